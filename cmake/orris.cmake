@@ -1,0 +1,55 @@
+# Project-wide helpers: every subsystem folder is one static library whose
+# sources are the .cpp files beside its CMakeLists.txt, and every test folder
+# builds one executable per *_test.cpp file.
+
+function(orris_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  file(GLOB qrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${hdrs} ${forms} ${qrcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# orris_tests(DEPS lib...): one gtest executable per *_test.cpp in this folder.
+# Other .cpp files here are shared helpers compiled into each executable.
+function(orris_tests)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(helpers ${all})
+  if(tests)
+    list(REMOVE_ITEM helpers ${tests})
+  endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    set(target test_${prefix}_${n})
+    add_executable(${target} ${t} ${helpers})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+    target_compile_definitions(${target} PRIVATE ORRIS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endfunction()
+
+# orris_benchmarks(DEPS lib...): one Google Benchmark executable per *_bench.cpp.
+function(orris_benchmarks)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(b ${benches})
+    get_filename_component(n ${b} NAME_WE)
+    add_executable(bench_${n} ${b})
+    target_link_libraries(bench_${n} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endfunction()
