@@ -1,0 +1,160 @@
+#include "chip/emu/ym2608.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "chip/emu/fm_engine.h"
+
+namespace emu
+{
+namespace
+{
+constexpr size_t kRhythmRomSize = 8192;
+// Stand-in until the rhythm engine provides the synthesised drum ROM.
+const std::array<uint8_t, kRhythmRomSize> kRhythmRomPlaceholder{};
+
+int32_t limit16(int32_t v)
+{
+	return std::clamp<int32_t>(v, -32768, 32767);
+}
+}
+
+struct Ym2608::Impl
+{
+	Impl(uint32_t clk, size_t dramSize) : clock(clk), ram(dramSize, 0) {}
+
+	uint32_t clock;
+	FmEngine fm;
+	// SSG engine goes here (port A 0x00-0x0F).
+	// Rhythm engine goes here (port A 0x10-0x1D).
+	// ADPCM-B engine goes here (port B 0x00-0x10); it owns the ADPCM RAM once wired.
+	std::vector<uint8_t> ram;
+
+	std::array<uint8_t, 0x200> shadow{};
+	std::array<uint16_t, 2> address{{0x000, 0x100}};
+	uint16_t lastAddress = 0;
+
+	void reset()
+	{
+		shadow.fill(0);
+		address = {{0x000, 0x100}};
+		lastAddress = 0;
+		fm.reset();
+		// ssg.reset(); rhythm.reset(); adpcmb.reset();
+	}
+
+	void write(uint16_t addr, uint8_t value)
+	{
+		addr &= 0x1FF;
+		shadow[addr] = value;
+		const uint8_t reg = addr & 0xFF;
+		if (addr < 0x100) {
+			if (reg < 0x10) {
+				// SSG: ssg.write(reg, value);
+				return;
+			}
+			if (reg < 0x20) {
+				// Rhythm (0x10-0x1D): rhythm.write(reg, value);
+				return;
+			}
+		}
+		else if (reg <= 0x10) {
+			// ADPCM-B (port B 0x00-0x10): adpcmb.write(reg, value);
+			return;
+		}
+		fm.write(addr, value);
+	}
+
+	uint8_t read() const
+	{
+		// SSG registers read back from the SSG engine: if (lastAddress < 0x10) return ssg.read(lastAddress);
+		// ADPCM-B registers and flags: if (lastAddress >= 0x100 && lastAddress <= 0x110) return adpcmb.read(...);
+		return shadow[lastAddress];
+	}
+};
+
+Ym2608::Ym2608(uint32_t clock, size_t dramSize) : impl_(std::make_unique<Impl>(clock, dramSize))
+{
+	reset();
+}
+
+Ym2608::~Ym2608() = default;
+
+void Ym2608::reset()
+{
+	impl_->reset();
+}
+
+void Ym2608::writeAddress(int port, uint8_t address)
+{
+	const int p = port & 1;
+	impl_->address[p] = static_cast<uint16_t>((p << 8) | address);
+	impl_->lastAddress = impl_->address[p];
+}
+
+void Ym2608::writeData(int port, uint8_t value)
+{
+	impl_->write(impl_->address[port & 1], value);
+}
+
+uint8_t Ym2608::readData() const
+{
+	return impl_->read();
+}
+
+void Ym2608::write(uint32_t address, uint8_t value)
+{
+	const int port = (address >> 8) & 1;
+	writeAddress(port, static_cast<uint8_t>(address));
+	writeData(port, value);
+}
+
+uint32_t Ym2608::fmRate() const
+{
+	return impl_->clock / 144;
+}
+
+uint32_t Ym2608::ssgRate() const
+{
+	return impl_->clock / 32;
+}
+
+void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
+{
+	for (size_t i = 0; i < n; ++i) {
+		int32_t l = 0;
+		int32_t r = 0;
+		impl_->fm.generate(l, r);
+		// Rhythm and ADPCM-B add their sample here: rhythm.generate(l, r); adpcmb.generate(l, r);
+		left[i] = limit16(l);
+		right[i] = limit16(r);
+	}
+}
+
+void Ym2608::generateSsg(int32_t* out, size_t n)
+{
+	// SSG engine output goes here: out[i] = ssg.generate();
+	std::fill(out, out + n, 0);
+}
+
+uint8_t* Ym2608::adpcmRam()
+{
+	return impl_->ram.data();
+}
+
+size_t Ym2608::adpcmRamSize() const
+{
+	return impl_->ram.size();
+}
+
+const uint8_t* Ym2608::rhythmRom()
+{
+	return kRhythmRomPlaceholder.data();
+}
+
+size_t Ym2608::rhythmRomSize()
+{
+	return kRhythmRomSize;
+}
+}
