@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace blip
+{
+// Band-limited step buffer: input is a stream of amplitude changes (deltas) placed at
+// times counted in clocks of the input rate; output is that step signal low-pass filtered
+// and sampled at the output rate. Each delta is spread over a windowed-sinc impulse, the
+// buffer holds the impulses and reading integrates them, so every step settles exactly.
+class Buffer
+{
+public:
+	// size: the most output samples the buffer holds before they must be read.
+	explicit Buffer(size_t size);
+
+	void clear();
+	// Returns false when the rates cannot be used (not positive); the buffer is then unusable
+	// until a valid call.
+	bool setRates(double clockRate, double sampleRate);
+	// time: clocks from the start of the current frame. Deltas outside the buffer are dropped.
+	void addDelta(uint32_t time, int32_t delta);
+	// The same with a shorter kernel: cheaper, less attenuation above the cut-off.
+	void addDeltaFast(uint32_t time, int32_t delta);
+	void endFrame(uint32_t clocks);
+	size_t samplesAvail() const;
+	// Clocks needed to make `samples` more output samples available; negative when that
+	// would overflow the buffer or the rates are unset.
+	int64_t clocksNeeded(int64_t samples) const;
+	// Reads up to `count` samples (mono, or every other slot of `out` when stereo), removing
+	// them from the buffer; returns the number read.
+	size_t readSamples(int16_t* out, size_t count, bool stereo);
+
+	size_t size() const { return size_; }
+
+private:
+	static constexpr int kFracBits = 32;
+	static constexpr uint64_t kOne = uint64_t(1) << kFracBits;
+	static constexpr int kPhaseBits = 9;
+	static constexpr int kPhases = 1 << kPhaseBits;
+	static constexpr int32_t kKernelUnit = 1 << 16;  // every phase of a kernel sums to this
+
+	struct Kernel
+	{
+		int halfWidth = 0;              // taps per side, in output samples
+		std::vector<int32_t> taps;      // kPhases + 1 rows of 2 * halfWidth taps
+	};
+	static void buildKernel(Kernel& k, double cutoff, double zeroCrossings, double beta);
+	void add(const Kernel& k, uint32_t time, int32_t delta);
+
+	size_t size_;
+	std::vector<int64_t> buf_;  // impulse sums, one per output sample from the read position
+	int64_t integrator_ = 0;    // running level of the samples read so far, in kernel units
+	uint64_t factor_ = 0;       // output samples per clock, fixed point
+	uint64_t offset_ = 0;       // output position of clock 0 of the current frame, fixed point
+	Kernel normal_;
+	Kernel fast_;
+	int maxHalfWidth_ = 0;
+};
+}
