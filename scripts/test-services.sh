@@ -1,10 +1,109 @@
 #!/usr/bin/env bash
 # Sourced by test.sh: starts and stops the services the tests need.
+#
+# The audio tests want a real sound server. CI machines have no sound
+# hardware, no D-Bus session and no XDG_RUNTIME_DIR, and run as root, so we
+# start a private PulseAudio daemon of our own: its runtime, state and config
+# all live in a fresh temporary directory, it loads only a null sink (whose
+# monitor the tests record) and a Unix socket for clients, and it never
+# touches the user's or the system's sound setup. When it cannot be started,
+# the tests that need it skip and say why; nothing here fails the test run.
+
+ORRIS_PULSE_DIR=""
+ORRIS_PULSE_PID=""
+
+_orris_pulse_log() {
+  echo "test-services: $*" >&2
+}
 
 start_test_services() {
-  :
+  if ! command -v pulseaudio >/dev/null 2>&1; then
+    _orris_pulse_log "pulseaudio is not installed; sound-server tests will skip"
+    return 0
+  fi
+
+  ORRIS_PULSE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/orris-pulse.XXXXXX")" || {
+    _orris_pulse_log "cannot create a private runtime directory"
+    ORRIS_PULSE_DIR=""
+    return 0
+  }
+  if ! mkdir -m 700 "$ORRIS_PULSE_DIR/runtime" "$ORRIS_PULSE_DIR/state" "$ORRIS_PULSE_DIR/config"; then
+    _orris_pulse_log "cannot prepare $ORRIS_PULSE_DIR; sound-server tests will skip"
+    stop_test_services
+    return 0
+  fi
+
+  local socket="$ORRIS_PULSE_DIR/runtime/native"
+  cat >"$ORRIS_PULSE_DIR/server.pa" <<EOF
+load-module module-null-sink sink_name=orris_null rate=48000 channels=2 sink_properties=device.description=OrrisNull
+set-default-sink orris_null
+set-default-source orris_null.monitor
+load-module module-native-protocol-unix socket=$socket auth-anonymous=1 auth-cookie-enabled=0
+EOF
+  cat >"$ORRIS_PULSE_DIR/client.conf" <<EOF
+autospawn = no
+EOF
+
+  # Clients find the server only through these variables.
+  export PULSE_SERVER="unix:$socket"
+  export PULSE_RUNTIME_PATH="$ORRIS_PULSE_DIR/runtime"
+  export PULSE_STATE_PATH="$ORRIS_PULSE_DIR/state"
+  export PULSE_CONFIG_PATH="$ORRIS_PULSE_DIR/config"
+  export PULSE_CLIENTCONFIG="$ORRIS_PULSE_DIR/client.conf"
+
+  # Running as root is refused only in system mode, which we do not use; the
+  # warning PulseAudio prints about it is harmless here. Real-time and high
+  # priority are off because they need rtkit over D-Bus, which CI lacks.
+  # HOME and XDG_* point into the private directory so that nothing is read
+  # from or written to the invoking user's files.
+  HOME="$ORRIS_PULSE_DIR/state" \
+  XDG_CONFIG_HOME="$ORRIS_PULSE_DIR/config" \
+  XDG_RUNTIME_DIR="$ORRIS_PULSE_DIR/runtime" \
+  DBUS_SESSION_BUS_ADDRESS="disabled:" \
+    pulseaudio -n -F "$ORRIS_PULSE_DIR/server.pa" \
+      --daemonize=no --system=no --exit-idle-time=-1 --disallow-exit=yes \
+      --use-pid-file=no --realtime=no --high-priority=no --disable-shm=yes \
+      --log-target=stderr --log-level=warning \
+      >"$ORRIS_PULSE_DIR/pulseaudio.log" 2>&1 </dev/null &
+  ORRIS_PULSE_PID=$!
+
+  # Wait up to 10 s for the server to answer on its socket.
+  local i
+  for i in $(seq 1 100); do
+    if ! kill -0 "$ORRIS_PULSE_PID" 2>/dev/null; then
+      _orris_pulse_log "pulseaudio exited during start-up; sound-server tests will skip"
+      sed 's/^/  pulseaudio: /' "$ORRIS_PULSE_DIR/pulseaudio.log" >&2 || true
+      ORRIS_PULSE_PID=""
+      unset PULSE_SERVER
+      return 0
+    fi
+    if [ -S "$socket" ] && pactl info >/dev/null 2>&1; then
+      _orris_pulse_log "private PulseAudio running (pid $ORRIS_PULSE_PID) at $PULSE_SERVER"
+      return 0
+    fi
+    sleep 0.1
+  done
+  _orris_pulse_log "pulseaudio did not answer within 10 s; sound-server tests will skip"
+  stop_test_services
+  return 0
 }
 
 stop_test_services() {
-  :
+  if [ -n "$ORRIS_PULSE_PID" ]; then
+    kill "$ORRIS_PULSE_PID" 2>/dev/null || true
+    local i
+    for i in $(seq 1 50); do
+      kill -0 "$ORRIS_PULSE_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$ORRIS_PULSE_PID" 2>/dev/null || true
+    wait "$ORRIS_PULSE_PID" 2>/dev/null || true
+    ORRIS_PULSE_PID=""
+  fi
+  if [ -n "$ORRIS_PULSE_DIR" ] && [ -d "$ORRIS_PULSE_DIR" ]; then
+    rm -rf "$ORRIS_PULSE_DIR"
+  fi
+  ORRIS_PULSE_DIR=""
+  unset PULSE_SERVER PULSE_RUNTIME_PATH PULSE_STATE_PATH PULSE_CONFIG_PATH PULSE_CLIENTCONFIG
+  return 0
 }
