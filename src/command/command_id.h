@@ -1,0 +1,50 @@
+#pragma once
+
+// One number per edit command class; the GUI's undo entries reuse them so both histories name
+// the same edits. 16-21 instruments, 32-60 steps and pattern blocks, 64-71 order lists.
+enum CommandId : int
+{
+	AddInstrument = 16,
+	RemoveInstrument = 17,
+	ChangeInstrumentName = 18,
+	cloneInstrument = 19,
+	DeepCloneInstrument = 20,
+	SwapInstruments = 21,
+
+	SetKeyOnToStep = 32,
+	SetKeyOffToStep = 33,
+	EraseStep = 34,
+	SetInstrumentToStep = 35,
+	EraseInstrumentInStep = 36,
+	SetVolumeToStep = 37,
+	EraseVolumeInStep = 38,
+	SetEffectIDToStep = 39,
+	EraseEffectInStep = 40,
+	SetEffectValueToStep = 41,
+	EraseEffectValueInStep = 42,
+	InsertStep = 43,
+	DeletePreviousStep = 44,
+	PasteCopiedDataToPattern = 45,
+	EraseCellsInPattern = 46,
+	PasteMixCopiedDataToPattern = 47,
+	TransposeNoteInPattern = 48,
+	ChangeValuesInPattern = 49,
+	ExpandPattern = 52,
+	ShrinkPattern = 53,
+	SetEchoBufferAccess = 54,
+	InterpolatePattern = 55,
+	ReversePattern = 56,
+	ReplaceInstrumentInPattern = 57,
+	PasteOverwriteCopiedDataToPattern = 58,
+	PasteInsertCopiedDataToPattern = 59,
+	SetKeyCutToStep = 60,
+
+	SetPatternToOrder = 64,
+	InsertOrderBelow = 65,
+	DeleteOrder = 66,
+	PasteCopiedDataToOrder = 67,
+	DuplicateOrder = 68,
+	MoveOrder = 69,
+	ClonePatterns = 70,
+	CloneOrder = 71,
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "command/abstract_command.h"
+
+// The unlimited undo and redo history of edit commands. GUI thread only.
+class CommandManager
+{
+public:
+	CommandManager() = default;
+	CommandManager(const CommandManager&) = delete;
+	CommandManager& operator=(const CommandManager&) = delete;
+
+	/// Runs and records a new edit; true when it merged into the newest entry or applied.
+	bool invoke(std::unique_ptr<AbstractCommand> command);
+	/// True on success or when there is nothing to undo.
+	bool undo();
+	/// True on success or when there is nothing to redo.
+	bool redo();
+	void clear();
+
+	bool canUndo() const { return !undoStack_.empty(); }
+	bool canRedo() const { return !redoStack_.empty(); }
+
+private:
+	std::deque<std::unique_ptr<AbstractCommand>> undoStack_;
+	std::deque<std::unique_ptr<AbstractCommand>> redoStack_;
+};

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "command/command_manager.h"
+
+namespace
+{
+// A cell edited by hexadecimal digits; a second-entry digit merges into the entry before it.
+class SetDigitCommand : public AbstractCommand
+{
+public:
+	SetDigitCommand(int& cell, int pos, int digit, bool secondEntry)
+		: AbstractCommand(CommandId::SetVolumeToStep), cell_(cell), pos_(pos), value_(digit),
+		  prev_(cell), secondEntry_(secondEntry), closed_(secondEntry)
+	{
+	}
+	bool redo() override { cell_ = value_; return true; }
+	bool undo() override { cell_ = prev_; return true; }
+	bool mergeWith(const AbstractCommand* other) override
+	{
+		if (closed_) return false;
+		closed_ = true;
+		auto o = dynamic_cast<const SetDigitCommand*>(other);
+		if (!o || o->getID() != getID() || o->pos_ != pos_ || !o->secondEntry_) return false;
+		value_ = value_ * 16 + o->value_;
+		return redo();
+	}
+
+private:
+	int& cell_;
+	int pos_;
+	int value_;
+	int prev_;
+	bool secondEntry_;
+	bool closed_;
+};
+
+// Adds to a counter, keeping the value before it for undo as real commands do; can be told
+// to fail or throw.
+class AddCommand : public AbstractCommand
+{
+public:
+	enum class Fault { None, FailRedo, ThrowRedo, FailUndo };
+	AddCommand(int& counter, int amount, Fault fault = Fault::None)
+		: AbstractCommand(CommandId::InsertStep), counter_(counter), prev_(counter), amount_(amount), fault_(fault) {}
+	bool redo() override
+	{
+		if (fault_ == Fault::ThrowRedo) throw std::runtime_error("broken");
+		if (fault_ == Fault::FailRedo) return false;
+		counter_ = prev_ + amount_;
+		return true;
+	}
+	bool undo() override
+	{
+		if (fault_ == Fault::FailUndo) return false;
+		counter_ = prev_;
+		return true;
+	}
+
+private:
+	int& counter_;
+	int prev_;
+	int amount_;
+	Fault fault_;
+};
+}
+
+TEST(CommandManagerTest, EmptyHistoryUndoAndRedoSucceedWithoutChange)
+{
+	CommandManager cm;
+	EXPECT_TRUE(cm.undo());
+	EXPECT_TRUE(cm.redo());
+	int n = 0;
+	cm.invoke(std::make_unique<AddCommand>(n, 1));
+	cm.clear();
+	EXPECT_TRUE(cm.undo());
+	EXPECT_EQ(n, 1);
+}
+
+TEST(CommandManagerTest, TwoDigitsMergeIntoOneEntryAndAThirdStartsAnother)
+{
+	CommandManager cm;
+	int cell = 7;
+	EXPECT_TRUE(cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x3, false)));
+	EXPECT_TRUE(cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0xF, true)));
+	EXPECT_EQ(cell, 0x3F);
+	EXPECT_TRUE(cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x1, true)));
+	EXPECT_EQ(cell, 0x1);
+	cm.undo();
+	EXPECT_EQ(cell, 0x3F);
+	cm.undo();
+	EXPECT_EQ(cell, 7);
+	EXPECT_FALSE(cm.canUndo());
+
+	// A second digit typed in another cell is an entry of its own.
+	int other = 0;
+	cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x2, false));
+	cm.invoke(std::make_unique<SetDigitCommand>(other, 1, 0x5, true));
+	cm.undo();
+	EXPECT_EQ(cell, 0x2);
+}
+
+TEST(CommandManagerTest, NewEditEndsTheRedoHistory)
+{
+	CommandManager cm;
+	int n = 0;
+	cm.invoke(std::make_unique<AddCommand>(n, 1));
+	cm.undo();
+	cm.invoke(std::make_unique<AddCommand>(n, 10));
+	EXPECT_TRUE(cm.redo());
+	EXPECT_EQ(n, 10);
+}
+
+TEST(CommandManagerTest, FailingOrThrowingCommandsAreDroppedWithTheStateRestored)
+{
+	struct Case { const char* name; AddCommand::Fault fault; };
+	const Case cases[] = {
+		{ "redo returns false", AddCommand::Fault::FailRedo },
+		{ "redo throws", AddCommand::Fault::ThrowRedo },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		CommandManager cm;
+		int n = 0;
+		cm.invoke(std::make_unique<AddCommand>(n, 1));
+		EXPECT_FALSE(cm.invoke(std::make_unique<AddCommand>(n, 5, c.fault)));
+		EXPECT_FALSE(cm.canRedo());
+		EXPECT_TRUE(cm.undo());
+		EXPECT_EQ(n, 0);
+		EXPECT_FALSE(cm.canUndo());
+	}
+
+	CommandManager cm;
+	int n = 0;
+	cm.invoke(std::make_unique<AddCommand>(n, 1));
+	cm.invoke(std::make_unique<AddCommand>(n, 2, AddCommand::Fault::FailUndo));
+	EXPECT_FALSE(cm.undo());
+	EXPECT_EQ(n, 3);
+	EXPECT_TRUE(cm.undo());  // takes back the entry recorded before the broken one
+	EXPECT_EQ(n, 0);
+}
