@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <unordered_map>
+#include <vector>
+#include "module/step.h"
+
+// A numbered run of 1-256 rows of one track. The stored steps are kept apart from the
+// size: shrinking or inserting never drops steps, they only hide past the size and
+// come back when it grows again. Only clear() cuts the storage back to the size.
+class Pattern
+{
+public:
+	static constexpr size_t MAX_SIZE = 256;
+
+	Pattern(int number, size_t size);
+	// Keeps the steps as given; the storage may hold more than the size.
+	Pattern(int number, size_t size, const std::vector<Step>& steps);
+
+	// Same size and storage under another number, unused.
+	Pattern clone(int number) const;
+
+	int getNumber() const noexcept { return number; }
+
+	int getUsedCount() const noexcept { return usedCount; }
+	void increaseUsedCount() noexcept { ++usedCount; }
+	void decreaseUsedCount() noexcept { --usedCount; }
+
+	// Step n of the storage; std::out_of_range past it.
+	Step& getStep(int n);
+	const Step& getStep(int n) const;
+
+	// The rows playback plays: up to and including the first row holding a jump,
+	// song-end or pattern-break effect, else the size.
+	size_t getSize() const;
+	// The size as set, regardless of jumps.
+	size_t getRawSize() const noexcept { return size; }
+	size_t getStorageSize() const noexcept { return steps.size(); }
+
+	bool hasEvent() const;
+	std::set<int> getRegisteredInstruments() const;
+	std::vector<int> getEditedStepIndices() const;
+
+	// Moves real notes (0-95) by the semitones, clamped to 0-95, except on steps whose
+	// instrument is listed.
+	void transpose(int semitones, const std::vector<int>& excludedInstruments);
+
+	// Inserts a blank row at n (below the size); the last visible row slides past the size.
+	void insertStep(int n);
+	// Removes the row above n (n from 1 to the size) and refills the storage up to the size.
+	void deletePreviousStep(int n);
+	void clear();
+	// Sizes outside 1-256 are ignored; the storage only grows.
+	void changeSize(size_t size);
+
+	// Within the effective size, replaces instrument numbers found as keys by their values.
+	void replaceInstrumentNumbers(const std::unordered_map<int, int>& map);
+
+private:
+	int number;
+	size_t size;
+	std::vector<Step> steps;
+	int usedCount;
+};
