@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+
+class Configuration;
+class ColorPalette;
+class FileHistory;
+
+// The per-user INI stores of the settings, the user colours and the recent files.
+// Each function opens its store, does its work and closes it; false means the work did
+// not complete (and, for loadConfiguration, that there was no settings file).
+namespace io
+{
+inline const QString ORGANIZATION_NAME = QStringLiteral("OrrisComposer");
+
+bool saveConfiguration(std::weak_ptr<Configuration> config);
+bool loadConfiguration(std::weak_ptr<Configuration> config);
+
+// Without a path: the settings file. With a path: a colour-scheme file.
+bool savePalette(const ColorPalette* palette);
+bool savePalette(const QString& file, const ColorPalette* palette);
+bool loadPalette(ColorPalette* palette);
+bool loadPalette(const QString& file, ColorPalette* palette);
+
+bool saveFileHistory(std::weak_ptr<FileHistory> history);
+bool loadFileHistory(std::weak_ptr<FileHistory> history);
+}
