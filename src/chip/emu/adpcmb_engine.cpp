@@ -1,0 +1,182 @@
+#include "chip/emu/adpcmb_engine.h"
+
+#include <algorithm>
+
+#include "chip/emu/ymb_codec.h"
+
+namespace emu
+{
+AdpcmBEngine::AdpcmBEngine(size_t ramSize) : ram_(ramSize, 0)
+{
+	reset();
+}
+
+void AdpcmBEngine::reset()
+{
+	regs_.reset();
+	// The limit starts at the top of the address space, so a writer that never sets
+	// it plays and stores whole samples.
+	regs_.write(0x0C, 0xFF);
+	regs_.write(0x0D, 0xFF);
+	writePointerPending_ = false;
+	writePointer_ = 0;
+	playing_ = false;
+	atEnd_ = false;
+	nibble_ = 0;
+	endNibble_ = 0;
+	limitNibble_ = 0;
+	position_ = 0;
+	predictor_ = 0;
+	step_ = 127;
+	previous_ = 0;
+	current_ = 0;
+	flags_ = 0;
+}
+
+void AdpcmBEngine::write(uint8_t reg, uint8_t value)
+{
+	reg &= 0x1F;
+	if (reg > 0x10) {
+		return;
+	}
+	switch (reg) {
+	case 0x00:
+		writeControl(value);
+		break;
+	case 0x08:
+		regs_.write(reg, value);
+		writeMemory(value);
+		break;
+	case 0x10:
+		regs_.write(reg, value & 0x1F);
+		if (value & 0x80) {
+			flags_ = 0;
+		}
+		break;
+	default:
+		regs_.write(reg, value);
+		break;
+	}
+}
+
+uint8_t AdpcmBEngine::read(uint8_t reg) const
+{
+	reg &= 0x1F;
+	return reg == 0x10 ? status() : regs_.raw(reg);
+}
+
+uint8_t AdpcmBEngine::status() const
+{
+	// A masked flag is never raised.
+	const uint8_t masked = static_cast<uint8_t>(regs_.flagMask() & (STATUS_EOS | STATUS_BRDY));
+	return static_cast<uint8_t>((flags_ & ~masked) | (playing_ ? STATUS_BUSY : 0));
+}
+
+void AdpcmBEngine::writeControl(uint8_t value)
+{
+	regs_.write(0x00, value);
+	playing_ = false;
+	if (regs_.record()) {
+		// Memory-write mode: the start register may still change before the first byte.
+		writePointerPending_ = true;
+		flags_ |= STATUS_BRDY;
+		return;
+	}
+	if (regs_.start() && !regs_.resetBit()) {
+		startPlayback();
+	}
+}
+
+uint64_t AdpcmBEngine::blockEnd(uint32_t a) const
+{
+	return std::min<uint64_t>((static_cast<uint64_t>(a) + 1) << regs_.addressShift(), ram_.size());
+}
+
+void AdpcmBEngine::writeMemory(uint8_t value)
+{
+	if (!regs_.record() || !regs_.externalMemory()) {
+		return;
+	}
+	if (writePointerPending_) {
+		writePointer_ = static_cast<uint64_t>(regs_.startAddress()) << regs_.addressShift();
+		writePointerPending_ = false;
+	}
+	// The stop block is the last one written; bytes past it or past the limit are dropped.
+	const uint64_t end = std::min(blockEnd(regs_.stopAddress()), blockEnd(regs_.limitAddress()));
+	if (writePointer_ < end) {
+		ram_[writePointer_++] = value;
+		flags_ |= STATUS_BRDY;
+	}
+	if (writePointer_ >= end) {
+		flags_ |= STATUS_EOS;
+	}
+}
+
+void AdpcmBEngine::restartFromStart()
+{
+	nibble_ = (static_cast<uint64_t>(regs_.startAddress()) << regs_.addressShift()) * 2;
+	endNibble_ = blockEnd(regs_.stopAddress()) * 2;
+	limitNibble_ = blockEnd(regs_.limitAddress()) * 2;
+	predictor_ = 0;
+	step_ = 127;
+	atEnd_ = false;
+}
+
+void AdpcmBEngine::startPlayback()
+{
+	restartFromStart();
+	position_ = 0;
+	previous_ = 0;
+	current_ = 0;
+	playing_ = true;
+}
+
+uint8_t AdpcmBEngine::nextNibble()
+{
+	const uint64_t byte = nibble_ >> 1;
+	const uint8_t b = byte < ram_.size() ? ram_[byte] : 0;
+	const uint8_t code = (nibble_ & 1) ? (b & 0x0F) : (b >> 4);
+	++nibble_;
+	atEnd_ = nibble_ == endNibble_;
+	// The address wraps to 0 at the limit block and at the end of the RAM.
+	if (nibble_ == limitNibble_ || nibble_ >= 2 * static_cast<uint64_t>(ram_.size())) {
+		nibble_ = 0;
+	}
+	return code;
+}
+
+void AdpcmBEngine::generate(int32_t& left, int32_t& right)
+{
+	if (!playing_) {
+		return;
+	}
+	position_ += regs_.deltaN();
+	while (position_ >= 0x10000) {
+		position_ -= 0x10000;
+		if (atEnd_) {
+			// The last code of the (inclusive) stop block has played.
+			flags_ |= STATUS_EOS;
+			if (!regs_.repeat()) {
+				playing_ = false;
+				return;
+			}
+			// A repeat restarts from the start register as it is now.
+			restartFromStart();
+		}
+		codec::ymb_step(nextNibble(), &predictor_, &step_);
+		previous_ = current_;
+		current_ = predictor_;
+	}
+	// Linear interpolation between the last two decoded values.
+	const int32_t out = previous_ + static_cast<int32_t>(
+		(static_cast<int64_t>(current_ - previous_) * position_) >> 16);
+	// Level 255 is about full scale; full-scale ADPCM-B sits near one full FM channel.
+	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 10;
+	if (regs_.left()) {
+		left += v;
+	}
+	if (regs_.right()) {
+		right += v;
+	}
+}
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "chip/emu/adpcmb_registers.h"
+
+namespace emu
+{
+// The YM2608's ADPCM-B unit: plays 4-bit ADPCM-B from its own sample RAM at
+// delta-N / 65536 of the FM sample rate, and stores bytes into that RAM in
+// memory-write mode.
+class AdpcmBEngine
+{
+public:
+	// Status bits as the chip reports them.
+	static constexpr uint8_t STATUS_EOS = 0x04;   // end of sample reached
+	static constexpr uint8_t STATUS_BRDY = 0x08;  // ready for the next data byte
+	static constexpr uint8_t STATUS_BUSY = 0x20;  // playing
+
+	explicit AdpcmBEngine(size_t ramSize);
+	void reset();  // registers and playback; the RAM is kept
+	void write(uint8_t reg, uint8_t value);
+	uint8_t read(uint8_t reg) const;
+	// Adds one sample at clock / 144.
+	void generate(int32_t& left, int32_t& right);
+	uint8_t* ram() { return ram_.data(); }
+	size_t ramSize() const { return ram_.size(); }
+	uint8_t status() const;
+
+private:
+	void writeControl(uint8_t value);
+	void writeMemory(uint8_t value);
+	void startPlayback();
+	void restartFromStart();
+	// One past the last byte of the block at address a, clipped to the RAM.
+	uint64_t blockEnd(uint32_t a) const;
+	uint8_t nextNibble();
+
+	AdpcmBRegisters regs_;
+	std::vector<uint8_t> ram_;
+
+	// Memory-write state: the pointer is taken from the start register at the first
+	// data byte after the mode is entered.
+	bool writePointerPending_;
+	uint64_t writePointer_;
+
+	bool playing_;
+	bool atEnd_;           // the last code of the stop block has been read
+	uint64_t nibble_;      // read position in nibbles
+	uint64_t endNibble_;   // one past the stop block, in nibbles
+	uint64_t limitNibble_; // one past the limit block, in nibbles
+	uint32_t position_;    // 16-bit fraction toward the next code
+	int16_t predictor_;
+	int16_t step_;
+	int32_t previous_;     // the last two decoded values, for interpolation
+	int32_t current_;
+	uint8_t flags_;
+};
+}
