@@ -1,7 +1,41 @@
 #include "chip/emu/fm_engine.h"
 
+#include <algorithm>
+
+#include "chip/emu/fm_tables.h"
+
 namespace emu
 {
+namespace
+{
+constexpr int32_t kMaxAttenuation = 0x3FF;
+constexpr uint8_t kSsgAttack = 0x04;
+constexpr uint8_t kSsgAlternate = 0x02;
+constexpr uint8_t kSsgHold = 0x01;
+
+// Key code: block and the top F-number bits, as the key scaling and detune read them.
+uint32_t keyCode(uint32_t block, uint32_t fnum)
+{
+	const uint32_t f11 = (fnum >> 10) & 1;
+	const uint32_t f10 = (fnum >> 9) & 1;
+	const uint32_t f9 = (fnum >> 8) & 1;
+	const uint32_t f8 = (fnum >> 7) & 1;
+	const uint32_t n3 = (f11 & (f10 | f9 | f8)) | ((f11 ^ 1) & f10 & f9 & f8);
+	return (block << 2) | (f11 << 1) | n3;
+}
+
+inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t attenuation)
+{
+	const uint32_t index = ((phase >> 10) + static_cast<uint32_t>(modulation)) & 0x3FF;
+	uint32_t quarter = index & 0xFF;
+	if (index & 0x100) quarter ^= 0xFF;
+	const uint32_t level = fm_tables::kLogSin[quarter] + (attenuation << 2);
+	if (level >= (13u << 8)) return 0;
+	const int32_t magnitude = static_cast<int32_t>(((fm_tables::kExp[(level & 0xFF) ^ 0xFF] | 0x400u) << 2) >> (level >> 8));
+	return (index & 0x200) ? -magnitude : magnitude;
+}
+}
+
 FmEngine::FmEngine()
 {
 	reset();
@@ -10,16 +44,299 @@ FmEngine::FmEngine()
 void FmEngine::reset()
 {
 	regs_.reset();
+	channels_ = {};
+	dirty_ = 0x3F;
+	egDivider_ = 0;
+	egCounter_ = 0;
+	lfoDivider_ = 0;
+	lfoCounter_ = 0;
+	lfoAm_ = 0;
+	lfoPm_ = 0;
+	refreshDirty();
 }
 
 void FmEngine::write(uint16_t address, uint8_t value)
 {
+	address &= 0x1FF;
 	regs_.write(address, value);
+	const uint32_t reg = address & 0xFF;
+	const int port = address >> 8;
+	if (reg < 0x30) {
+		if (port != 0) return;  // the chip-wide registers live on port A only
+		if (reg == 0x22 && !regs_.lfoEnable()) {
+			// A stopped LFO rests at its zero point.
+			lfoCounter_ = 0;
+			lfoDivider_ = 0;
+			lfoAm_ = 0;
+			lfoPm_ = 0;
+		}
+		else if (reg == 0x27) {
+			dirty_ |= 1u << 2;
+		}
+		else if (reg == 0x28) {
+			static constexpr int kChannelOfCode[8] = {0, 1, 2, -1, 3, 4, 5, -1};
+			const int ch = kChannelOfCode[value & 7];
+			if (ch < 0) return;
+			refreshDirty();
+			for (int op = 0; op < 4; ++op) {
+				if (value & (0x10 << op)) keyOn(channels_[ch].op[op]);
+				else keyOff(channels_[ch].op[op]);
+			}
+		}
+		return;
+	}
+	if (reg > 0xB6) return;
+	int ch = -1;
+	if (reg >= 0xA8 && reg <= 0xAE) {
+		if (port == 0) ch = 2;  // FM3 special mode frequencies
+	}
+	else if ((reg & 3) != 3) {
+		ch = port * 3 + static_cast<int>(reg & 3);
+	}
+	if (ch >= 0) dirty_ |= 1u << ch;
+}
+
+void FmEngine::refreshDirty()
+{
+	if (!dirty_) return;
+	for (int ch = 0; ch < 6; ++ch) {
+		if (dirty_ & (1u << ch)) refreshChannel(ch);
+	}
+	dirty_ = 0;
+}
+
+void FmEngine::refreshChannel(int ch)
+{
+	Channel& c = channels_[ch];
+	c.algorithm = regs_.algorithm(ch);
+	c.feedback = regs_.feedback(ch);
+	c.amShift = fm_tables::kAmShift[regs_.ams(ch)];
+	c.pms = regs_.pms(ch);
+	c.left = regs_.left(ch);
+	c.right = regs_.right(ch);
+	const bool special = ch == 2 && regs_.fm3Special();
+	for (int i = 0; i < 4; ++i) {
+		Operator& op = c.op[i];
+		const uint32_t block = (special && i < 3) ? regs_.specialBlock(i) : regs_.block(ch);
+		const uint32_t fnum = (special && i < 3) ? regs_.specialFnumber(i) : regs_.fnumber(ch);
+		const uint32_t kc = keyCode(block, fnum);
+
+		// increment = ((fnum << block) / 2 +- detune) * ML, ML 0 counting as one half
+		const uint32_t dt = regs_.detune(ch, i);
+		const uint32_t delta = fm_tables::kDetune[dt & 3][kc];
+		uint32_t base = (fnum << block) >> 1;
+		base = ((dt & 4) ? base - delta : base + delta) & 0x1FFFF;
+		const uint32_t ml = regs_.multiple(ch, i);
+		op.increment = ((base * (ml ? ml * 2 : 1)) >> 1) & 0xFFFFF;
+
+		const uint32_t ks = kc >> (3 - regs_.keyScale(ch, i));
+		auto rate = [ks](uint32_t r) { return static_cast<uint8_t>(r ? std::min<uint32_t>(63, 2 * r + ks) : 0); };
+		op.rate[static_cast<int>(EgState::Attack)] = rate(regs_.attackRate(ch, i));
+		op.rate[static_cast<int>(EgState::Decay)] = rate(regs_.decayRate(ch, i));
+		op.rate[static_cast<int>(EgState::Sustain)] = rate(regs_.sustainRate(ch, i));
+		op.rate[static_cast<int>(EgState::Release)] = rate(regs_.releaseRate(ch, i) * 2 + 1);
+		op.totalLevel = regs_.totalLevel(ch, i) << 3;
+		op.sustainLevel = fm_tables::sustainAttenuation(regs_.sustainLevel(ch, i));
+		op.am = regs_.amEnable(ch, i);
+		const uint8_t newSsg = regs_.ssgEnable(ch, i) ? regs_.ssgShape(ch, i) : 0;
+		if (!newSsg && op.ssg) {
+			// Leaving SSG-EG keeps the level heard.
+			if (op.ssgInvert) op.env = (0x200 - op.env) & kMaxAttenuation;
+			op.ssgInvert = false;
+			op.ssgHeld = false;
+		}
+		op.ssg = newSsg;
+		updateEgOut(op);
+	}
+}
+
+void FmEngine::updateEgOut(Operator& op)
+{
+	int32_t level = op.env;
+	if (op.ssgInvert) level = (0x200 - level) & kMaxAttenuation;
+	op.egOut = std::min<uint32_t>(kMaxAttenuation, static_cast<uint32_t>(level) + op.totalLevel);
+}
+
+void FmEngine::startAttack(Operator& op)
+{
+	op.state = EgState::Attack;
+	if (op.rate[static_cast<int>(EgState::Attack)] >= 62) {
+		op.env = 0;
+		op.state = EgState::Decay;
+	}
+}
+
+void FmEngine::keyOn(Operator& op)
+{
+	if (op.keyOn) return;
+	op.keyOn = true;
+	op.phase = 0;
+	op.ssgHeld = false;
+	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
+	startAttack(op);
+	updateEgOut(op);
+}
+
+void FmEngine::keyOff(Operator& op)
+{
+	if (!op.keyOn) return;
+	op.keyOn = false;
+	if (op.ssgInvert) op.env = (0x200 - op.env) & kMaxAttenuation;
+	op.ssgInvert = false;
+	op.ssgHeld = false;
+	op.state = EgState::Release;
+	updateEgOut(op);
+}
+
+void FmEngine::clockEnvelope(Operator& op)
+{
+	if (op.ssg && op.keyOn && !op.ssgHeld && op.env >= 0x200 && (op.state == EgState::Decay || op.state == EgState::Sustain)) {
+		// End of one SSG-EG cycle: hold, or start the next one, turned over when alternating.
+		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
+		if (op.ssg & kSsgHold) {
+			op.ssgHeld = true;
+			op.env = op.ssgInvert ? 0x200 : kMaxAttenuation;
+		}
+		else {
+			if (!(op.ssg & kSsgAlternate)) op.phase = 0;
+			startAttack(op);
+		}
+	}
+	if (op.ssgHeld) {
+		updateEgOut(op);
+		return;
+	}
+	if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
+
+	const uint32_t rate = op.rate[static_cast<int>(op.state)];
+	const uint32_t shift = rate < 48 ? 11 - (rate >> 2) : 0;
+	if ((egCounter_ & ((1u << shift) - 1)) == 0) {
+		int32_t inc = fm_tables::kRateIncrement[rate][(egCounter_ >> shift) & 7];
+		if (op.state == EgState::Attack) {
+			if (rate >= 62) op.env = 0;
+			else if (inc) op.env += (~op.env * inc) >> 4;
+			if (op.env <= 0) {
+				op.env = 0;
+				op.state = EgState::Decay;
+			}
+		}
+		else {
+			if (op.ssg && op.env < 0x200) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
+			op.env = std::min(op.env + inc, kMaxAttenuation);
+			if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
+		}
+	}
+	updateEgOut(op);
+}
+
+int32_t FmEngine::channelOutput(Channel& c)
+{
+	int32_t am[4];
+	uint32_t pmIncrement[4];
+	const bool pm = c.pms != 0 && lfoPm_ != 0;
+	for (int i = 0; i < 4; ++i) {
+		Operator& op = c.op[i];
+		const uint32_t amLevel = op.am ? (lfoAm_ >> c.amShift) : 0;
+		am[i] = static_cast<int32_t>(std::min<uint32_t>(kMaxAttenuation, op.egOut + amLevel));
+		uint32_t inc = op.increment;
+		if (pm) {
+			// vibrato: the increment deviates by up to the PMS depth, scaled by the LFO's -32..32
+			const int64_t dev = (static_cast<int64_t>(inc) * fm_tables::kPmDepth[c.pms] * lfoPm_) >> 25;
+			inc = static_cast<uint32_t>(static_cast<int64_t>(inc) + dev) & 0xFFFFF;
+		}
+		pmIncrement[i] = inc;
+	}
+
+	// Operator 1 modulates itself by the mean of its last two outputs.
+	const int32_t fbMod = c.feedback ? (c.feedback1 + c.feedback2) >> (10 - c.feedback) : 0;
+	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, am[0]);
+	c.feedback2 = c.feedback1;
+	c.feedback1 = o1;
+
+	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, am[i]); };
+	int32_t out = 0;
+	switch (c.algorithm) {
+	case 0: {
+		const int32_t o2 = run(1, o1 >> 1);
+		const int32_t o3 = run(2, o2 >> 1);
+		out = run(3, o3 >> 1);
+		break;
+	}
+	case 1: {
+		const int32_t o2 = run(1, 0);
+		const int32_t o3 = run(2, (o1 + o2) >> 1);
+		out = run(3, o3 >> 1);
+		break;
+	}
+	case 2: {
+		const int32_t o2 = run(1, 0);
+		const int32_t o3 = run(2, o2 >> 1);
+		out = run(3, (o1 + o3) >> 1);
+		break;
+	}
+	case 3: {
+		const int32_t o2 = run(1, o1 >> 1);
+		const int32_t o3 = run(2, 0);
+		out = run(3, (o2 + o3) >> 1);
+		break;
+	}
+	case 4: {
+		const int32_t o2 = run(1, o1 >> 1);
+		const int32_t o3 = run(2, 0);
+		out = o2 + run(3, o3 >> 1);
+		break;
+	}
+	case 5:
+		out = run(1, o1 >> 1) + run(2, o1 >> 1) + run(3, o1 >> 1);
+		break;
+	case 6:
+		out = run(1, o1 >> 1) + run(2, 0) + run(3, 0);
+		break;
+	default:
+		out = o1 + run(1, 0) + run(2, 0) + run(3, 0);
+		break;
+	}
+
+	for (int i = 0; i < 4; ++i) c.op[i].phase = (c.op[i].phase + pmIncrement[i]) & 0xFFFFF;
+	return std::clamp<int32_t>(out, -8192, 8191);
 }
 
 void FmEngine::generate(int32_t& left, int32_t& right)
 {
-	left = 0;
-	right = 0;
+	refreshDirty();
+
+	if (regs_.lfoEnable()) {
+		if (++lfoDivider_ >= fm_tables::kLfoPeriod[regs_.lfoRate()]) {
+			lfoDivider_ = 0;
+			lfoCounter_ = (lfoCounter_ + 1) & 127;
+			// AM: triangle 0..126; PM: triangle -32..32 starting upwards from 0
+			lfoAm_ = (lfoCounter_ < 64 ? lfoCounter_ : 127 - lfoCounter_) * 2;
+			const int32_t step = static_cast<int32_t>(lfoCounter_ & 31);
+			switch (lfoCounter_ >> 5) {
+			case 0: lfoPm_ = step; break;
+			case 1: lfoPm_ = 32 - step; break;
+			case 2: lfoPm_ = -step; break;
+			default: lfoPm_ = step - 32; break;
+			}
+		}
+	}
+
+	if (++egDivider_ >= 3) {
+		egDivider_ = 0;
+		++egCounter_;
+		for (Channel& c : channels_) {
+			for (Operator& op : c.op) clockEnvelope(op);
+		}
+	}
+
+	int32_t l = 0;
+	int32_t r = 0;
+	for (Channel& c : channels_) {
+		const int32_t out = channelOutput(c);
+		if (c.left) l += out;
+		if (c.right) r += out;
+	}
+	left = l;
+	right = r;
 }
 }

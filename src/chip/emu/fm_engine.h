@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "chip/emu/fm_registers.h"
@@ -6,6 +7,8 @@
 namespace emu
 {
 // The six FM channels of the YM2608, clocked once per output sample (clock / 144).
+// Each operator has a 20-bit phase accumulator and a 10-bit envelope attenuation (0.09375 dB a
+// step, 0 = loudest); the envelope is clocked every third sample as on the chip.
 class FmEngine
 {
 public:
@@ -14,10 +17,67 @@ public:
 	// address 0x000-0x1FF; only the FM registers (0x21-0xB6 of each port) have an effect.
 	void write(uint16_t address, uint8_t value);
 	const FmRegisters& registers() const { return regs_; }
-	// One output sample: the channels summed and panned, each channel at most about +-8191.
+	// One output sample: the channels summed and panned, each channel limited to 14 bits.
 	void generate(int32_t& left, int32_t& right);
 
 private:
+	enum class EgState : uint8_t
+	{
+		Attack,
+		Decay,
+		Sustain,
+		Release,
+	};
+
+	struct Operator
+	{
+		// running state
+		uint32_t phase = 0;
+		int32_t env = 0x3FF;
+		EgState state = EgState::Release;
+		bool keyOn = false;
+		bool ssgInvert = false;
+		bool ssgHeld = false;
+		// derived from the registers by refreshChannel
+		uint32_t increment = 0;
+		uint32_t totalLevel = 0;  // TL << 3
+		uint32_t sustainLevel = 0;
+		uint8_t rate[4] = {};     // effective 6-bit rate per EgState
+		uint8_t ssg = 0;          // SSG-EG bits, 0 while disabled
+		bool am = false;
+		uint32_t egOut = 0x3FF;   // env after SSG inversion plus TL, limited to 10 bits
+	};
+
+	struct Channel
+	{
+		std::array<Operator, 4> op;
+		int32_t feedback1 = 0;  // the last two outputs of operator 1
+		int32_t feedback2 = 0;
+		uint32_t algorithm = 0;
+		uint32_t feedback = 0;
+		uint32_t amShift = 8;
+		uint32_t pms = 0;
+		bool left = true;
+		bool right = true;
+	};
+
+	void refreshChannel(int ch);
+	void refreshDirty();
+	void keyOn(Operator& op);
+	void keyOff(Operator& op);
+	void startAttack(Operator& op);
+	void clockEnvelope(Operator& op);
+	static void updateEgOut(Operator& op);
+	int32_t channelOutput(Channel& c);
+
 	FmRegisters regs_;
+	std::array<Channel, 6> channels_;
+	uint32_t dirty_ = 0x3F;    // bit per channel whose derived values need refreshing
+	uint32_t egDivider_ = 0;   // counts samples up to the envelope clock (every third)
+	uint32_t egCounter_ = 0;
+	uint32_t lfoDivider_ = 0;
+	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
+	uint32_t lfoAm_ = 0;       // 0..126 attenuation
+	int32_t lfoPm_ = 0;        // -32..32
 };
 }

@@ -51,6 +51,7 @@ public:
 	bool ssgAttack(int ch, int op) const { return opReg(0x90, ch, op) & 0x04; }
 	bool ssgAlternate(int ch, int op) const { return opReg(0x90, ch, op) & 0x02; }
 	bool ssgHold(int ch, int op) const { return opReg(0x90, ch, op) & 0x01; }
+	uint8_t ssgShape(int ch, int op) const { return opReg(0x90, ch, op) & 0x0F; }  // all four bits
 
 	// Channel frequency (the latched high byte takes effect with the low-byte write).
 	uint32_t block(int ch) const { return (freqHigh_[ch] >> 3) & 0x07; }

@@ -1,0 +1,96 @@
+#pragma once
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+// Tables of the OPN FM arithmetic, each computed at compile time from its defining formula.
+namespace emu::fm_tables
+{
+namespace detail
+{
+constexpr double kPi = 3.14159265358979323846;
+
+constexpr std::array<uint16_t, 256> makeLogSin()
+{
+	std::array<uint16_t, 256> t{};
+	// logSin[i] = round(-log2(sin((i + 0.5) / 256 * pi / 2)) * 256)   (4.8 fixed point)
+	for (int i = 0; i < 256; ++i) {
+		t[i] = static_cast<uint16_t>(std::lround(-std::log2(std::sin((i + 0.5) * kPi / 512.0)) * 256.0));
+	}
+	return t;
+}
+
+constexpr std::array<uint16_t, 256> makeExp()
+{
+	std::array<uint16_t, 256> t{};
+	// exp[i] = round((2^(i / 256) - 1) * 1024)   (10-bit mantissa of 2^x, implicit leading 1)
+	for (int i = 0; i < 256; ++i) {
+		t[i] = static_cast<uint16_t>(std::lround((std::exp2(i / 256.0) - 1.0) * 1024.0));
+	}
+	return t;
+}
+
+// Positions (bit i = step i) of the eight-step cycle that move, by rate & 3. Below rate 48 the
+// set positions step by 1 (01010101, 01011101, 01110111, 01111111); from 48 to 59 every position
+// steps by base and the set ones by 2 * base (11111111, 11121112, 12121212, 12221222).
+constexpr uint8_t kLowRateMask[4] = {0xAA, 0xBA, 0xEE, 0xFE};
+constexpr uint8_t kHighRateMask[4] = {0x00, 0x88, 0xAA, 0xEE};
+
+constexpr std::array<std::array<uint8_t, 8>, 64> makeRateIncrements()
+{
+	std::array<std::array<uint8_t, 8>, 64> t{};
+	for (int r = 0; r < 64; ++r) {
+		for (int i = 0; i < 8; ++i) {
+			const bool set = (r < 48 ? kLowRateMask[r & 3] : kHighRateMask[r & 3]) & (1 << i);
+			if (r < 2) t[r][i] = 0;  // rates 0 and 1 never move
+			else if (r >= 60) t[r][i] = 8;  // the top rates step by 8 everywhere
+			else if (r < 48) t[r][i] = set ? 1 : 0;
+			else {
+				// inc = base * (1 + set), base = 2^((r >> 2) - 12)
+				const int base = 1 << ((r >> 2) - 12);
+				t[r][i] = static_cast<uint8_t>(set ? 2 * base : base);
+			}
+		}
+	}
+	return t;
+}
+
+constexpr std::array<int32_t, 8> makePmDepth()
+{
+	// pmDepth[pms] = round((2^(cents / 1200) - 1) * 2^20), cents = 0, 3.4, 6.7, 10, 14, 20, 40, 80
+	constexpr double cents[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
+	std::array<int32_t, 8> t{};
+	for (int i = 0; i < 8; ++i) t[i] = static_cast<int32_t>(std::lround((std::exp2(cents[i] / 1200.0) - 1.0) * 1048576.0));
+	return t;
+}
+}
+
+inline constexpr std::array<uint16_t, 256> kLogSin = detail::makeLogSin();
+inline constexpr std::array<uint16_t, 256> kExp = detail::makeExp();
+// Envelope increment of rate r (0..63) at step (counter >> shift) & 7.
+inline constexpr std::array<std::array<uint8_t, 8>, 64> kRateIncrement = detail::makeRateIncrements();
+// Peak phase-increment deviation of the LFO vibrato per PMS, in 1/2^20 of the increment.
+inline constexpr std::array<int32_t, 8> kPmDepth = detail::makePmDepth();
+
+// Detune in phase-increment units by DT & 3 and key code, as the OPN manual tabulates it;
+// DT 4..7 detune downwards by the same amounts.
+inline constexpr uint8_t kDetune[4][32] = {
+	{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+	{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7},
+	{1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
+	{2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
+};
+
+// FM samples per LFO step (128 steps a cycle) by LFO rate: 3.98, 5.56, 6.02, 6.37, 6.88, 9.63,
+// 48.1 and 72.2 Hz at the 8 MHz clock.
+inline constexpr uint32_t kLfoPeriod[8] = {109, 78, 72, 68, 63, 45, 9, 6};
+
+// AM attenuation shift by AMS: off, 1.4 dB, 5.9 dB, 11.8 dB peak.
+inline constexpr uint32_t kAmShift[4] = {8, 3, 1, 0};
+
+// Envelope attenuation (10 bits, 0.09375 dB) for SL 0..15; SL 15 means the full 93 dB.
+constexpr uint32_t sustainAttenuation(uint32_t sl)
+{
+	return (sl == 15 ? 31u : sl) << 5;
+}
+}
