@@ -1,0 +1,113 @@
+#include "chip/emu/rhythm_engine.h"
+
+#include "chip/emu/rhythm_rom.h"
+
+namespace emu
+{
+namespace
+{
+// Output gain per 0.75 dB of attenuation in Q15: gain(a) = 32768 * 10^(-0.75 * a / 20),
+// for the total attenuation (63 - total level) + (31 - instrument level), 0..94.
+constexpr std::array<int32_t, 95> makeGainTable()
+{
+	std::array<int32_t, 95> t{};
+	constexpr double RATIO = 0.9172759353897796;  // 10^(-0.75 / 20)
+	double g = 32768.0;
+	for (auto& e : t) {
+		e = static_cast<int32_t>(g + 0.5);
+		g *= RATIO;
+	}
+	return t;
+}
+constexpr std::array<int32_t, 95> GAINS = makeGainTable();
+}
+
+RhythmEngine::RhythmEngine(const uint8_t* rom, size_t romSize) : rom_(rom), romSize_(rom ? romSize : 0)
+{
+	reset();
+}
+
+void RhythmEngine::reset()
+{
+	regs_.reset();
+	for (auto& d : drums_) {
+		d = Drum();
+		d.decoder.reset();
+	}
+	divider_ = 0;
+}
+
+void RhythmEngine::write(uint8_t reg, uint8_t value)
+{
+	reg &= 0x1F;
+	if (reg < 0x10 || reg > 0x1D) {
+		return;
+	}
+	regs_.write(reg, value);
+	if (reg != 0x10) {
+		return;
+	}
+	for (int d = 0; d < 6; ++d) {
+		if (!(regs_.drumBits() & (1u << d))) {
+			continue;
+		}
+		if (regs_.dump()) {
+			drums_[d].playing = false;
+		}
+		else {
+			keyOn(d);
+		}
+	}
+}
+
+void RhythmEngine::keyOn(int drum)
+{
+	Drum& d = drums_[drum];
+	const RhythmRom::Range r = RhythmRom::RANGES[drum];
+	d.decoder.reset();
+	d.nibble = r.start * 2;
+	d.end = r.end * 2;
+	d.playing = r.end <= romSize_;
+}
+
+void RhythmEngine::stepDrums()
+{
+	for (auto& d : drums_) {
+		if (!d.playing) {
+			continue;
+		}
+		if (d.nibble >= d.end) {
+			d.playing = false;
+			d.decoder.reset();
+			continue;
+		}
+		const uint8_t b = rom_[d.nibble >> 1];
+		d.decoder.decode((d.nibble & 1) ? (b & 0x0F) : (b >> 4));
+		++d.nibble;
+	}
+}
+
+void RhythmEngine::generate(int32_t& left, int32_t& right)
+{
+	if (divider_ == 0) {
+		stepDrums();
+	}
+	divider_ = (divider_ + 1) % 3;
+	const uint32_t totalAtt = 63 - regs_.totalLevel();
+	for (int i = 0; i < 6; ++i) {
+		const Drum& d = drums_[i];
+		if (!d.playing) {
+			continue;
+		}
+		const uint32_t att = totalAtt + 31 - regs_.instrumentLevel(i);
+		// 12-bit drum output times 4: a drum at full level sits near one full FM channel.
+		const int32_t v = (d.decoder.value() * GAINS[att]) >> 13;
+		if (regs_.left(i)) {
+			left += v;
+		}
+		if (regs_.right(i)) {
+			right += v;
+		}
+	}
+}
+}
