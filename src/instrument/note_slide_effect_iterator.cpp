@@ -1,0 +1,52 @@
+#include "instrument/note_slide_effect_iterator.h"
+
+NoteSlideEffectIterator::NoteSlideEffectIterator(int speed, int semitones)
+	: position(0), state(0)
+{
+	const int distance = 32 * semitones;
+	if (speed == 0) {
+		units.emplace_back(distance);
+	}
+	else if (speed > 0) {
+		// Steps whose running sum follows k * distance / speed, so they add up to the distance exactly.
+		units.emplace_back(0);
+		for (int k = 1; k <= speed; ++k) units.emplace_back(k * distance / speed - (k - 1) * distance / speed);
+	}
+}
+
+InstrumentSequenceBaseUnit NoteSlideEffectIterator::data() const
+{
+	if (position < 0 || position >= static_cast<int>(units.size())) return InstrumentSequenceBaseUnit();
+	return units[static_cast<std::size_t>(position)];
+}
+
+int NoteSlideEffectIterator::next()
+{
+	if (position == -1) return -1;
+	if (state == 0) {
+		// The first tick after construction plays the first step.
+		state = 1;
+		return position;
+	}
+	if (++position >= static_cast<int>(units.size())) return end();
+	return position;
+}
+
+int NoteSlideEffectIterator::front()
+{
+	position = 0;
+	state = 1;
+	return 0;
+}
+
+int NoteSlideEffectIterator::release()
+{
+	return next();
+}
+
+int NoteSlideEffectIterator::end()
+{
+	position = -1;
+	state = 3;
+	return -1;
+}

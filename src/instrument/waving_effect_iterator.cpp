@@ -1,0 +1,50 @@
+#include "instrument/waving_effect_iterator.h"
+#include <stdexcept>
+
+WavingEffectIterator::WavingEffectIterator(int period, int depth)
+	: position(0), state(0)
+{
+	if (period <= 0) {
+		// Same complaint as a range-checked read of an empty wave.
+		std::vector<int> none;
+		(void)none.at(static_cast<std::size_t>(period < 0 ? period : 0));
+	}
+	// Rise 0..p*d, fall back to d, then the same mirrored below zero: 4p values.
+	for (int i = 0; i <= period; ++i) units.emplace_back(i * depth);
+	for (int i = period - 1; i >= 1; --i) units.emplace_back(units[static_cast<std::size_t>(i)].data);
+	const std::size_t half = units.size();
+	for (std::size_t i = 0; i < half; ++i) units.emplace_back(-units[i].data);
+	position = static_cast<int>(units.size()) - 1;
+}
+
+InstrumentSequenceBaseUnit WavingEffectIterator::data() const
+{
+	if (position < 0 || position >= static_cast<int>(units.size())) return InstrumentSequenceBaseUnit();
+	return units[static_cast<std::size_t>(position)];
+}
+
+int WavingEffectIterator::next()
+{
+	state = 1;
+	position = (position + 1) % static_cast<int>(units.size());
+	return position;
+}
+
+int WavingEffectIterator::front()
+{
+	position = 0;
+	state = 1;
+	return 0;
+}
+
+int WavingEffectIterator::release()
+{
+	return next();
+}
+
+int WavingEffectIterator::end()
+{
+	position = -1;
+	state = 3;
+	return -1;
+}
