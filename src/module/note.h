@@ -5,6 +5,8 @@
 // A pitch split into octave, semitone name and offset in 1/32 semitones.
 // Arithmetic on a note only stores the raw numbers and marks it unevaluated;
 // every read normalises it first, so callers can add freely and read once.
+// Because of that even a const read of a flagged note writes to it: hand only
+// evaluated notes (or copies) to another thread.
 class Note
 {
 public:
