@@ -4,16 +4,16 @@
 #include <array>
 #include <vector>
 
+#include "chip/emu/adpcmb_engine.h"
 #include "chip/emu/fm_engine.h"
+#include "chip/emu/rhythm_engine.h"
+#include "chip/emu/rhythm_rom.h"
+#include "chip/emu/ssg_engine.h"
 
 namespace emu
 {
 namespace
 {
-constexpr size_t kRhythmRomSize = 8192;
-// Stand-in until the rhythm engine provides the synthesised drum ROM.
-const std::array<uint8_t, kRhythmRomSize> kRhythmRomPlaceholder{};
-
 int32_t limit16(int32_t v)
 {
 	return std::clamp<int32_t>(v, -32768, 32767);
@@ -22,14 +22,16 @@ int32_t limit16(int32_t v)
 
 struct Ym2608::Impl
 {
-	Impl(uint32_t clk, size_t dramSize) : clock(clk), ram(dramSize, 0) {}
+	Impl(uint32_t clk, size_t dramSize)
+		: clock(clk), rhythm(RhythmRom::data(), RhythmRom::size()), adpcmb(dramSize)
+	{
+	}
 
 	uint32_t clock;
 	FmEngine fm;
-	// SSG engine goes here (port A 0x00-0x0F).
-	// Rhythm engine goes here (port A 0x10-0x1D).
-	// ADPCM-B engine goes here (port B 0x00-0x10); it owns the ADPCM RAM once wired.
-	std::vector<uint8_t> ram;
+	SsgEngine ssg;        // port A 0x00-0x0F
+	RhythmEngine rhythm;  // port A 0x10-0x1D
+	AdpcmBEngine adpcmb;  // port B 0x00-0x10; owns the ADPCM RAM
 
 	std::array<uint8_t, 0x200> shadow{};
 	std::array<uint16_t, 2> address{{0x000, 0x100}};
@@ -41,7 +43,9 @@ struct Ym2608::Impl
 		address = {{0x000, 0x100}};
 		lastAddress = 0;
 		fm.reset();
-		// ssg.reset(); rhythm.reset(); adpcmb.reset();
+		ssg.reset();
+		rhythm.reset();
+		adpcmb.reset();
 	}
 
 	void write(uint16_t addr, uint8_t value)
@@ -51,16 +55,16 @@ struct Ym2608::Impl
 		const uint8_t reg = addr & 0xFF;
 		if (addr < 0x100) {
 			if (reg < 0x10) {
-				// SSG: ssg.write(reg, value);
+				ssg.write(reg, value);
 				return;
 			}
 			if (reg < 0x20) {
-				// Rhythm (0x10-0x1D): rhythm.write(reg, value);
+				rhythm.write(reg, value);
 				return;
 			}
 		}
 		else if (reg <= 0x10) {
-			// ADPCM-B (port B 0x00-0x10): adpcmb.write(reg, value);
+			adpcmb.write(reg, value);
 			return;
 		}
 		fm.write(addr, value);
@@ -68,8 +72,12 @@ struct Ym2608::Impl
 
 	uint8_t read() const
 	{
-		// SSG registers read back from the SSG engine: if (lastAddress < 0x10) return ssg.read(lastAddress);
-		// ADPCM-B registers and flags: if (lastAddress >= 0x100 && lastAddress <= 0x110) return adpcmb.read(...);
+		if (lastAddress < 0x10) {
+			return ssg.read(static_cast<uint8_t>(lastAddress));
+		}
+		if (lastAddress >= 0x100 && lastAddress <= 0x110) {
+			return adpcmb.read(static_cast<uint8_t>(lastAddress));
+		}
 		return shadow[lastAddress];
 	}
 };
@@ -126,7 +134,8 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 		int32_t l = 0;
 		int32_t r = 0;
 		impl_->fm.generate(l, r);
-		// Rhythm and ADPCM-B add their sample here: rhythm.generate(l, r); adpcmb.generate(l, r);
+		impl_->rhythm.generate(l, r);
+		impl_->adpcmb.generate(l, r);
 		left[i] = limit16(l);
 		right[i] = limit16(r);
 	}
@@ -134,27 +143,28 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 
 void Ym2608::generateSsg(int32_t* out, size_t n)
 {
-	// SSG engine output goes here: out[i] = ssg.generate();
-	std::fill(out, out + n, 0);
+	for (size_t i = 0; i < n; ++i) {
+		out[i] = impl_->ssg.generate();
+	}
 }
 
 uint8_t* Ym2608::adpcmRam()
 {
-	return impl_->ram.data();
+	return impl_->adpcmb.ram();
 }
 
 size_t Ym2608::adpcmRamSize() const
 {
-	return impl_->ram.size();
+	return impl_->adpcmb.ramSize();
 }
 
 const uint8_t* Ym2608::rhythmRom()
 {
-	return kRhythmRomPlaceholder.data();
+	return RhythmRom::data();
 }
 
 size_t Ym2608::rhythmRomSize()
 {
-	return kRhythmRomSize;
+	return RhythmRom::size();
 }
 }
