@@ -4,9 +4,11 @@
 # The audio tests want a real sound server. CI machines have no sound
 # hardware, no D-Bus session and no XDG_RUNTIME_DIR, and run as root, so we
 # start a private PulseAudio daemon of our own: its runtime, state and config
-# all live in a fresh temporary directory, it loads only a null sink (whose
-# monitor the tests record) and a Unix socket for clients, and it never
-# touches the user's or the system's sound setup. When it cannot be started,
+# all live in a fresh temporary directory, it loads only two null sinks (the
+# default "orris_null" and "orris_other", so that choosing a device by name can
+# be told from falling back to the default; each description equals its sink
+# name, and the tests record their monitors) and a Unix socket for clients,
+# and it never touches the user's or the system's sound setup. When it cannot be started,
 # the tests that need it skip and say why; nothing here fails the test run.
 
 ORRIS_PULSE_DIR=""
@@ -35,7 +37,8 @@ start_test_services() {
 
   local socket="$ORRIS_PULSE_DIR/runtime/native"
   cat >"$ORRIS_PULSE_DIR/server.pa" <<EOF
-load-module module-null-sink sink_name=orris_null rate=48000 channels=2 sink_properties=device.description=OrrisNull
+load-module module-null-sink sink_name=orris_null rate=48000 channels=2 sink_properties=device.description=orris_null
+load-module module-null-sink sink_name=orris_other rate=48000 channels=2 sink_properties=device.description=orris_other
 set-default-sink orris_null
 set-default-source orris_null.monitor
 load-module module-native-protocol-unix socket=$socket auth-anonymous=1 auth-cookie-enabled=0
