@@ -458,7 +458,7 @@ void loadFMEnvelopeTexts(QSettings& s, Configuration& c)
 
 struct StoredColor
 {
-	const QString& key;
+	const char* key;
 	QColor ColorPalette::* member;
 };
 

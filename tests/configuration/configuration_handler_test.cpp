@@ -1,0 +1,544 @@
+#include "configuration/configuration_handler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <gtest/gtest.h>
+#include "configuration/configuration.h"
+#include "settings_sandbox.h"
+
+namespace
+{
+using SA = Configuration::ShortcutAction;
+using Layout = Configuration::KeyboardLayout;
+using Position = Configuration::ToolbarConfiguration::Position;
+
+// Every setting, as text, so that two configurations can be compared setting by setting.
+std::vector<std::pair<std::string, std::string>> describe(const Configuration& c)
+{
+	auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+	auto n = [](auto v) { return std::to_string(v); };
+	auto tb = [&](const Configuration::ToolbarConfiguration& t) {
+		return n(static_cast<int>(t.getPosition())) + "/" + n(t.getNumber()) + "/" + b(t.getHasBreakBefore()) + "/"
+			   + n(t.getX()) + "/" + n(t.getY());
+	};
+	std::vector<std::pair<std::string, std::string>> d = {
+		{ "followMode", b(c.getFollowMode()) }, { "workingDirectory", c.getWorkingDirectory() },
+		{ "instrumentOpenFormat", n(c.getInstrumentOpenFormat()) }, { "bankOpenFormat", n(c.getBankOpenFormat()) },
+		{ "instrumentMask", b(c.getInstrumentMask()) }, { "volumeMask", b(c.getVolumeMask()) },
+		{ "visibleToolbar", b(c.getVisibleToolbar()) }, { "visibleStatusBar", b(c.getVisibleStatusBar()) },
+		{ "visibleWaveView", b(c.getVisibleWaveView()) }, { "pasteMode", n(c.getPasteMode()) },
+		{ "mainWindowWidth", n(c.getMainWindowWidth()) }, { "mainWindowHeight", n(c.getMainWindowHeight()) },
+		{ "mainWindowMaximized", b(c.getMainWindowMaximized()) }, { "mainWindowX", n(c.getMainWindowX()) },
+		{ "mainWindowY", n(c.getMainWindowY()) }, { "mainWindowVerticalSplit", n(c.getMainWindowVerticalSplit()) },
+		{ "instrumentFMWindowWidth", n(c.getInstrumentFMWindowWidth()) },
+		{ "instrumentFMWindowHeight", n(c.getInstrumentFMWindowHeight()) },
+		{ "instrumentSSGWindowWidth", n(c.getInstrumentSSGWindowWidth()) },
+		{ "instrumentSSGWindowHeight", n(c.getInstrumentSSGWindowHeight()) },
+		{ "instrumentADPCMWindowWidth", n(c.getInstrumentADPCMWindowWidth()) },
+		{ "instrumentADPCMWindowHeight", n(c.getInstrumentADPCMWindowHeight()) },
+		{ "instrumentDrumkitWindowWidth", n(c.getInstrumentDrumkitWindowWidth()) },
+		{ "instrumentDrumkitWindowHeight", n(c.getInstrumentDrumkitWindowHeight()) },
+		{ "instrumentDrumkitWindowHorizontalSplit", n(c.getInstrumentDrumkitWindowHorizontalSplit()) },
+		{ "mainToolbar", tb(c.getMainToolbarConfiguration()) }, { "subToolbar", tb(c.getSubToolbarConfiguration()) },
+		{ "warpCursor", b(c.getWarpCursor()) }, { "warpAcrossOrders", b(c.getWarpAcrossOrders()) },
+		{ "showRowNumberInHex", b(c.getShowRowNumberInHex()) },
+		{ "showPreviousNextOrders", b(c.getShowPreviousNextOrders()) }, { "backupModule", b(c.getBackupModule()) },
+		{ "dontSelectOnDoubleClick", b(c.getDontSelectOnDoubleClick()) },
+		{ "reverseFMVolumeOrder", b(c.getReverseFMVolumeOrder()) },
+		{ "moveCursorToRight", b(c.getMoveCursorToRight()) },
+		{ "retrieveChannelState", b(c.getRetrieveChannelState()) },
+		{ "enableTranslation", b(c.getEnableTranslation()) },
+		{ "showFMDetuneAsSigned", b(c.getShowFMDetuneAsSigned()) },
+		{ "fill00ToEffectValue", b(c.getFill00ToEffectValue()) },
+		{ "moveCursorByHScroll", b(c.getMoveCursorByHScroll()) },
+		{ "overwriteUnusedUnedited", b(c.getOverwriteUnusedUnedited()) },
+		{ "writeOnlyUsedSamples", b(c.getWriteOnlyUsedSamples()) },
+		{ "reflectInstNumChange", b(c.getReflectInstNumChange()) },
+		{ "fixJammingVolume", b(c.getFixJammingVolume()) }, { "muteHiddenTracks", b(c.getMuteHiddenTracks()) },
+		{ "restoreTrackVisibility", b(c.getRestoreTrackVisibility()) }, { "overflowPaste", b(c.getOverflowPaste()) },
+		{ "pageJumpLength", n(c.getPageJumpLength()) }, { "editableStep", n(c.getEditableStep()) },
+		{ "keyRepetition", b(c.getKeyRepetition()) }, { "frameRate", n(c.getFrameRate()) },
+		{ "notationSystem", n(c.getNotationSystem()) },
+		{ "noteEntryLayout", n(static_cast<int>(c.getNoteEntryLayout())) },
+		{ "soundAPI", c.getSoundAPI() }, { "soundDevice", c.getSoundDevice() },
+		{ "realChipInterface", n(c.getRealChipInterface()) }, { "emulator", n(c.getEmulator()) },
+		{ "sampleRate", n(c.getSampleRate()) }, { "bufferLength", n(c.getBufferLength()) },
+		{ "resamplerType", n(c.getResamplerType()) },
+		{ "immediateWriteModeEnabled", b(c.getImmediateWriteModeEnabled()) },
+		{ "midiEnabled", b(c.getMidiEnabled()) }, { "midiAPI", c.getMidiAPI() }, { "inputPort", c.getInputPort() },
+		{ "mixerVolumeMaster", n(c.getMixerVolumeMaster()) }, { "mixerVolumeFM", n(c.getMixerVolumeFM()) },
+		{ "mixerVolumeSSG", n(c.getMixerVolumeSSG()) },
+		{ "patternEditorHeaderFont", c.getPatternEditorHeaderFont() },
+		{ "patternEditorRowsFont", c.getPatternEditorRowsFont() },
+		{ "orderListHeaderFont", c.getOrderListHeaderFont() }, { "orderListRowsFont", c.getOrderListRowsFont() },
+	};
+	for (const auto& [action, text] : c.getShortcuts()) d.emplace_back("shortcut " + n(static_cast<int>(action)), text);
+	for (const auto& [text, key] : c.getCustomLayoutKeys()) d.emplace_back("custom " + text, n(static_cast<int>(key)));
+	for (const FMEnvelopeText& t : c.getFMEnvelopeTexts()) {
+		std::string types;
+		for (FMEnvelopeTextType x : t.types) types += n(static_cast<int>(x)) + ",";
+		d.emplace_back("fm " + t.name, types);
+	}
+	std::sort(d.begin(), d.end());
+	return d;
+}
+
+void expectSameSettings(const Configuration& a, const Configuration& b)
+{
+	const auto da = describe(a), db = describe(b);
+	std::size_t n = std::min(da.size(), db.size());
+	for (std::size_t i = 0; i < n; ++i) {
+		EXPECT_EQ(da[i].first, db[i].first);
+		EXPECT_EQ(da[i].second, db[i].second) << "setting " << da[i].first;
+	}
+	EXPECT_EQ(da.size(), db.size());
+}
+
+// Every setting different from its default and inside the range that a load keeps.
+std::shared_ptr<Configuration> changedConfiguration()
+{
+	auto c = std::make_shared<Configuration>();
+	c->setFollowMode(false);
+	c->setWorkingDirectory("/home/\xC3\xA9t\xC3\xA9/modules");
+	c->setInstrumentOpenFormat(3);
+	c->setBankOpenFormat(2);
+	c->setInstrumentMask(true);
+	c->setVolumeMask(false);
+	c->setVisibleToolbar(false);
+	c->setVisibleStatusBar(false);
+	c->setVisibleWaveView(false);
+	c->setPasteMode(2);
+	c->setMainWindowWidth(1200);
+	c->setMainWindowHeight(900);
+	c->setMainWindowMaximized(true);
+	c->setMainWindowX(-200);
+	c->setMainWindowY(40);
+	c->setMainWindowVerticalSplit(333);
+	c->setInstrumentFMWindowWidth(600);
+	c->setInstrumentFMWindowHeight(801);
+	c->setInstrumentSSGWindowWidth(502);
+	c->setInstrumentSSGWindowHeight(403);
+	c->setInstrumentADPCMWindowWidth(504);
+	c->setInstrumentADPCMWindowHeight(405);
+	c->setInstrumentDrumkitWindowWidth(606);
+	c->setInstrumentDrumkitWindowHeight(407);
+	c->setInstrumentDrumkitWindowHorizontalSplit(88);
+	auto& main = c->getMainToolbarConfiguration();
+	main.setPosition(Position::Floating);
+	main.setNumber(1);
+	main.setHasBreakBefore(true);
+	main.setX(10);
+	main.setY(20);
+	auto& sub = c->getSubToolbarConfiguration();
+	sub.setPosition(Position::Left);
+	sub.setNumber(0);
+	sub.setHasBreakBefore(true);
+	sub.setX(30);
+	sub.setY(40);
+	c->setWarpCursor(false);
+	c->setWarpAcrossOrders(false);
+	c->setShowRowNumberInHex(false);
+	c->setShowPreviousNextOrders(false);
+	c->setBackupModule(false);
+	c->setDontSelectOnDoubleClick(true);
+	c->setReverseFMVolumeOrder(false);
+	c->setMoveCursorToRight(true);
+	c->setRetrieveChannelState(true);
+	c->setEnableTranslation(false);
+	c->setShowFMDetuneAsSigned(true);
+	c->setFill00ToEffectValue(false);
+	c->setMoveCursorByHScroll(false);
+	c->setOverwriteUnusedUnedited(true);
+	c->setWriteOnlyUsedSamples(true);
+	c->setReflectInstNumChange(true);
+	c->setFixJammingVolume(false);
+	c->setMuteHiddenTracks(false);
+	c->setRestoreTrackVisibility(true);
+	c->setOverflowPaste(true);
+	c->setPageJumpLength(16);
+	c->setEditableStep(0);
+	c->setKeyRepetition(false);
+	c->setFrameRate(60);
+	c->setNotationSystem(1);
+	c->setNoteEntryLayout(Layout::AZERTY);
+	c->setSoundAPI("ALSA");
+	c->setSoundDevice("Sortie \xC3\xA9" "cran");
+	c->setRealChipInterface(2);
+	c->setEmulator(2);
+	c->setSampleRate(48000);
+	c->setBufferLength(120);
+	c->setResamplerType(0);
+	c->setImmediateWriteModeEnabled(true);
+	c->setMidiEnabled(true);
+	c->setMidiAPI("JACK");
+	c->setInputPort("Port 1");
+	c->setMixerVolumeMaster(150);
+	c->setMixerVolumeFM(-3.7);
+	c->setMixerVolumeSSG(2.5);
+	c->setPatternEditorHeaderFont("Monospace,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1");
+	c->setPatternEditorRowsFont("Courier,12");
+	c->setOrderListHeaderFont("Sans,9");
+	c->setOrderListRowsFont("Serif,11");
+	auto shortcuts = c->getShortcuts();
+	shortcuts[SA::KeyOff] = "Ctrl+Shift+K";
+	shortcuts[SA::KeyCut] = "=";
+	shortcuts[SA::FocusOnPattern] = "F9";
+	shortcuts[SA::CoarseIncreaseValues] = "";
+	c->setShortcuts(shortcuts);
+	Configuration::KeyLayout custom = c->getMappingLayouts().at(Layout::QWERTZ);
+	custom.erase("Y");
+	custom["\xC3\x89"] = JamKey::LowC;
+	c->setCustomLayoutKeys(custom);
+	c->setFMEnvelopeTexts({ { "Mine", { FMEnvelopeTextType::DT4, FMEnvelopeTextType::Skip, FMEnvelopeTextType::AL } },
+							{ "", { FMEnvelopeTextType::Skip } } });
+	return c;
+}
+
+QVariant storedValue(const SettingsSandbox& box, const QString& key)
+{
+	QSettings raw(box.settingsFile(), QSettings::IniFormat);
+	return raw.value(key);
+}
+
+TEST(SettingsFile, RoundTripKeepsEverySetting)
+{
+	SettingsSandbox box;
+	auto saved = changedConfiguration();
+	ASSERT_TRUE(io::saveConfiguration(saved));
+	auto loaded = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(loaded));
+	expectSameSettings(*saved, *loaded);
+}
+
+TEST(SettingsFile, DefaultsSurviveARoundTrip)
+{
+	SettingsSandbox box;
+	auto saved = std::make_shared<Configuration>();
+	// The Custom layout comes back as the QWERTY keys, so start from that.
+	saved->setCustomLayoutKeys(saved->getMappingLayouts().at(Layout::QWERTY));
+	ASSERT_TRUE(io::saveConfiguration(saved));
+	auto loaded = changedConfiguration();
+	ASSERT_TRUE(io::loadConfiguration(loaded));
+	expectSameSettings(*saved, *loaded);
+}
+
+TEST(SettingsFile, MissingFileReadsNothing)
+{
+	SettingsSandbox box;
+	auto c = std::make_shared<Configuration>();
+	EXPECT_FALSE(io::loadConfiguration(c));
+	expectSameSettings(*c, Configuration());
+	EXPECT_TRUE(c->getCustomLayoutKeys().empty());
+	EXPECT_FALSE(QFileInfo::exists(box.settingsFile()));
+}
+
+TEST(SettingsFile, ExpiredConfigurationIsRefused)
+{
+	SettingsSandbox box;
+	std::weak_ptr<Configuration> expired = std::make_shared<Configuration>();
+	EXPECT_FALSE(io::saveConfiguration(expired));
+	SettingsSandbox::writeFile(box.settingsFile(), "");
+	EXPECT_FALSE(io::loadConfiguration(expired));
+}
+
+TEST(SettingsFile, EmptyFileChangesOnlyTheCustomLayout)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(), "");
+	auto c = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(c));
+	Configuration expected;
+	expected.setCustomLayoutKeys(expected.getMappingLayouts().at(Layout::QWERTY));
+	expectSameSettings(*c, expected);
+}
+
+TEST(SettingsFile, StoredNamesAreThoseOfTheFileFormat)
+{
+	SettingsSandbox box;
+	ASSERT_TRUE(io::saveConfiguration(changedConfiguration()));
+	const std::pair<const char*, QString> cases[] = {
+		{ "Internal/hasBreakBeforeMainToolbar", "true" },
+		{ "Internal/hasBreakBeforesubToolbar", "true" },
+		{ "Internal/mainToolbarPosition", "4" },
+		{ "Internal/subToolbarX", "30" },
+		{ "Keys/shortcut_ocusOnPattern", "F9" },
+		{ "Keys/shortcut_keyOff", "Ctrl+Shift+K" },
+		{ "Keys/shortcut_keyCut", "=" },
+		{ "Keys/shortcut_coarseIncreaseValuse", "" },
+		{ "Keys/noteEntryLayout", "3" },
+		{ "Keys/customLayout_lowC", "\xC3\x89" },
+		{ "Keys/customLayout_highA", "Z" },
+		{ "Editing/editableStep", "0" },
+		{ "WaveView/frameRate", "60" },
+		{ "NoteNames/notationSystem", "1" },
+		{ "Sound/soundDevice", "Sortie \xC3\xA9" "cran" },
+		{ "Midi/inputPort", "Port 1" },
+		{ "Mixer/mixerVolumeFM", "-3.7" },
+		{ "Appearance/orderListRowsFont", "Serif,11" },
+		{ "Input/fmEnvelopeTextMap/size", "2" },
+		{ "Input/fmEnvelopeTextMap/1/type", "Mine" },
+		{ "Input/fmEnvelopeTextMap/1/order", "38,0,1" },
+	};
+	for (const auto& [key, text] : cases) {
+		SCOPED_TRACE(key);
+		const QVariant v = storedValue(box, key);
+		ASSERT_TRUE(v.isValid());
+		EXPECT_EQ(v.toString(), text);
+	}
+	for (const char* absent : { "Keys/shortcut_focusOnPattern", "Keys/shortcut_coarseIncreaseValues",
+								"Internal/hasBreakBeforeSubToolbar" }) {
+		SCOPED_TRACE(absent);
+		EXPECT_FALSE(storedValue(box, absent).isValid());
+	}
+}
+
+TEST(SettingsFile, DefaultFMEnvelopeTextsAreStoredAsDecimalLists)
+{
+	SettingsSandbox box;
+	ASSERT_TRUE(io::saveConfiguration(std::make_shared<Configuration>()));
+	EXPECT_EQ(storedValue(box, "Input/fmEnvelopeTextMap/size").toInt(), 8);
+	EXPECT_EQ(storedValue(box, "Input/fmEnvelopeTextMap/8/type").toString(), "MUCOM88");
+	QString expected = "0,2,1";
+	for (int i = 3; i <= 38; ++i) expected += "," + QString::number(i);
+	EXPECT_EQ(storedValue(box, "Input/fmEnvelopeTextMap/8/order").toString(), expected);
+}
+
+TEST(SettingsFile, LegacyKeysWinAndAreRemoved)
+{
+	struct Case
+	{
+		const char* name;
+		const char* file;
+		bool instrumentMask;
+		bool visibleWaveView;
+	};
+	const Case cases[] = {
+		{ "automatic instrument on", "[%General]\nautosetInstrument=true\n", false, true },
+		{ "automatic instrument off over the current key", "[Internal]\ninstrumentMask=false\n[%General]\nautosetInstrument=false\n", true, true },
+		{ "wave view off over the current key", "[Internal]\nvisibleWaveView=true\n[%General]\nshowWaveVisual=false\n", false, false },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), k.file);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		EXPECT_EQ(c->getInstrumentMask(), k.instrumentMask);
+		EXPECT_EQ(c->getVisibleWaveView(), k.visibleWaveView);
+		QSettings raw(box.settingsFile(), QSettings::IniFormat);
+		EXPECT_FALSE(raw.contains("General/autosetInstrument"));
+		EXPECT_FALSE(raw.contains("General/showWaveVisual"));
+	}
+}
+
+TEST(SettingsFile, ShortcutKeysSpelledCorrectlyAreNotRead)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(),
+							   "[Keys]\nshortcut_focusOnPattern=F11\nshortcut_coarseIncreaseValues=F12\nshortcut_stop=F9\n");
+	auto c = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(c));
+	const auto shortcuts = c->getShortcuts();
+	EXPECT_EQ(shortcuts.at(SA::FocusOnPattern), "F2");
+	EXPECT_EQ(shortcuts.at(SA::CoarseIncreaseValues), "Shift+F4");
+	EXPECT_EQ(shortcuts.at(SA::Stop), "F9");
+	EXPECT_EQ(shortcuts.size(), 70u);
+}
+
+TEST(SettingsFile, FMEnvelopeTextOrdersAreReadFieldByField)
+{
+	using T = FMEnvelopeTextType;
+	struct Case
+	{
+		const char* name;
+		const char* order;
+		std::vector<T> types;
+	};
+	const Case cases[] = {
+		{ "empty part between two numbers", "1,,2", { T::AL, T::Skip, T::FB } },
+		{ "empty text", "", { T::Skip } },
+		{ "trailing comma", "3,", { T::AR1, T::Skip } },
+		{ "not a number", "x,38", { T::Skip, T::DT4 } },
+		{ "field above the last", "39,2", { T::Skip, T::FB } },
+		{ "negative field", "-1,1", { T::Skip, T::AL } },
+		{ "huge number", "99999999999999999999,12", { T::Skip, T::AR2 } },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), QByteArray("[Input]\nfmEnvelopeTextMap\\size=1\nfmEnvelopeTextMap\\1\\type=T\n")
+														   + "fmEnvelopeTextMap\\1\\order=\"" + k.order + "\"\n");
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		const auto texts = c->getFMEnvelopeTexts();
+		ASSERT_EQ(texts.size(), 1u);
+		EXPECT_EQ(texts[0].name, "T");
+		EXPECT_EQ(texts[0].types, k.types);
+	}
+}
+
+TEST(SettingsFile, EmptyFMEnvelopeTextListKeepsTheBuiltInSets)
+{
+	SettingsSandbox box;
+	auto c = std::make_shared<Configuration>();
+	c->setFMEnvelopeTexts({});
+	ASSERT_TRUE(io::saveConfiguration(c));
+	EXPECT_EQ(storedValue(box, "Input/fmEnvelopeTextMap/size").toInt(), 0);
+	auto loaded = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(loaded));
+	EXPECT_EQ(loaded->getFMEnvelopeTexts(), Configuration().getFMEnvelopeTexts());
+}
+
+TEST(SettingsFile, CustomLayoutIsStoredOncePerNoteKeyAndFilledFromQwerty)
+{
+	SettingsSandbox box;
+	auto c = std::make_shared<Configuration>();
+	c->setCustomLayoutKeys({ { "1", JamKey::LowC }, { "4", JamKey::LowC }, { "K", JamKey::HighB } });
+	ASSERT_TRUE(io::saveConfiguration(c));
+	const QString stored = storedValue(box, "Keys/customLayout_lowC").toString();
+	EXPECT_TRUE(stored == "1" || stored == "4") << stored.toStdString();
+
+	auto loaded = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(loaded));
+	const auto custom = loaded->getCustomLayoutKeys();
+	EXPECT_EQ(custom.size(), 30u);
+	EXPECT_EQ(custom.at(stored.toStdString()), JamKey::LowC);
+	EXPECT_EQ(custom.count(stored == "1" ? "4" : "1"), 0u);
+	EXPECT_EQ(custom.at("K"), JamKey::HighB);
+	EXPECT_EQ(custom.count("U"), 0u);	// the QWERTY key of highB gave way to K
+	EXPECT_EQ(custom.at("Q"), JamKey::HighC);
+	EXPECT_EQ(custom.at(","), JamKey::LowHighC);
+}
+
+TEST(SettingsFile, MidiNoteKeyInTheCustomLayoutDoesNotStopTheSave)
+{
+	SettingsSandbox box;
+	auto c = changedConfiguration();
+	auto custom = c->getCustomLayoutKeys();
+	custom["F"] = JamKey::Midi;
+	c->setCustomLayoutKeys(custom);
+	ASSERT_TRUE(io::saveConfiguration(c));
+	EXPECT_EQ(storedValue(box, "Sound/emulator").toInt(), 2);
+	EXPECT_EQ(storedValue(box, "Appearance/orderListRowsFont").toString(), "Serif,11");
+}
+
+TEST(SettingsFile, UnsignedSettingsKeepTheirLow32Bits)
+{
+	SettingsSandbox box;
+	auto c = std::make_shared<Configuration>();
+	c->setEditableStep((std::uint64_t(1) << 32) + 7);
+	ASSERT_TRUE(io::saveConfiguration(c));
+	EXPECT_EQ(storedValue(box, "Editing/editableStep").toInt(), 7);
+}
+
+// Values that the program could not use come into range, so that a hand-edited or damaged
+// file cannot break a later division, index or allocation.
+TEST(SettingsFile, OutOfRangeValuesAreBroughtIntoRange)
+{
+	struct Case
+	{
+		const char* name;
+		const char* file;
+		std::function<long long(const Configuration&)> get;
+		long long expected;
+	};
+	const Case cases[] = {
+		{ "frame rate 0", "[WaveView]\nframeRate=0\n", [](const Configuration& c) { return c.getFrameRate(); }, 20 },
+		{ "frame rate huge", "[WaveView]\nframeRate=100000\n", [](const Configuration& c) { return c.getFrameRate(); }, 144 },
+		{ "frame rate not a number", "[WaveView]\nframeRate=fast\n", [](const Configuration& c) { return c.getFrameRate(); }, 20 },
+		{ "buffer length 0", "[Sound]\nbufferLength=0\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
+		{ "buffer length negative", "[Sound]\nbufferLength=-5\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
+		{ "buffer length huge", "[Sound]\nbufferLength=99999\n", [](const Configuration& c) { return c.getBufferLength(); }, 500 },
+		{ "sample rate 0", "[Sound]\nsampleRate=0\n", [](const Configuration& c) { return c.getSampleRate(); }, 8000 },
+		{ "sample rate negative", "[Sound]\nsampleRate=-44100\n", [](const Configuration& c) { return c.getSampleRate(); }, 8000 },
+		{ "page jump -1", "[Editing]\npageJumpLength=-1\n", [](const Configuration& c) { return c.getPageJumpLength(); }, 1 },
+		{ "page jump 0", "[Editing]\npageJumpLength=0\n", [](const Configuration& c) { return c.getPageJumpLength(); }, 1 },
+		{ "edit step -1", "[Editing]\neditableStep=-1\n", [](const Configuration& c) { return c.getEditableStep(); }, 0 },
+		{ "edit step huge", "[Editing]\neditableStep=100000\n", [](const Configuration& c) { return c.getEditableStep(); }, 256 },
+		{ "layout 7", "[Keys]\nnoteEntryLayout=7\n", [](const Configuration& c) { return static_cast<int>(c.getNoteEntryLayout()); }, 1 },
+		{ "layout -1", "[Keys]\nnoteEntryLayout=-1\n", [](const Configuration& c) { return static_cast<int>(c.getNoteEntryLayout()); }, 1 },
+		{ "layout 0 is valid", "[Keys]\nnoteEntryLayout=0\n", [](const Configuration& c) { return static_cast<int>(c.getNoteEntryLayout()); }, 0 },
+		{ "emulator 9", "[Sound]\nemulator=9\n", [](const Configuration& c) { return c.getEmulator(); }, 1 },
+		{ "resampler -2", "[Sound]\nresamplerType=-2\n", [](const Configuration& c) { return c.getResamplerType(); }, 1 },
+		{ "real chip 3", "[Sound]\nrealChipInterface=3\n", [](const Configuration& c) { return c.getRealChipInterface(); }, 0 },
+		{ "notation 5", "[NoteNames]\nnotationSystem=5\n", [](const Configuration& c) { return c.getNotationSystem(); }, 0 },
+		{ "paste mode 3", "[Internal]\npasteMode=3\n", [](const Configuration& c) { return c.getPasteMode(); }, 0 },
+		{ "toolbar position 5", "[Internal]\nmainToolbarPosition=5\n",
+		  [](const Configuration& c) { return static_cast<int>(c.getMainToolbarConfiguration().getPosition()); }, 0 },
+		{ "toolbar number 2", "[Internal]\nsubToolbarNumber=2\n",
+		  [](const Configuration& c) { return c.getSubToolbarConfiguration().getNumber(); }, 1 },
+		{ "negative window width", "[Internal]\nmainWindowWidth=-930\n", [](const Configuration& c) { return c.getMainWindowWidth(); }, 0 },
+		{ "negative editor height", "[Internal]\ninstrumentFMWindowHeight=-1\n",
+		  [](const Configuration& c) { return c.getInstrumentFMWindowHeight(); }, 0 },
+		{ "huge editor width", "[Internal]\ninstrumentSSGWindowWidth=2147483647\n",
+		  [](const Configuration& c) { return c.getInstrumentSSGWindowWidth(); }, 16777215 },
+		{ "splitter below unset", "[Internal]\nmainWindowVerticalSplit=-7\n",
+		  [](const Configuration& c) { return c.getMainWindowVerticalSplit(); }, -1 },
+		{ "master volume negative", "[Mixer]\nmixerVolumeMaster=-1\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, 0 },
+		{ "master volume huge", "[Mixer]\nmixerVolumeMaster=1000\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, 200 },
+		{ "FM level huge", "[Mixer]\nmixerVolumeFM=1e300\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeFM() * 10); }, 120 },
+		{ "SSG level not a number", "[Mixer]\nmixerVolumeSSG=nan\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeSSG() * 10); }, 0 },
+		{ "SSG level infinite", "[Mixer]\nmixerVolumeSSG=-inf\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeSSG() * 10); }, 0 },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), k.file);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		EXPECT_EQ(k.get(*c), k.expected);
+	}
+}
+
+TEST(SettingsFile, HugeArraySizeIsReadOnlyUpToABound)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(),
+							   "[Input]\nfmEnvelopeTextMap\\size=2147483647\nfmEnvelopeTextMap\\1\\type=First\n"
+							   "fmEnvelopeTextMap\\1\\order=1,2\n");
+	auto c = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(c));
+	const auto texts = c->getFMEnvelopeTexts();
+	ASSERT_FALSE(texts.empty());
+	EXPECT_LE(texts.size(), 1024u);
+	EXPECT_EQ(texts[0].name, "First");
+}
+
+TEST(SettingsFile, MalformedFilesNeverBreakTheLoad)
+{
+	const QByteArray binary = [] {
+		QByteArray b;
+		for (int i = 0; i < 4096; ++i) b.append(static_cast<char>((i * 151 + 7) % 256));
+		return b;
+	}();
+	const std::pair<const char*, QByteArray> cases[] = {
+		{ "binary bytes", binary },
+		{ "unterminated group", "[Sound\nemulator=2\n[Keys\n" },
+		{ "keys without values", "[WaveView]\nframeRate\n[Sound]\n=5\nbufferLength=\n" },
+		{ "variant values", "[WaveView]\nframeRate=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x10QGarbage)\n"
+							"[Sound]\nsoundAPI=@ByteArray(\\xff\\xfe)\nsampleRate=@Rect(1 2 3)\n" },
+		{ "truncated escape", "[Appearance]\npatternEditorRowsFont=\"abc\\x\n" },
+	};
+	for (const auto& [name, bytes] : cases) {
+		SCOPED_TRACE(name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), bytes);
+		auto c = std::make_shared<Configuration>();
+		io::loadConfiguration(c);
+		EXPECT_GE(c->getFrameRate(), 20);
+		EXPECT_GE(c->getBufferLength(), 1u);
+		EXPECT_GE(c->getSampleRate(), 8000u);
+		const int layout = static_cast<int>(c->getNoteEntryLayout());
+		EXPECT_TRUE(0 <= layout && layout <= 3);
+		EXPECT_EQ(c->getShortcuts().size(), 70u);
+	}
+}
+}

@@ -1,0 +1,73 @@
+#include "settings_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <memory>
+#include <stdexcept>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Key sequences and colour texts need the GUI library's application object.
+class GuiEnvironment : public testing::Environment
+{
+public:
+	void SetUp() override
+	{
+		qputenv("QT_QPA_PLATFORM", "offscreen");
+		configHome_ = std::make_unique<QTemporaryDir>();
+		qputenv("XDG_CONFIG_HOME", configHome_->path().toUtf8());
+		QStandardPaths::setTestModeEnabled(true);
+		app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+	}
+
+	void TearDown() override
+	{
+		app_.reset();
+		configHome_.reset();
+	}
+
+private:
+	int argc_ = 1;
+	char name_[16] = "config_tests";
+	char* argv_[2] = { name_, nullptr };
+	std::unique_ptr<QTemporaryDir> configHome_;
+	std::unique_ptr<QGuiApplication> app_;
+};
+
+const testing::Environment* const GUI_ENVIRONMENT = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+}
+
+SettingsSandbox::SettingsSandbox()
+{
+	if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+	QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+	QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir_.path() + "/system");
+}
+
+QString SettingsSandbox::directory() const
+{
+	return dir_.path();
+}
+
+QString SettingsSandbox::settingsFile() const
+{
+	return dir_.path() + "/OrrisComposer/OrrisComposer.ini";
+}
+
+QString SettingsSandbox::historyFile() const
+{
+	return dir_.path() + "/OrrisComposer/FileHistory.ini";
+}
+
+void SettingsSandbox::writeFile(const QString& path, const QByteArray& bytes)
+{
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	QFile file(path);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write test file");
+	file.write(bytes);
+}
