@@ -8,6 +8,9 @@ namespace
 {
 const std::string MIDI_INP_CLIENT_NAME = "OrrisComposer Rx";
 const std::string MIDI_INP_PORT_NAME = "OrrisComposer MIDI In";
+// RtMidi 5.0's name table swaps the dummy and Web MIDI entries, so the
+// dummy API's display name cannot be asked of it.
+const std::string DUMMY_API_NAME = "Dummy";
 constexpr unsigned int CLIENT_QUEUE_SIZE = 8192;
 constexpr unsigned int QUERY_QUEUE_SIZE = 100;
 
@@ -92,8 +95,8 @@ MidiInterface::~MidiInterface() = default;
 
 std::string MidiInterface::currentApiName() const
 {
-	const RtMidi::Api api = inputClient_ ? inputClient_->getCurrentApi() : RtMidi::RTMIDI_DUMMY;
-	return RtMidi::getApiDisplayName(api);
+	if (!inputClient_ || inputClient_->getCurrentApi() == RtMidi::RTMIDI_DUMMY) return DUMMY_API_NAME;
+	return RtMidi::getApiDisplayName(inputClient_->getCurrentApi());
 }
 
 bool MidiInterface::switchApi(std::string apiName, std::string* errDetail)
