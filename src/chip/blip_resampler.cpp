@@ -1,0 +1,96 @@
+#include "chip/blip_resampler.h"
+#include <algorithm>
+#include "chip/blip/blip.h"
+
+namespace chip
+{
+BlipResampler::BlipResampler(bool fast)
+	: buf_{blip::create(kMaxBlock), blip::create(kMaxBlock)},
+	  addDelta_(fast ? blip::addDeltaFast : blip::addDelta),
+	  scratch_(std::make_unique<int16_t[]>(kMaxBlock))
+{
+}
+
+BlipResampler::~BlipResampler()
+{
+	blip::destroy(buf_[0]);
+	blip::destroy(buf_[1]);
+}
+
+void BlipResampler::clearBuffers()
+{
+	for (int ch = 0; ch < 2; ++ch) {
+		if (!buf_[ch]) continue;
+		blip::clear(buf_[ch]);
+		blip::setRates(buf_[ch], srcRate_, destRate_);
+		lastSample_[ch] = 0;
+		lastOut_[ch] = 0;
+	}
+}
+
+void BlipResampler::init(int srcRate, int destRate, size_t maxDuration)
+{
+	AbstractResampler::init(srcRate, destRate, maxDuration);
+	clearBuffers();
+}
+
+void BlipResampler::setDestributionRate(int destRate)
+{
+	destRate_ = destRate;
+	rateRatio_ = (destRate > 0) ? static_cast<float>(srcRate_) / static_cast<float>(destRate) : 0.0f;
+	clearBuffers();
+}
+
+void BlipResampler::reset()
+{
+	for (int ch = 0; ch < 2; ++ch) {
+		if (buf_[ch]) blip::clear(buf_[ch]);
+		// The cleared buffer stands at level 0, so the next delta must be measured from 0.
+		lastSample_[ch] = 0;
+		lastOut_[ch] = 0;
+	}
+}
+
+size_t BlipResampler::calculateInternalSampleSize(size_t nSamples, bool& isValid)
+{
+	if (srcRate_ == destRate_ && srcRate_ > 0) {
+		isValid = true;
+		return nSamples;
+	}
+	if (!buf_[0] || !buf_[1] || !ratesUsable() || nSamples > kMaxBlock) {
+		isValid = false;
+		return 0;
+	}
+	const int avail = blip::samplesAvail(buf_[0]);
+	const int k = blip::clocksNeeded(buf_[0], static_cast<int>(nSamples) - avail);
+	isValid = (k >= 0);
+	return isValid ? static_cast<size_t>(k) : 0;
+}
+
+int** BlipResampler::interpolate(int** src, size_t nSamples, size_t intrSize)
+{
+	if (srcRate_ == destRate_ || !buf_[0] || !buf_[1]) return src;
+	const size_t n = std::min(nSamples, kMaxBlock);
+	for (int ch = 0; ch < 2; ++ch) {
+		blip::Buffer* b = buf_[ch];
+		const int* in = src[ch];
+		int16_t last = lastSample_[ch];
+		for (size_t j = 0; j < intrSize; ++j) {
+			// Clamp, not wrap: a loud sum must not turn into a full-scale step of the other sign.
+			const int16_t v = static_cast<int16_t>(std::clamp(in[j], -32768, 32767));
+			addDelta_(b, static_cast<unsigned int>(j), int(v) - int(last));
+			last = v;
+		}
+		lastSample_[ch] = last;
+		blip::endFrame(b, static_cast<unsigned int>(intrSize));
+		const size_t m = std::min<size_t>(static_cast<size_t>(blip::samplesAvail(b)), n);
+		const int got = blip::readSamples(b, scratch_.get(), static_cast<int>(m), 0);
+		int* out = destPtr_[ch];
+		for (int i = 0; i < got; ++i) out[i] = scratch_[size_t(i)];
+		if (got > 0) lastOut_[ch] = out[got - 1];
+		// Never hand back samples of an earlier block: hold the newest level instead.
+		std::fill(out + got, out + n, lastOut_[ch]);
+	}
+	return destPtr_;
+}
+}
