@@ -120,9 +120,11 @@ public:
 
 	int readInt(const QString& key, int current) const { return s_.value(key, current).toInt(); }
 
+	// Ranged reads leave a missing key's setting exactly as it was.
 	int readInt(const QString& key, int current, int lo, int hi) const
 	{
-		return std::clamp(readInt(key, current), lo, hi);
+		if (!s_.contains(key)) return current;
+		return std::clamp(s_.value(key).toInt(), lo, hi);
 	}
 
 	// Enumerations: a value that is no choice keeps the current one.
@@ -135,13 +137,14 @@ public:
 	// Unsigned settings are stored as their low 32 bits.
 	std::size_t readSize(const QString& key, std::size_t current, int lo, int hi) const
 	{
-		int v = readInt(key, static_cast<int>(static_cast<std::uint32_t>(current)), lo, hi);
-		return static_cast<std::size_t>(v);
+		if (!s_.contains(key)) return current;
+		return static_cast<std::size_t>(std::clamp(s_.value(key).toInt(), lo, hi));
 	}
 
 	double readDouble(const QString& key, double current, double lo, double hi) const
 	{
-		double v = s_.value(key, current).toDouble();
+		if (!s_.contains(key)) return current;
+		double v = s_.value(key).toDouble();
 		return std::isfinite(v) ? std::clamp(v, lo, hi) : current;
 	}
 
@@ -572,9 +575,9 @@ bool isUsableSchemePath(const QString& file)
 bool saveConfiguration(std::weak_ptr<Configuration> config)
 {
 	try {
-		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		std::shared_ptr<Configuration> cfg = config.lock();
 		if (!cfg) return false;
+		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		saveInternal(settings, *cfg);
 		saveGeneral(settings, *cfg);
 
@@ -626,11 +629,12 @@ bool saveConfiguration(std::weak_ptr<Configuration> config)
 bool loadConfiguration(std::weak_ptr<Configuration> config)
 {
 	try {
-		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
-		if (!QFileInfo::exists(settings.fileName())) return false;
-		if (settings.status() != QSettings::NoError) return false;
 		std::shared_ptr<Configuration> cfg = config.lock();
 		if (!cfg) return false;
+		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
+		// No file is the first launch; an unreadable one is a failed read. Either way nothing changes.
+		if (!QFileInfo::exists(settings.fileName())) return false;
+		if (settings.status() != QSettings::NoError) return false;
 		const Reader r(settings);
 
 		loadInternal(settings, *cfg);
