@@ -542,3 +542,25 @@ TEST(SettingsFile, MalformedFilesNeverBreakTheLoad)
 	}
 }
 }
+
+namespace
+{
+TEST(SettingsFile, MissingKeysLeaveEvenUnusualValuesAlone)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(), "[Sound]\nemulator=0\n");
+	auto c = std::make_shared<Configuration>();
+	c->setPageJumpLength(1000);
+	c->setEditableStep((std::uint64_t(1) << 32) + 7);
+	c->setFrameRate(5);
+	c->setMixerVolumeFM(40.0);
+	c->setNoteEntryLayout(static_cast<Layout>(9));
+	ASSERT_TRUE(io::loadConfiguration(c));
+	EXPECT_EQ(c->getEmulator(), 0);
+	EXPECT_EQ(c->getPageJumpLength(), 1000u);
+	EXPECT_EQ(c->getEditableStep(), (std::uint64_t(1) << 32) + 7);
+	EXPECT_EQ(c->getFrameRate(), 5);
+	EXPECT_EQ(c->getMixerVolumeFM(), 40.0);
+	EXPECT_EQ(static_cast<int>(c->getNoteEntryLayout()), 9);
+}
+}
