@@ -35,6 +35,8 @@ void RhythmEngine::reset()
 		d.decoder.reset();
 	}
 	divider_ = 0;
+	outLeft_ = 0;
+	outRight_ = 0;
 }
 
 void RhythmEngine::write(uint8_t reg, uint8_t value)
@@ -45,6 +47,7 @@ void RhythmEngine::write(uint8_t reg, uint8_t value)
 	}
 	regs_.write(reg, value);
 	if (reg != 0x10) {
+		mix();
 		return;
 	}
 	for (int d = 0; d < 6; ++d) {
@@ -58,6 +61,7 @@ void RhythmEngine::write(uint8_t reg, uint8_t value)
 			keyOn(d);
 		}
 	}
+	mix();
 }
 
 void RhythmEngine::keyOn(int drum)
@@ -87,12 +91,10 @@ void RhythmEngine::stepDrums()
 	}
 }
 
-void RhythmEngine::generate(int32_t& left, int32_t& right)
+void RhythmEngine::mix()
 {
-	if (divider_ == 0) {
-		stepDrums();
-	}
-	divider_ = (divider_ + 1) % 3;
+	outLeft_ = 0;
+	outRight_ = 0;
 	const uint32_t totalAtt = 63 - regs_.totalLevel();
 	for (int i = 0; i < 6; ++i) {
 		const Drum& d = drums_[i];
@@ -102,12 +104,19 @@ void RhythmEngine::generate(int32_t& left, int32_t& right)
 		const uint32_t att = totalAtt + 31 - regs_.instrumentLevel(i);
 		// 12-bit drum output times 4: a drum at full level sits near one full FM channel.
 		const int32_t v = (d.decoder.value() * GAINS[att]) >> 13;
-		if (regs_.left(i)) {
-			left += v;
-		}
-		if (regs_.right(i)) {
-			right += v;
-		}
+		outLeft_ += regs_.left(i) ? v : 0;
+		outRight_ += regs_.right(i) ? v : 0;
 	}
+}
+
+void RhythmEngine::generate(int32_t& left, int32_t& right)
+{
+	if (divider_ == 0) {
+		stepDrums();
+		mix();
+	}
+	divider_ = (divider_ + 1) % 3;
+	left += outLeft_;
+	right += outRight_;
 }
 }

@@ -33,11 +33,14 @@ private:
 
 	void keyOn(int drum);
 	void stepDrums();
+	void mix();  // recompute the held output from the drums, levels and pan
 
 	const uint8_t* rom_;
 	size_t romSize_;
 	RhythmRegisters regs_;
 	std::array<Drum, 6> drums_;
 	uint32_t divider_;  // three FM samples per rhythm sample
+	int32_t outLeft_;   // output held between rhythm samples
+	int32_t outRight_;
 };
 }

@@ -1,5 +1,7 @@
 #include "chip/emu/ssg_engine.h"
 
+#include <algorithm>
+
 namespace emu
 {
 namespace
@@ -30,6 +32,7 @@ void SsgEngine::reset()
 	noiseHalf_ = 0;
 	lfsr_ = 1;
 	restartEnvelope();
+	decode();
 }
 
 void SsgEngine::write(uint8_t reg, uint8_t value)
@@ -38,6 +41,22 @@ void SsgEngine::write(uint8_t reg, uint8_t value)
 	if ((reg & 0x0F) == 0x0D) {
 		restartEnvelope();
 	}
+	decode();
+}
+
+void SsgEngine::decode()
+{
+	// Periods of 0 act as 1.
+	for (int ch = 0; ch < 3; ++ch) {
+		period_[ch] = std::max<uint32_t>(regs_.tonePeriod(ch), 1);
+		toneOff_[ch] = regs_.toneOff(ch);
+		noiseOff_[ch] = regs_.noiseOff(ch);
+		// A fixed level L is envelope step 2L + 1; level 0 is off.
+		const int32_t fixed = static_cast<int32_t>(regs_.level(ch));
+		fixedStep_[ch] = regs_.envelopeMode(ch) ? -1 : (fixed ? 2 * fixed + 1 : 0);
+	}
+	noisePeriod_ = std::max<uint32_t>(regs_.noisePeriod(), 1);
+	envPeriod_ = std::max<uint32_t>(regs_.envelopePeriod(), 1);
 }
 
 void SsgEngine::restartEnvelope()
@@ -49,13 +68,10 @@ void SsgEngine::restartEnvelope()
 	envHoldValue_ = 0;
 }
 
-void SsgEngine::stepEnvelope()
+uint32_t SsgEngine::stepEnvelope(uint32_t step)
 {
-	if (envHolding_) {
-		return;
-	}
-	if (++envStep_ < 32) {
-		return;
+	if (envHolding_ || ++step < 32) {
+		return step;
 	}
 	// End of a 32-step segment: the shape bits decide what follows.
 	if (!regs_.envelopeContinue()) {
@@ -71,53 +87,78 @@ void SsgEngine::stepEnvelope()
 		if (regs_.envelopeAlternate()) {
 			envAttack_ = !envAttack_;
 		}
-		envStep_ = 0;
+		step = 0;
 	}
+	return step;
 }
 
 int32_t SsgEngine::generate()
 {
-	// Tone counters: a period P toggles the output every P samples, so the note is
-	// clock / (64 * P); period 0 acts as 1.
-	for (int ch = 0; ch < 3; ++ch) {
-		uint32_t period = regs_.tonePeriod(ch);
-		period += (period == 0);
-		if (++toneCount_[ch] >= period) {
-			toneCount_[ch] = 0;
-			toneOut_[ch] ^= 1;
+	int32_t out;
+	generate(&out, 1);
+	return out;
+}
+
+void SsgEngine::generate(int32_t* out, size_t n)
+{
+	// The state lives in locals for the block; registers cannot change inside it.
+	uint32_t tc0 = toneCount_[0], tc1 = toneCount_[1], tc2 = toneCount_[2];
+	uint32_t to0 = toneOut_[0], to1 = toneOut_[1], to2 = toneOut_[2];
+	const uint32_t p0 = period_[0], p1 = period_[1], p2 = period_[2];
+	uint32_t noiseCount = noiseCount_;
+	uint32_t noiseHalf = noiseHalf_;
+	uint32_t lfsr = lfsr_;
+	uint32_t envCount = envCount_;
+	uint32_t envStep = envStep_;
+	int32_t envLevel = 0;
+	auto level = [&]() {
+		return static_cast<int32_t>(envHolding_ ? envHoldValue_ : (envAttack_ ? envStep : 31 - envStep));
+	};
+	envLevel = level();
+	for (size_t i = 0; i < n; ++i) {
+		// Tone counters: a period P toggles the output every P samples, so the note is
+		// clock / (64 * P).
+		if (++tc0 >= p0) {
+			tc0 = 0;
+			to0 ^= 1;
 		}
-	}
-
-	// Noise: a 17-bit LFSR (taps at bits 0 and 3) shifted every 2 * period samples.
-	if (noiseHalf_ ^= 1) {
-		uint32_t period = regs_.noisePeriod();
-		period += (period == 0);
-		if (++noiseCount_ >= period) {
-			noiseCount_ = 0;
-			const uint32_t bit = (lfsr_ ^ (lfsr_ >> 3)) & 1;
-			lfsr_ = (lfsr_ >> 1) | (bit << 16);
+		if (++tc1 >= p1) {
+			tc1 = 0;
+			to1 ^= 1;
 		}
+		if (++tc2 >= p2) {
+			tc2 = 0;
+			to2 ^= 1;
+		}
+		// Noise: a 17-bit LFSR (taps at bits 0 and 3) shifted every 2 * period samples.
+		noiseHalf ^= 1;
+		if (noiseHalf && ++noiseCount >= noisePeriod_) {
+			noiseCount = 0;
+			lfsr = (lfsr >> 1) | (((lfsr ^ (lfsr >> 3)) & 1) << 16);
+		}
+		const uint32_t noise = lfsr & 1;
+		// Envelope: one of its 32 steps per period E samples, so a 32-step saw repeats at
+		// clock / (1024 * E).
+		if (++envCount >= envPeriod_) {
+			envCount = 0;
+			envStep = stepEnvelope(envStep);
+			envLevel = level();
+		}
+		const uint32_t on0 = (to0 | toneOff_[0]) & (noise | noiseOff_[0]);
+		const uint32_t on1 = (to1 | toneOff_[1]) & (noise | noiseOff_[1]);
+		const uint32_t on2 = (to2 | toneOff_[2]) & (noise | noiseOff_[2]);
+		const int32_t s0 = LEVELS[fixedStep_[0] < 0 ? envLevel : fixedStep_[0]];
+		const int32_t s1 = LEVELS[fixedStep_[1] < 0 ? envLevel : fixedStep_[1]];
+		const int32_t s2 = LEVELS[fixedStep_[2] < 0 ? envLevel : fixedStep_[2]];
+		out[i] = (s0 & -static_cast<int32_t>(on0)) + (s1 & -static_cast<int32_t>(on1))
+			+ (s2 & -static_cast<int32_t>(on2));
 	}
-	const uint32_t noise = lfsr_ & 1;
-
-	// Envelope: one of its 32 steps per period E samples, so a 32-step saw repeats at
-	// clock / (1024 * E); period 0 acts as 1.
-	uint32_t envPeriod = regs_.envelopePeriod();
-	envPeriod += (envPeriod == 0);
-	if (++envCount_ >= envPeriod) {
-		envCount_ = 0;
-		stepEnvelope();
-	}
-	const uint32_t envLevel = envHolding_ ? envHoldValue_ : (envAttack_ ? envStep_ : 31 - envStep_);
-
-	int32_t sum = 0;
-	for (int ch = 0; ch < 3; ++ch) {
-		const uint32_t on = (toneOut_[ch] | regs_.toneOff(ch)) & (noise | regs_.noiseOff(ch));
-		// A fixed level L is envelope step 2L + 1; level 0 is off.
-		const uint32_t fixed = regs_.level(ch);
-		const uint32_t step = regs_.envelopeMode(ch) ? envLevel : (fixed ? 2 * fixed + 1 : 0);
-		sum += on ? LEVELS[step] : 0;
-	}
-	return sum;
+	toneCount_ = { tc0, tc1, tc2 };
+	toneOut_ = { to0, to1, to2 };
+	noiseCount_ = noiseCount;
+	noiseHalf_ = noiseHalf;
+	lfsr_ = lfsr;
+	envCount_ = envCount;
+	envStep_ = envStep;
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "chip/emu/ssg_registers.h"
@@ -18,10 +19,21 @@ public:
 	uint8_t read(uint8_t reg) const { return regs_.read(reg); }
 	// One sample at clock / 32: the sum of the three channels, each 0..4095 (unipolar).
 	int32_t generate();
+	// n samples in a row, as n calls of generate() give them.
+	void generate(int32_t* out, size_t n);
 
 private:
 	void restartEnvelope();
-	void stepEnvelope();
+	uint32_t stepEnvelope(uint32_t step);  // returns the step after the segment rule
+	void decode();  // refresh the per-sample values below from the registers
+
+	// Decoded from the registers at each write, so the per-sample path reads plain values.
+	std::array<uint32_t, 3> period_;
+	std::array<uint32_t, 3> toneOff_;
+	std::array<uint32_t, 3> noiseOff_;
+	std::array<int32_t, 3> fixedStep_;  // envelope step of the fixed level, or -1 in envelope mode
+	uint32_t noisePeriod_;
+	uint32_t envPeriod_;
 
 	SsgRegisters regs_;
 	std::array<uint32_t, 3> toneCount_;

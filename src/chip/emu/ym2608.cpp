@@ -143,9 +143,7 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 
 void Ym2608::generateSsg(int32_t* out, size_t n)
 {
-	for (size_t i = 0; i < n; ++i) {
-		out[i] = impl_->ssg.generate();
-	}
+	impl_->ssg.generate(out, n);
 }
 
 uint8_t* Ym2608::adpcmRam()

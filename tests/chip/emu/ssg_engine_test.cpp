@@ -269,3 +269,25 @@ TEST(SsgEngine, RegistersReadBackMaskedAndAnyWriteIsSafe)
 		EXPECT_EQ(ssg.read(uint8_t(r)), 0) << "register " << r << " after reset";
 	}
 }
+
+TEST(SsgEngine, BlockRenderingMatchesSampleBySample)
+{
+	emu::SsgEngine one;
+	emu::SsgEngine block;
+	const std::pair<uint8_t, uint8_t> writes[] = { { 0x00, 37 }, { 0x02, 0x90 }, { 0x03, 0x02 }, { 0x04, 5 },
+		{ 0x06, 7 }, { 0x07, 0x1A }, { 0x08, 0x10 }, { 0x09, 11 }, { 0x0A, 0x10 }, { 0x0B, 3 }, { 0x0D, 10 } };
+	for (auto [r, v] : writes) {
+		one.write(r, v);
+		block.write(r, v);
+	}
+	// Blocks of uneven sizes, with a register change between two of them.
+	const size_t sizes[] = { 1, 7, 1000, 333, 4096 };
+	for (size_t n : sizes) {
+		SCOPED_TRACE("block of " + std::to_string(n));
+		std::vector<int32_t> b(n);
+		block.generate(b.data(), n);
+		EXPECT_EQ(render(one, n), b);
+		one.write(0x0D, 9);
+		block.write(0x0D, 9);
+	}
+}
