@@ -1,5 +1,7 @@
 #include "playback/opna_controller.h"
 #include "chip/opna.h"
+#include "instrument/envelope_fm.h"
+#include "instrument/instrument.h"
 #include "chip/linear_resampler.h"
 
 // Placeholder bodies until each side lands.
