@@ -27,12 +27,17 @@ uint32_t keyCode(uint32_t block, uint32_t fnum)
 inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t attenuation)
 {
 	const uint32_t index = ((phase >> 10) + static_cast<uint32_t>(modulation)) & 0x3FF;
-	uint32_t quarter = index & 0xFF;
-	if (index & 0x100) quarter ^= 0xFF;
-	const uint32_t level = fm_tables::kLogSin[quarter] + (attenuation << 2);
-	if (level >= (13u << 8)) return 0;
-	const int32_t magnitude = static_cast<int32_t>(((fm_tables::kExp[(level & 0xFF) ^ 0xFF] | 0x400u) << 2) >> (level >> 8));
+	const uint32_t level = fm_tables::kLogSinHalfWave[index & 0x1FF] + (attenuation << 2);
+	const int32_t magnitude = level < fm_tables::kSilentLevel ? fm_tables::kLinear[level] : 0;
 	return (index & 0x200) ? -magnitude : magnitude;
+}
+
+// Trailing zero bits of the envelope counter: every rate whose shift is at most this steps now.
+inline uint32_t counterZeros(uint32_t counter)
+{
+	uint32_t n = 0;
+	while (n < 12 && !(counter & (1u << n))) ++n;
+	return n;
 }
 }
 
@@ -48,6 +53,7 @@ void FmEngine::reset()
 	dirty_ = 0x3F;
 	egDivider_ = 0;
 	egCounter_ = 0;
+	egZeros_ = 0;
 	lfoDivider_ = 0;
 	lfoCounter_ = 0;
 	lfoAm_ = 0;
@@ -69,6 +75,7 @@ void FmEngine::write(uint16_t address, uint8_t value)
 			lfoDivider_ = 0;
 			lfoAm_ = 0;
 			lfoPm_ = 0;
+			for (Channel& c : channels_) applyLfo(c);
 		}
 		else if (reg == 0x27) {
 			dirty_ |= 1u << 2;
@@ -82,6 +89,7 @@ void FmEngine::write(uint16_t address, uint8_t value)
 				if (value & (0x10 << op)) keyOn(channels_[ch].op[op]);
 				else keyOff(channels_[ch].op[op]);
 			}
+			applyAm(channels_[ch]);
 		}
 		return;
 	}
@@ -148,6 +156,27 @@ void FmEngine::refreshChannel(int ch)
 		op.ssg = newSsg;
 		updateEgOut(op);
 	}
+	applyLfo(c);
+}
+
+void FmEngine::applyAm(Channel& c) const
+{
+	const uint32_t amLevel = lfoAm_ >> c.amShift;
+	for (Operator& op : c.op) op.attenuation = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0));
+}
+
+void FmEngine::applyLfo(Channel& c) const
+{
+	applyAm(c);
+	const bool pm = c.pms != 0 && lfoPm_ != 0;
+	for (Operator& op : c.op) {
+		op.step = op.increment;
+		if (pm) {
+			// vibrato: the increment deviates by up to the PMS depth, scaled by the LFO's -32..32
+			const int64_t dev = (static_cast<int64_t>(op.increment) * fm_tables::kPmDepth[c.pms] * lfoPm_) >> 25;
+			op.step = static_cast<uint32_t>(static_cast<int64_t>(op.increment) + dev) & 0xFFFFF;
+		}
+	}
 }
 
 void FmEngine::updateEgOut(Operator& op)
@@ -190,6 +219,7 @@ void FmEngine::keyOff(Operator& op)
 
 void FmEngine::clockEnvelope(Operator& op)
 {
+	bool changed = false;
 	if (op.ssg && op.keyOn && !op.ssgHeld && op.env >= 0x200 && (op.state == EgState::Decay || op.state == EgState::Sustain)) {
 		// End of one SSG-EG cycle: hold, or start the next one, turned over when alternating.
 		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
@@ -201,59 +231,43 @@ void FmEngine::clockEnvelope(Operator& op)
 			if (!(op.ssg & kSsgAlternate)) op.phase = 0;
 			startAttack(op);
 		}
-	}
-	if (op.ssgHeld) {
-		updateEgOut(op);
-		return;
+		changed = true;
 	}
 	if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
 
 	const uint32_t rate = op.rate[static_cast<int>(op.state)];
-	const uint32_t shift = rate < 48 ? 11 - (rate >> 2) : 0;
-	if ((egCounter_ & ((1u << shift) - 1)) == 0) {
-		int32_t inc = fm_tables::kRateIncrement[rate][(egCounter_ >> shift) & 7];
-		if (op.state == EgState::Attack) {
-			if (rate >= 62) op.env = 0;
-			else if (inc) op.env += (~op.env * inc) >> 4;
-			if (op.env <= 0) {
-				op.env = 0;
-				op.state = EgState::Decay;
-			}
+	const uint32_t shift = fm_tables::kRateShift[rate];
+	if (op.ssgHeld || shift > egZeros_) {
+		// most clocks leave a slow envelope where it is
+		if (changed) updateEgOut(op);
+		return;
+	}
+	int32_t inc = fm_tables::kRateIncrement[rate][(egCounter_ >> shift) & 7];
+	if (op.state == EgState::Attack) {
+		if (rate >= 62) op.env = 0;
+		else if (inc) op.env += (~op.env * inc) >> 4;
+		if (op.env <= 0) {
+			op.env = 0;
+			op.state = EgState::Decay;
 		}
-		else {
-			if (op.ssg && op.env < 0x200) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
-			op.env = std::min(op.env + inc, kMaxAttenuation);
-			if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
-		}
+	}
+	else {
+		if (op.ssg && op.env < 0x200) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
+		op.env = std::min(op.env + inc, kMaxAttenuation);
+		if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
 	}
 	updateEgOut(op);
 }
 
 int32_t FmEngine::channelOutput(Channel& c)
 {
-	int32_t am[4];
-	uint32_t pmIncrement[4];
-	const bool pm = c.pms != 0 && lfoPm_ != 0;
-	for (int i = 0; i < 4; ++i) {
-		Operator& op = c.op[i];
-		const uint32_t amLevel = op.am ? (lfoAm_ >> c.amShift) : 0;
-		am[i] = static_cast<int32_t>(std::min<uint32_t>(kMaxAttenuation, op.egOut + amLevel));
-		uint32_t inc = op.increment;
-		if (pm) {
-			// vibrato: the increment deviates by up to the PMS depth, scaled by the LFO's -32..32
-			const int64_t dev = (static_cast<int64_t>(inc) * fm_tables::kPmDepth[c.pms] * lfoPm_) >> 25;
-			inc = static_cast<uint32_t>(static_cast<int64_t>(inc) + dev) & 0xFFFFF;
-		}
-		pmIncrement[i] = inc;
-	}
-
 	// Operator 1 modulates itself by the mean of its last two outputs.
 	const int32_t fbMod = c.feedback ? (c.feedback1 + c.feedback2) >> (10 - c.feedback) : 0;
-	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, am[0]);
+	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, c.op[0].attenuation);
 	c.feedback2 = c.feedback1;
 	c.feedback1 = o1;
 
-	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, am[i]); };
+	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, c.op[i].attenuation); };
 	int32_t out = 0;
 	switch (c.algorithm) {
 	case 0: {
@@ -297,7 +311,7 @@ int32_t FmEngine::channelOutput(Channel& c)
 		break;
 	}
 
-	for (int i = 0; i < 4; ++i) c.op[i].phase = (c.op[i].phase + pmIncrement[i]) & 0xFFFFF;
+	for (Operator& op : c.op) op.phase = (op.phase + op.step) & 0xFFFFF;
 	return std::clamp<int32_t>(out, -8192, 8191);
 }
 
@@ -318,14 +332,17 @@ void FmEngine::generate(int32_t& left, int32_t& right)
 			case 2: lfoPm_ = -step; break;
 			default: lfoPm_ = step - 32; break;
 			}
+			for (Channel& c : channels_) applyLfo(c);
 		}
 	}
 
 	if (++egDivider_ >= 3) {
 		egDivider_ = 0;
 		++egCounter_;
+		egZeros_ = counterZeros(egCounter_);
 		for (Channel& c : channels_) {
 			for (Operator& op : c.op) clockEnvelope(op);
+			applyAm(c);
 		}
 	}
 

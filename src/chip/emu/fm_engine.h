@@ -46,6 +46,9 @@ private:
 		uint8_t ssg = 0;          // SSG-EG bits, 0 while disabled
 		bool am = false;
 		uint32_t egOut = 0x3FF;   // env after SSG inversion plus TL, limited to 10 bits
+		// what the sample loop reads, brought up to date at envelope clocks and LFO steps
+		uint32_t attenuation = 0x3FF;  // egOut plus AM
+		uint32_t step = 0;             // increment with the vibrato applied
 	};
 
 	struct Channel
@@ -68,6 +71,8 @@ private:
 	void startAttack(Operator& op);
 	void clockEnvelope(Operator& op);
 	static void updateEgOut(Operator& op);
+	void applyAm(Channel& c) const;
+	void applyLfo(Channel& c) const;
 	int32_t channelOutput(Channel& c);
 
 	FmRegisters regs_;
@@ -75,6 +80,7 @@ private:
 	uint32_t dirty_ = 0x3F;    // bit per channel whose derived values need refreshing
 	uint32_t egDivider_ = 0;   // counts samples up to the envelope clock (every third)
 	uint32_t egCounter_ = 0;
+	uint32_t egZeros_ = 0;     // trailing zero bits of egCounter_
 	uint32_t lfoDivider_ = 0;
 	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
 	uint32_t lfoAm_ = 0;       // 0..126 attenuation

@@ -67,8 +67,46 @@ constexpr std::array<int32_t, 8> makePmDepth()
 
 inline constexpr std::array<uint16_t, 256> kLogSin = detail::makeLogSin();
 inline constexpr std::array<uint16_t, 256> kExp = detail::makeExp();
+
+// Levels at or above this attenuation (13 halvings) give no output.
+inline constexpr uint32_t kSilentLevel = 13u << 8;
+
+namespace detail
+{
+constexpr std::array<uint16_t, 512> makeHalfWave()
+{
+	// halfWave[i] = logSin of the half wave, the second quarter mirroring the first
+	std::array<uint16_t, 512> t{};
+	for (int i = 0; i < 512; ++i) t[i] = kLogSin[(i & 0x100) ? (~i & 0xFF) : (i & 0xFF)];
+	return t;
+}
+
+constexpr std::array<uint16_t, kSilentLevel> makeLinear()
+{
+	// linear[l] = ((exp[~l & 0xFF] | 0x400) << 2) >> (l >> 8): 2^(-l / 256) as a 13-bit magnitude
+	std::array<uint16_t, kSilentLevel> t{};
+	for (uint32_t l = 0; l < kSilentLevel; ++l) t[l] = static_cast<uint16_t>(((kExp[(l & 0xFF) ^ 0xFF] | 0x400u) << 2) >> (l >> 8));
+	return t;
+}
+}
+
+// Log-sin over half a wave and the level-to-magnitude conversion, the two lookups of an operator.
+inline constexpr std::array<uint16_t, 512> kLogSinHalfWave = detail::makeHalfWave();
+inline constexpr std::array<uint16_t, kSilentLevel> kLinear = detail::makeLinear();
 // Envelope increment of rate r (0..63) at step (counter >> shift) & 7.
 inline constexpr std::array<std::array<uint8_t, 8>, 64> kRateIncrement = detail::makeRateIncrements();
+
+namespace detail
+{
+constexpr std::array<uint8_t, 64> makeRateShift()
+{
+	// shift[r] = r < 48 ? 11 - r / 4 : 0: a rate steps on envelope clocks that are multiples of 2^shift
+	std::array<uint8_t, 64> t{};
+	for (int r = 0; r < 64; ++r) t[r] = static_cast<uint8_t>(r < 48 ? 11 - r / 4 : 0);
+	return t;
+}
+}
+inline constexpr std::array<uint8_t, 64> kRateShift = detail::makeRateShift();
 // Peak phase-increment deviation of the LFO vibrato per PMS, in 1/2^20 of the increment.
 inline constexpr std::array<int32_t, 8> kPmDepth = detail::makePmDepth();
 
