@@ -82,7 +82,8 @@ void AdpcmBEngine::writeControl(uint8_t value)
 		flags_ |= STATUS_BRDY;
 		return;
 	}
-	if (regs_.start() && !regs_.resetBit()) {
+	// Only playback from the sample memory is emulated; CPU-fed playback stays silent.
+	if (regs_.start() && regs_.externalMemory() && !regs_.resetBit()) {
 		startPlayback();
 	}
 }
