@@ -5,12 +5,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "settings_sandbox.h"
 
@@ -562,5 +564,60 @@ TEST(SettingsFile, MissingKeysLeaveEvenUnusualValuesAlone)
 	EXPECT_EQ(c->getFrameRate(), 5);
 	EXPECT_EQ(c->getMixerVolumeFM(), 40.0);
 	EXPECT_EQ(static_cast<int>(c->getNoteEntryLayout()), 9);
+}
+}
+
+namespace
+{
+// Damaged copies of a real settings file: whatever a load makes of them, every value that
+// the program divides by, indexes with or allocates from stays usable.
+TEST(SettingsFile, DamagedCopiesOfARealFileLoadIntoUsableSettings)
+{
+	SettingsSandbox box;
+	ASSERT_TRUE(io::saveConfiguration(changedConfiguration()));
+	ColorPalette palette;
+	ASSERT_TRUE(io::savePalette(&palette));
+	QFile file(box.settingsFile());
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	const QByteArray original = file.readAll();
+	file.close();
+
+	std::mt19937 rng(20261226);
+	const char specials[] = "=[]\\\",@%\n\r\t0-9xff#";
+	for (int round = 0; round < 150; ++round) {
+		SCOPED_TRACE(round);
+		QByteArray damaged = original;
+		const int edits = 1 + static_cast<int>(rng() % 12);
+		for (int e = 0; e < edits && !damaged.isEmpty(); ++e) {
+			const int at = static_cast<int>(rng() % damaged.size());
+			switch (rng() % 4) {
+			case 0: damaged[at] = static_cast<char>(rng() % 256); break;
+			case 1: damaged[at] = specials[rng() % (sizeof(specials) - 1)]; break;
+			case 2: damaged.remove(at, 1 + static_cast<int>(rng() % 40)); break;
+			default: damaged.truncate(at); break;
+			}
+		}
+		SettingsSandbox::writeFile(box.settingsFile(), damaged);
+		auto c = std::make_shared<Configuration>();
+		io::loadConfiguration(c);
+		EXPECT_GE(c->getFrameRate(), 1);
+		EXPECT_GE(c->getBufferLength(), 1u);
+		EXPECT_GE(c->getSampleRate(), 1u);
+		EXPECT_GE(c->getPageJumpLength(), 1u);
+		EXPECT_LE(c->getEditableStep(), 256u);
+		const int layout = static_cast<int>(c->getNoteEntryLayout());
+		EXPECT_TRUE(0 <= layout && layout <= 3) << layout;
+		EXPECT_EQ(c->getShortcuts().size(), 70u);
+		EXPECT_FALSE(c->getFMEnvelopeTexts().empty());
+		for (const FMEnvelopeText& t : c->getFMEnvelopeTexts()) {
+			for (FMEnvelopeTextType type : t.types) {
+				EXPECT_TRUE(0 <= static_cast<int>(type) && static_cast<int>(type) <= 38);
+			}
+		}
+		ColorPalette p;
+		io::loadPalette(&p);
+		EXPECT_TRUE(p.patternEditorBackground.isValid());
+		EXPECT_TRUE(p.oscilloscopeForeground.isValid());
+	}
 }
 }
