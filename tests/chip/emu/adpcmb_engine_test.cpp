@@ -266,6 +266,10 @@ TEST(AdpcmBEngine, PanAndControlBits)
 	a.write(0x00, 0xA1);
 	EXPECT_FALSE(a.status() & emu::AdpcmBEngine::STATUS_BUSY);
 	EXPECT_EQ(rms(render(a, 100).left, 0, 100), 0.0);
+	// Started without the sample memory selected (CPU-fed playback): nothing plays.
+	a.write(0x00, 0x80);
+	EXPECT_FALSE(a.status() & emu::AdpcmBEngine::STATUS_BUSY);
+	EXPECT_EQ(rms(render(a, 100).left, 0, 100), 0.0);
 	// Flag reset clears the end flag; registers read back.
 	a.write(0x10, 0x80);
 	EXPECT_EQ(a.status() & emu::AdpcmBEngine::STATUS_EOS, 0);
