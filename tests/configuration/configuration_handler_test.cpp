@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
+#include "configuration/file_history.h"
 #include "settings_sandbox.h"
 
 namespace
@@ -619,5 +620,23 @@ TEST(SettingsFile, DamagedCopiesOfARealFileLoadIntoUsableSettings)
 		EXPECT_TRUE(p.patternEditorBackground.isValid());
 		EXPECT_TRUE(p.oscilloscopeForeground.isValid());
 	}
+}
+}
+
+namespace
+{
+// A store that cannot be written is a failed save, not a silent success.
+TEST(SettingsFile, UnwritableStoresReportFailure)
+{
+	SettingsSandbox box;
+	const QString blocker = box.directory() + "/not-a-directory";
+	SettingsSandbox::writeFile(blocker, "x");
+	QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker);
+	EXPECT_FALSE(io::saveConfiguration(std::make_shared<Configuration>()));
+	ColorPalette palette;
+	EXPECT_FALSE(io::savePalette(&palette));
+	auto history = std::make_shared<FileHistory>();
+	history->addFile("/a.ocm");
+	EXPECT_FALSE(io::saveFileHistory(history));
 }
 }
