@@ -109,6 +109,8 @@ constexpr int MAX_HISTORY_ELEMENTS = 1024;
 
 // Colour-scheme files are chosen by the user from any file; a scheme is a few kilobytes.
 constexpr qint64 MAX_SCHEME_FILE_SIZE = 1 << 20;
+// The settings file holds some kilobytes; one far larger is not ours to read or rewrite.
+constexpr qint64 MAX_USER_STORE_SIZE = 16 << 20;
 
 // Reads each key with the current value as default, so that a missing key changes nothing.
 class Reader
@@ -562,13 +564,28 @@ bool readPalette(QSettings& s, ColorPalette& palette)
 	return true;
 }
 
+bool isUsableStorePath(const QString& file, qint64 maxSize)
+{
+	const QFileInfo info(file);
+	if (!info.exists()) return true;
+	return info.isFile() && info.size() <= maxSize;
+}
+
 // A scheme path may name anything: only a missing file or a plain file of scheme size is
 // handed to the settings store (a directory, a device or a large file of another kind is not).
 bool isUsableSchemePath(const QString& file)
 {
-	const QFileInfo info(file);
-	if (!info.exists()) return true;
-	return info.isFile() && info.size() <= MAX_SCHEME_FILE_SIZE;
+	return isUsableStorePath(file, MAX_SCHEME_FILE_SIZE);
+}
+
+// The settings store reads its whole file as it opens, so the file is checked before: its
+// place is that of a sibling store of the same organisation, which nothing ever writes.
+bool isUsableUserStore(const QString& application)
+{
+	const QSettings sibling(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME,
+							QStringLiteral("OrrisComposerLocation"));
+	const QString file = QFileInfo(sibling.fileName()).absolutePath() + "/" + application + ".ini";
+	return isUsableStorePath(file, MAX_USER_STORE_SIZE);
 }
 }
 
@@ -576,7 +593,7 @@ bool saveConfiguration(std::weak_ptr<Configuration> config)
 {
 	try {
 		std::shared_ptr<Configuration> cfg = config.lock();
-		if (!cfg) return false;
+		if (!cfg || !isUsableUserStore(APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		saveInternal(settings, *cfg);
 		saveGeneral(settings, *cfg);
@@ -630,7 +647,7 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 {
 	try {
 		std::shared_ptr<Configuration> cfg = config.lock();
-		if (!cfg) return false;
+		if (!cfg || !isUsableUserStore(APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		// No file is the first launch; an unreadable one is a failed read. Either way nothing changes.
 		if (!QFileInfo::exists(settings.fileName())) return false;
@@ -690,7 +707,7 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 bool savePalette(const ColorPalette* palette)
 {
 	try {
-		if (!palette) return false;
+		if (!palette || !isUsableUserStore(APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		return writePalette(settings, *palette);
 	}
@@ -714,7 +731,7 @@ bool savePalette(const QString& file, const ColorPalette* palette)
 bool loadPalette(ColorPalette* palette)
 {
 	try {
-		if (!palette) return false;
+		if (!palette || !isUsableUserStore(APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		return readPalette(settings, *palette);
 	}
@@ -739,7 +756,7 @@ bool saveFileHistory(std::weak_ptr<FileHistory> history)
 {
 	try {
 		std::shared_ptr<FileHistory> h = history.lock();
-		if (!h) return false;
+		if (!h || !isUsableUserStore(FILE_HISTORY_APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, FILE_HISTORY_APPLICATION);
 		settings.beginWriteArray("fileHistory");
 		for (std::size_t i = 0; i < h->size(); ++i) {
@@ -758,7 +775,7 @@ bool loadFileHistory(std::weak_ptr<FileHistory> history)
 {
 	try {
 		std::shared_ptr<FileHistory> h = history.lock();
-		if (!h) return false;
+		if (!h || !isUsableUserStore(FILE_HISTORY_APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, FILE_HISTORY_APPLICATION);
 		if (settings.status() != QSettings::NoError) return false;
 		const int n = std::min(settings.beginReadArray("fileHistory"), MAX_HISTORY_ELEMENTS);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -638,5 +639,40 @@ TEST(SettingsFile, UnwritableStoresReportFailure)
 	auto history = std::make_shared<FileHistory>();
 	history->addFile("/a.ocm");
 	EXPECT_FALSE(io::saveFileHistory(history));
+}
+}
+
+namespace
+{
+// Far larger than any settings file the program writes: neither read nor rewritten.
+TEST(SettingsFile, OversizedStoresAreLeftAlone)
+{
+	SettingsSandbox box;
+	const QByteArray huge = QByteArray("[Sound]\nemulator=0\n") + QByteArray(17 << 20, ';');
+	SettingsSandbox::writeFile(box.settingsFile(), huge);
+	SettingsSandbox::writeFile(box.historyFile(), QByteArray("[fileHistory]\nsize=1\n1\\path=/x.ocm\n") + QByteArray(17 << 20, ';'));
+
+	auto c = std::make_shared<Configuration>();
+	EXPECT_FALSE(io::loadConfiguration(c));
+	EXPECT_EQ(c->getEmulator(), 1);
+	EXPECT_FALSE(io::saveConfiguration(c));
+	ColorPalette palette;
+	EXPECT_FALSE(io::loadPalette(&palette));
+	EXPECT_FALSE(io::savePalette(&palette));
+	auto history = std::make_shared<FileHistory>();
+	history->addFile("/kept.ocm");
+	EXPECT_FALSE(io::loadFileHistory(history));
+	EXPECT_EQ(history->size(), 1u);
+	EXPECT_FALSE(io::saveFileHistory(history));
+	EXPECT_EQ(QFileInfo(box.settingsFile()).size(), huge.size());
+}
+
+TEST(SettingsFile, DirectoryInPlaceOfTheFileIsNotAStore)
+{
+	SettingsSandbox box;
+	QDir().mkpath(box.settingsFile());
+	auto c = std::make_shared<Configuration>();
+	EXPECT_FALSE(io::loadConfiguration(c));
+	EXPECT_FALSE(io::saveConfiguration(c));
 }
 }
