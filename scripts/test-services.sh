@@ -10,28 +10,36 @@
 # name, and the tests record their monitors) and a Unix socket for clients,
 # and it never touches the user's or the system's sound setup. When it cannot be started,
 # the tests that need it skip and say why; nothing here fails the test run.
+#
+# The MIDI tests want a MIDI server to send notes through. CI has no ALSA
+# sequencer (/dev/snd/seq), so we also start a private JACK server (JACK 1,
+# dummy driver, no real-time scheduling) under a server name of our own; the
+# MIDI clients find it through JACK_DEFAULT_SERVER.
 
 ORRIS_PULSE_DIR=""
 ORRIS_PULSE_PID=""
+ORRIS_JACK_PID=""
+ORRIS_JACK_NAME=""
+ORRIS_JACK_LOG=""
 
-_orris_pulse_log() {
+_orris_log() {
   echo "test-services: $*" >&2
 }
 
-start_test_services() {
+_orris_start_pulse() {
   if ! command -v pulseaudio >/dev/null 2>&1; then
-    _orris_pulse_log "pulseaudio is not installed; sound-server tests will skip"
+    _orris_log "pulseaudio is not installed; sound-server tests will skip"
     return 0
   fi
 
   ORRIS_PULSE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/orris-pulse.XXXXXX")" || {
-    _orris_pulse_log "cannot create a private runtime directory"
+    _orris_log "cannot create a private runtime directory"
     ORRIS_PULSE_DIR=""
     return 0
   }
   if ! mkdir -m 700 "$ORRIS_PULSE_DIR/runtime" "$ORRIS_PULSE_DIR/state" "$ORRIS_PULSE_DIR/config"; then
-    _orris_pulse_log "cannot prepare $ORRIS_PULSE_DIR; sound-server tests will skip"
-    stop_test_services
+    _orris_log "cannot prepare $ORRIS_PULSE_DIR; sound-server tests will skip"
+    _orris_stop_pulse
     return 0
   fi
 
@@ -74,24 +82,24 @@ EOF
   local i
   for i in $(seq 1 100); do
     if ! kill -0 "$ORRIS_PULSE_PID" 2>/dev/null; then
-      _orris_pulse_log "pulseaudio exited during start-up; sound-server tests will skip"
+      _orris_log "pulseaudio exited during start-up; sound-server tests will skip"
       sed 's/^/  pulseaudio: /' "$ORRIS_PULSE_DIR/pulseaudio.log" >&2 || true
       ORRIS_PULSE_PID=""
       unset PULSE_SERVER
       return 0
     fi
     if [ -S "$socket" ] && pactl info >/dev/null 2>&1; then
-      _orris_pulse_log "private PulseAudio running (pid $ORRIS_PULSE_PID) at $PULSE_SERVER"
+      _orris_log "private PulseAudio running (pid $ORRIS_PULSE_PID) at $PULSE_SERVER"
       return 0
     fi
     sleep 0.1
   done
-  _orris_pulse_log "pulseaudio did not answer within 10 s; sound-server tests will skip"
-  stop_test_services
+  _orris_log "pulseaudio did not answer within 10 s; sound-server tests will skip"
+  _orris_stop_pulse
   return 0
 }
 
-stop_test_services() {
+_orris_stop_pulse() {
   if [ -n "$ORRIS_PULSE_PID" ]; then
     kill "$ORRIS_PULSE_PID" 2>/dev/null || true
     local i
@@ -108,5 +116,78 @@ stop_test_services() {
   fi
   ORRIS_PULSE_DIR=""
   unset PULSE_SERVER PULSE_RUNTIME_PATH PULSE_STATE_PATH PULSE_CONFIG_PATH PULSE_CLIENTCONFIG
+  return 0
+}
+
+_orris_start_jack() {
+  if ! command -v jackd >/dev/null 2>&1; then
+    _orris_log "jackd is not installed; JACK MIDI tests will skip"
+    return 0
+  fi
+  ORRIS_JACK_NAME="orris_test_$$_$RANDOM"
+  ORRIS_JACK_LOG="$(mktemp "${TMPDIR:-/tmp}/orris-jackd.XXXXXX")" || ORRIS_JACK_LOG=/dev/null
+  local log="$ORRIS_JACK_LOG"
+  # JACK 1 keeps its metadata database in the directory of the default
+  # server name, so the server must see its own name as the default too.
+  JACK_DEFAULT_SERVER="$ORRIS_JACK_NAME" \
+    jackd --no-realtime --name "$ORRIS_JACK_NAME" -d dummy -r 48000 -p 256 >"$log" 2>&1 </dev/null &
+  ORRIS_JACK_PID=$!
+
+  # The server is up once its socket exists.
+  local sock="/dev/shm/jack-$(id -u)/$ORRIS_JACK_NAME/jack_0"
+  local i
+  for i in $(seq 1 100); do
+    if ! kill -0 "$ORRIS_JACK_PID" 2>/dev/null; then
+      _orris_log "jackd exited during start-up; JACK MIDI tests will skip"
+      sed 's/^/  jackd: /' "$log" >&2 || true
+      ORRIS_JACK_PID=""
+      return 0
+    fi
+    if [ -S "$sock" ]; then
+      export JACK_DEFAULT_SERVER="$ORRIS_JACK_NAME"
+      export JACK_NO_START_SERVER=1
+      _orris_log "private JACK server '$ORRIS_JACK_NAME' running (pid $ORRIS_JACK_PID)"
+      return 0
+    fi
+    sleep 0.1
+  done
+  _orris_log "jackd did not come up within 10 s; JACK MIDI tests will skip"
+  _orris_stop_jack
+  return 0
+}
+
+_orris_stop_jack() {
+  if [ -n "$ORRIS_JACK_PID" ]; then
+    kill "$ORRIS_JACK_PID" 2>/dev/null || true
+    local i
+    for i in $(seq 1 50); do
+      kill -0 "$ORRIS_JACK_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$ORRIS_JACK_PID" 2>/dev/null || true
+    wait "$ORRIS_JACK_PID" 2>/dev/null || true
+    ORRIS_JACK_PID=""
+  fi
+  if [ -n "$ORRIS_JACK_NAME" ]; then
+    rm -rf "/dev/shm/jack-$(id -u)/$ORRIS_JACK_NAME" 2>/dev/null || true
+    ORRIS_JACK_NAME=""
+  fi
+  if [ -n "$ORRIS_JACK_LOG" ] && [ "$ORRIS_JACK_LOG" != /dev/null ]; then
+    rm -f "$ORRIS_JACK_LOG"
+  fi
+  ORRIS_JACK_LOG=""
+  unset JACK_DEFAULT_SERVER JACK_NO_START_SERVER
+  return 0
+}
+
+start_test_services() {
+  _orris_start_pulse
+  _orris_start_jack
+  return 0
+}
+
+stop_test_services() {
+  _orris_stop_jack
+  _orris_stop_pulse
   return 0
 }

@@ -237,6 +237,12 @@ bool MidiInterface::openInputPort(uint32_t portNum, std::string* errDetail)
 				inputClient_->openVirtualPort(MIDI_INP_PORT_NAME);
 				opened = !capture.record().fatal;
 			}
+			else if (portNum >= inputClient_->getPortCount()) {
+				// JACK would "open" a port that is not there and report it open.
+				hasOpenInputPort_ = false;
+				setDetail(errDetail, "There is no input port " + std::to_string(portNum) + ".");
+				return false;
+			}
 			else {
 				inputClient_->openPort(portNum, MIDI_INP_PORT_NAME);
 				opened = !capture.record().fatal && inputClient_->isPortOpen();

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include <RtMidi.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "midi/midi.h"
 
 namespace
@@ -253,8 +257,23 @@ TEST_F(MidiTest, WithoutASequencerTheAlsaClientFailsCleanly)
 
 TEST_F(MidiTest, WithoutAJackServerTheJackClientFailsCleanly)
 {
+	// Aim JACK at a server that does not exist, whatever else is running.
+	const char* previous = std::getenv("JACK_DEFAULT_SERVER");
+	const std::string saved = previous ? previous : "";
+	setenv("JACK_DEFAULT_SERVER", ("orris_absent_" + std::to_string(getpid())).c_str(), 1);
+	struct Restore
+	{
+		bool had;
+		std::string value;
+		~Restore()
+		{
+			if (had) setenv("JACK_DEFAULT_SERVER", value.c_str(), 1);
+			else unsetenv("JACK_DEFAULT_SERVER");
+		}
+	} restore{previous != nullptr, saved};
+
 	std::string err;
-	if (midi.switchApi("Jack", &err)) GTEST_SKIP() << "a JACK server is running";
+	if (midi.switchApi("Jack", &err)) GTEST_SKIP() << "JACK started a server on demand";
 	EXPECT_FALSE(err.empty());
 	expectSafeWithoutClient(midi);
 	// Listing through a temporary client must not touch the dead server either.
@@ -262,24 +281,41 @@ TEST_F(MidiTest, WithoutAJackServerTheJackClientFailsCleanly)
 	EXPECT_TRUE(ports.empty() || ports == std::vector<std::string>{""});
 }
 
-TEST_F(MidiTest, NotesSentIntoTheVirtualPortReachTheHandlers)
+struct BackEnd
 {
+	const char* name;
+	RtMidi::Api api;
+	const char* missing;
+};
+
+void PrintTo(const BackEnd& b, std::ostream* os)
+{
+	*os << b.name;
+}
+
+class MidiBackEndTest : public MidiTest, public testing::WithParamInterface<BackEnd>
+{
+};
+
+TEST_P(MidiBackEndTest, NotesSentIntoTheVirtualPortReachTheHandlers)
+{
+	const BackEnd& b = GetParam();
 	std::string err;
-	if (!midi.switchApi("ALSA", &err)) GTEST_SKIP() << "no ALSA sequencer to send through: " << err;
+	if (!midi.switchApi(b.name, &err)) GTEST_SKIP() << b.missing << ": " << err;
 	EXPECT_TRUE(err.empty());
-	EXPECT_EQ(midi.currentApiName(), "ALSA");
+	EXPECT_EQ(midi.currentApiName(), b.name);
 	EXPECT_TRUE(midi.supportsVirtualPort());
 	ASSERT_TRUE(midi.openInputPort(MidiInterface::VIRTUAL_PORT, &err)) << err;
 	EXPECT_TRUE(midi.hasOpenInputPort());
 	// Asking for the same API again keeps the client and its port.
-	EXPECT_TRUE(midi.switchApi("ALSA", &err));
+	EXPECT_TRUE(midi.switchApi(b.name, &err));
 	EXPECT_TRUE(midi.hasOpenInputPort());
 
 	Log log;
 	Tagged a{&log, "a"};
 	midi.installInputHandler(&recordingHandler, &a);
 
-	RtMidiOut out(RtMidi::LINUX_ALSA, "OrrisComposer Test Tx");
+	RtMidiOut out(b.api, "OrrisComposer Test Tx");
 	int target = -1;
 	for (unsigned int i = 0; i < out.getPortCount(); ++i) {
 		if (out.getPortName(i).find("OrrisComposer MIDI In") != std::string::npos) target = static_cast<int>(i);
@@ -297,8 +333,28 @@ TEST_F(MidiTest, NotesSentIntoTheVirtualPortReachTheHandlers)
 	EXPECT_EQ(log.got[0].bytes, (std::vector<uint8_t>{0x90, 60, 100}));
 	EXPECT_EQ(log.got[1].bytes, (std::vector<uint8_t>{0x80, 60, 0}));
 
-	// Real ports by name: exact names only.
+	// The sender's own port is a real port: open it by name and listen there.
 	const std::vector<std::string> ports = midi.getRealInputPorts();
+	const auto sender = std::find_if(ports.begin(), ports.end(), [](const std::string& p) {
+		return p.find("OrrisComposer Test Tx") != std::string::npos;
+	});
+	if (sender != ports.end()) {
+		ASSERT_TRUE(midi.openInputPortByName(*sender, &err)) << err;
+		EXPECT_TRUE(err.empty());
+		EXPECT_TRUE(midi.hasOpenInputPort());
+		midi.installInputHandler(&recordingHandler, &a);
+		std::vector<uint8_t> program{0xC0, 5};
+		const auto until = Clock::now() + std::chrono::seconds(5);
+		while (log.count() < 3 && Clock::now() < until) {
+			out.sendMessage(&program);
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		midi.uninstallInputHandler(&recordingHandler, &a);
+		ASSERT_GE(log.count(), 3u) << "nothing came in through " << *sender;
+		EXPECT_EQ(log.got[2].bytes, program);
+	}
+
+	// Real ports by name: exact names only.
 	if (!ports.empty()) {
 		std::string upper = ports.front();
 		for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -313,4 +369,11 @@ TEST_F(MidiTest, NotesSentIntoTheVirtualPortReachTheHandlers)
 	EXPECT_FALSE(midi.hasOpenInputPort());
 	midi.closeInputPort();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+	BackEnds, MidiBackEndTest,
+	testing::Values(BackEnd{"ALSA", RtMidi::LINUX_ALSA, "no ALSA sequencer to send through"},
+					BackEnd{"Jack", RtMidi::UNIX_JACK,
+							"no JACK server to send through (test.sh starts one through scripts/test-services.sh)"}),
+	[](const testing::TestParamInfo<BackEnd>& info) { return std::string(info.param.name); });
 }
