@@ -676,3 +676,27 @@ TEST(SettingsFile, DirectoryInPlaceOfTheFileIsNotAStore)
 	EXPECT_FALSE(io::saveConfiguration(c));
 }
 }
+
+namespace
+{
+TEST(SettingsFile, EveryShortcutAndNoteKeyHasAKeyOfItsOwn)
+{
+	SettingsSandbox box;
+	auto c = std::make_shared<Configuration>();
+	c->setCustomLayoutKeys(c->getMappingLayouts().at(Layout::QWERTY));
+	ASSERT_TRUE(io::saveConfiguration(c));
+	QSettings raw(box.settingsFile(), QSettings::IniFormat);
+	raw.beginGroup("Keys");
+	int shortcuts = 0, layoutKeys = 0;
+	for (const QString& key : raw.childKeys()) {
+		if (key.startsWith("shortcut_")) ++shortcuts;
+		if (key.startsWith("customLayout_")) ++layoutKeys;
+	}
+	EXPECT_EQ(shortcuts, 70);
+	EXPECT_EQ(layoutKeys, 30);
+	EXPECT_EQ(raw.value("customLayout_lowHighCS").toString(), "L");
+	EXPECT_EQ(raw.value("customLayout_highHighD").toString(), "O");
+	EXPECT_EQ(raw.value("shortcut_dispEffectList").toString(), "F1");
+	EXPECT_EQ(raw.value("shortcut_jamVolumeDown").toString(), "");
+}
+}
