@@ -222,6 +222,45 @@ TEST_F(FmEnvelope, KeyOffAndKeyOnApartReattack)
 	}
 }
 
+TEST_F(FmEnvelope, KeyingOneOperatorLeavesTheOthersRunning)
+{
+	// Register 0x28 keys each operator by its own bit: keying on or off another operator of the
+	// channel, or repeating a key-on, must not restart one already sounding.
+	struct Case
+	{
+		const char* name;
+		uint8_t later;  // the write made after 1000 samples of operator 1 alone
+	};
+	const Case cases[] = {{"operator 2 on", 0x32}, {"all on", 0xF2}, {"operator 1 on again", 0x12}};
+	auto setUp = [](emu::Ym2608& c) {
+		Voice v = singleCarrier(0);
+		v.op[0].dr = 12;
+		v.op[0].sl = 15;
+		writeVoice(c, 2, v);
+		setFrequency(c, 2, 4, 1040);
+		c.write(0x28, 0x12);
+	};
+	emu::Ym2608 reference(kClock, 262144);
+	setUp(reference);
+	const std::vector<int32_t> expected = renderLeft(reference, 5000);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		chip.reset();
+		setUp(chip);
+		std::vector<int32_t> got = renderLeft(chip, 1000);
+		chip.write(0x28, c.later);
+		const std::vector<int32_t> rest = renderLeft(chip, 4000);
+		got.insert(got.end(), rest.begin(), rest.end());
+		EXPECT_EQ(got, expected);
+	}
+	// and keying operator 1 off while the others go on releases it alone
+	chip.reset();
+	setUp(chip);
+	renderLeft(chip, 1000);
+	chip.write(0x28, 0xE2);
+	EXPECT_EQ(peak(renderLeft(chip, 2000), 1000), 0);
+}
+
 TEST_F(FmEnvelope, ReleaseFadesToSilence)
 {
 	Voice v = carrier();
