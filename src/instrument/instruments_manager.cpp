@@ -1,0 +1,1193 @@
+#include "instrument/instruments_manager.h"
+#include <algorithm>
+#include <stdexcept>
+
+namespace
+{
+using BaseUnit = InstrumentSequenceBaseUnit;
+using ExtUnit = InstrumentSequenceExtendUnit;
+using BaseSequence = InstrumentsManager::BaseSequence;
+using ExtendSequence = InstrumentsManager::ExtendSequence;
+template <class Entry>
+using Table = InstrumentsManager::Table<Entry>;
+
+constexpr int LAST_ENTRY = static_cast<int>(InstrumentsManager::TABLE_SIZE) - 1;
+
+// AL, FB and the nine parameters of each operator: the parameters that have operator sequences.
+const std::vector<FMEnvelopeParameter>& envFmParams()
+{
+	static const std::vector<FMEnvelopeParameter> ENV_FM_PARAMS = [] {
+		std::vector<FMEnvelopeParameter> v;
+		for (int i = 0; i <= static_cast<int>(FMEnvelopeParameter::DT4); ++i) v.push_back(static_cast<FMEnvelopeParameter>(i));
+		return v;
+	}();
+	return ENV_FM_PARAMS;
+}
+
+const FMOperatorType FM_OP_TYPES[] = { FMOperatorType::All, FMOperatorType::Op1, FMOperatorType::Op2, FMOperatorType::Op3, FMOperatorType::Op4 };
+
+// The traits of one kind of table: how a fresh entry of it is made.
+template <class Entry>
+struct PlainKind
+{
+	std::shared_ptr<Entry> make(int n) const { return std::make_shared<Entry>(n); }
+};
+
+template <class Unit>
+struct SequenceKind
+{
+	SequenceType type;
+	Unit defaultUnit;
+	Unit blankUnit;
+	double maxValue;
+
+	std::shared_ptr<InstrumentSequenceProperty<Unit>> make(int n) const
+	{
+		return std::make_shared<InstrumentSequenceProperty<Unit>>(n, type, defaultUnit, blankUnit, maxValue);
+	}
+};
+
+const PlainKind<EnvelopeFM> ENVELOPE_FM_KIND {};
+const PlainKind<LFOFM> LFO_FM_KIND {};
+const PlainKind<SampleADPCM> SAMPLE_ADPCM_KIND {};
+const SequenceKind<BaseUnit> OPERATOR_SEQUENCE_KIND { SequenceType::None, BaseUnit(0), BaseUnit(), 1.0 };
+const SequenceKind<BaseUnit> ARPEGGIO_KIND { SequenceType::Absolute, BaseUnit(48), BaseUnit(), 1.0 };
+const SequenceKind<BaseUnit> PITCH_KIND { SequenceType::Absolute, BaseUnit(127), BaseUnit(), 1.0 };
+const SequenceKind<BaseUnit> PAN_KIND { SequenceType::Absolute, BaseUnit(3), BaseUnit(), 1.0 };
+const SequenceKind<ExtUnit> WAVEFORM_SSG_KIND { SequenceType::None, ExtUnit::makeOnlyDataUnit(0), ExtUnit(), 1.0 };
+const SequenceKind<ExtUnit> ENVELOPE_SSG_KIND { SequenceType::None, ExtUnit::makeOnlyDataUnit(15), ExtUnit(), 15.0 };
+const SequenceKind<BaseUnit> TONE_NOISE_SSG_KIND { SequenceType::None, BaseUnit(0), BaseUnit(), 1.0 };
+const SequenceKind<BaseUnit> ENVELOPE_ADPCM_KIND { SequenceType::None, BaseUnit(255), BaseUnit(), 255.0 };
+
+template <class Entry>
+Entry& entryAt(const Table<Entry>& table, int n)
+{
+	return *table.at(static_cast<std::size_t>(n));
+}
+
+struct IsUsed
+{
+	bool operator()(const AbstractInstrumentProperty& p) const { return p.isUserInstrument(); }
+};
+
+struct IsUsedOrEdited
+{
+	bool operator()(const AbstractInstrumentProperty& p) const { return p.isUserInstrument() || p.isEdited(); }
+};
+
+struct IsEdited
+{
+	bool operator()(const AbstractInstrumentProperty& p) const { return p.isEdited(); }
+};
+
+// Only looks: the lowest entry from start on that is free by the flag's rule, or -1.
+template <class Entry>
+int findFirstAssignableProperty(const Table<Entry>& table, bool overwriteUnusedUnedited, int start)
+{
+	if (start < 0) return -1;
+	for (std::size_t k = static_cast<std::size_t>(start); k < table.size(); ++k) {
+		const bool taken = overwriteUnusedUnedited ? IsUsedOrEdited()(*table[k]) : IsUsed()(*table[k]);
+		if (!taken) return static_cast<int>(k);
+	}
+	return -1;
+}
+
+// Takes the entry for a caller that fills it next: with the flag off an edited unused entry is reset first.
+template <class Entry>
+int claimFirstAssignableProperty(Table<Entry>& table, bool overwriteUnusedUnedited, int start)
+{
+	const int k = findFirstAssignableProperty(table, overwriteUnusedUnedited, start);
+	if (k != -1 && !overwriteUnusedUnedited) table[static_cast<std::size_t>(k)]->clearParameters();
+	return k;
+}
+
+int orLastEntry(int k)
+{
+	return k == -1 ? LAST_ENTRY : k;
+}
+
+template <class Entry, class Pred>
+std::vector<int> listEntries(const Table<Entry>& table, Pred pred)
+{
+	std::vector<int> out;
+	for (std::size_t k = 0; k < table.size(); ++k) {
+		if (pred(*table[k])) out.push_back(static_cast<int>(k));
+	}
+	return out;
+}
+
+template <class Entry, class Kind>
+void replaceUnused(Table<Entry>& table, const Kind& kind)
+{
+	for (std::size_t k = 0; k < table.size(); ++k) {
+		if (!table[k]->isUserInstrument()) table[k] = kind.make(static_cast<int>(k));
+	}
+}
+
+// Puts a copy of entry r into the lowest entry without users and returns its number. With no such entry
+// the copy has nowhere to go without overwriting a used one, so the caller shares r itself.
+template <class Entry>
+int copyIntoFreeEntry(Table<Entry>& table, int r)
+{
+	const Entry& source = entryAt(table, r);
+	auto it = std::find_if(table.begin(), table.end(), [](const std::shared_ptr<Entry>& e) { return !e->isUserInstrument(); });
+	if (it == table.end()) return r;
+	const int k = static_cast<int>(it - table.begin());
+	std::unique_ptr<Entry> copy = source.clone();
+	copy->setNumber(k);
+	copy->clearUserInstruments();
+	*it = std::shared_ptr<Entry>(std::move(copy));
+	return k;
+}
+
+template <class Entry>
+int copyForUser(Table<Entry>& table, int r, int user)
+{
+	const int k = copyIntoFreeEntry(table, r);
+	entryAt(table, k).registerUserInstrument(user);
+	return k;
+}
+
+// Switching an optional slot: the entry is checked before anything changes, and a switch to the
+// state the slot already has changes nothing, so the users stay exact.
+template <class Entry, class Store>
+void switchSlot(const Table<Entry>& table, int user, bool enabled, bool current, int number, Store store)
+{
+	if (enabled == current) return;
+	Entry& entry = entryAt(table, number);
+	store();
+	if (enabled) entry.registerUserInstrument(user);
+	else entry.deregisterUserInstrument(user);
+}
+
+// Choosing a slot's number: the new entry is checked first; users move only while the slot is in use.
+template <class Entry, class Store>
+void renumberSlot(const Table<Entry>& table, int user, bool inUse, int current, int number, Store store)
+{
+	Entry& next = entryAt(table, number);
+	if (inUse) {
+		entryAt(table, current).deregisterUserInstrument(user);
+		next.registerUserInstrument(user);
+	}
+	store();
+}
+
+template <class T>
+const T& instrumentOfKind(const std::shared_ptr<AbstractInstrument>& inst)
+{
+	const T* p = dynamic_cast<const T*>(inst.get());
+	if (!p) throw std::invalid_argument("invalid instrument type");
+	return *p;
+}
+
+template <class Entry>
+bool equalWhenOn(const Table<Entry>& table, bool onA, int numA, bool onB, int numB)
+{
+	if (onA != onB) return false;
+	return !onA || entryAt(table, numA) == entryAt(table, numB);
+}
+}
+
+InstrumentsManager::InstrumentsManager(bool overwriteUnusedUnedited)
+	: overwriteUnusedUnedited(overwriteUnusedUnedited)
+{
+	clearAll();
+}
+
+template <class F>
+void InstrumentsManager::forEachTable(F&& f)
+{
+	f(fmEnvelopes, ENVELOPE_FM_KIND);
+	f(fmLfos, LFO_FM_KIND);
+	for (FMEnvelopeParameter p : envFmParams()) f(fmOperatorSequences[p], OPERATOR_SEQUENCE_KIND);
+	f(fmArpeggios, ARPEGGIO_KIND);
+	f(fmPitches, PITCH_KIND);
+	f(fmPans, PAN_KIND);
+	f(ssgWaveforms, WAVEFORM_SSG_KIND);
+	f(ssgToneNoises, TONE_NOISE_SSG_KIND);
+	f(ssgEnvelopes, ENVELOPE_SSG_KIND);
+	f(ssgArpeggios, ARPEGGIO_KIND);
+	f(ssgPitches, PITCH_KIND);
+	f(adpcmSamples, SAMPLE_ADPCM_KIND);
+	f(adpcmEnvelopes, ENVELOPE_ADPCM_KIND);
+	f(adpcmArpeggios, ARPEGGIO_KIND);
+	f(adpcmPitches, PITCH_KIND);
+	f(adpcmPans, PAN_KIND);
+}
+
+template <class T>
+T& InstrumentsManager::instrumentAs(int n) const
+{
+	const auto& slot = instruments.at(static_cast<std::size_t>(n));
+	if (!slot) throw std::invalid_argument("empty instrument slot");
+	T* p = dynamic_cast<T*>(slot.get());
+	if (!p) throw std::invalid_argument("invalid instrument type");
+	return *p;
+}
+
+//----- Slots and lifecycle -----
+
+void InstrumentsManager::clearAll()
+{
+	for (auto& slot : instruments) slot.reset();
+	forEachTable([](auto& table, const auto& kind) {
+		for (std::size_t k = 0; k < table.size(); ++k) table[k] = kind.make(static_cast<int>(k));
+	});
+}
+
+std::vector<AbstractInstrumentProperty*> InstrumentsManager::usedProperties(const AbstractInstrument& inst) const
+{
+	std::vector<AbstractInstrumentProperty*> out;
+	switch (inst.getType()) {
+	case InstrumentType::FM:
+		if (auto fm = dynamic_cast<const InstrumentFM*>(&inst)) {
+			out.push_back(&entryAt(fmEnvelopes, fm->getEnvelopeNumber()));
+			if (fm->getLFOEnabled()) out.push_back(&entryAt(fmLfos, fm->getLFONumber()));
+			for (FMEnvelopeParameter p : envFmParams()) {
+				if (fm->getOperatorSequenceEnabled(p)) out.push_back(&entryAt(fmOperatorSequences.at(p), fm->getOperatorSequenceNumber(p)));
+			}
+			for (FMOperatorType t : FM_OP_TYPES) {
+				if (fm->getArpeggioEnabled(t)) out.push_back(&entryAt(fmArpeggios, fm->getArpeggioNumber(t)));
+				if (fm->getPitchEnabled(t)) out.push_back(&entryAt(fmPitches, fm->getPitchNumber(t)));
+			}
+			if (fm->getPanEnabled()) out.push_back(&entryAt(fmPans, fm->getPanNumber()));
+			return out;
+		}
+		break;
+	case InstrumentType::SSG:
+		if (auto ssg = dynamic_cast<const InstrumentSSG*>(&inst)) {
+			if (ssg->getWaveformEnabled()) out.push_back(&entryAt(ssgWaveforms, ssg->getWaveformNumber()));
+			if (ssg->getToneNoiseEnabled()) out.push_back(&entryAt(ssgToneNoises, ssg->getToneNoiseNumber()));
+			if (ssg->getEnvelopeEnabled()) out.push_back(&entryAt(ssgEnvelopes, ssg->getEnvelopeNumber()));
+			if (ssg->getArpeggioEnabled()) out.push_back(&entryAt(ssgArpeggios, ssg->getArpeggioNumber()));
+			if (ssg->getPitchEnabled()) out.push_back(&entryAt(ssgPitches, ssg->getPitchNumber()));
+			return out;
+		}
+		break;
+	case InstrumentType::ADPCM:
+		if (auto adpcm = dynamic_cast<const InstrumentADPCM*>(&inst)) {
+			out.push_back(&entryAt(adpcmSamples, adpcm->getSampleNumber()));
+			if (adpcm->getEnvelopeEnabled()) out.push_back(&entryAt(adpcmEnvelopes, adpcm->getEnvelopeNumber()));
+			if (adpcm->getArpeggioEnabled()) out.push_back(&entryAt(adpcmArpeggios, adpcm->getArpeggioNumber()));
+			if (adpcm->getPitchEnabled()) out.push_back(&entryAt(adpcmPitches, adpcm->getPitchNumber()));
+			if (adpcm->getPanEnabled()) out.push_back(&entryAt(adpcmPans, adpcm->getPanNumber()));
+			return out;
+		}
+		break;
+	case InstrumentType::Drumkit:
+		if (auto kit = dynamic_cast<const InstrumentDrumkit*>(&inst)) {
+			for (int key : kit->getAssignedKeys()) out.push_back(&entryAt(adpcmSamples, kit->getSampleNumber(key)));
+			return out;
+		}
+		break;
+	}
+	throw std::invalid_argument("invalid instrument type");
+}
+
+void InstrumentsManager::evictSlot(int n)
+{
+	auto& slot = instruments.at(static_cast<std::size_t>(n));
+	if (!slot) return;
+	for (AbstractInstrumentProperty* p : usedProperties(*slot)) p->deregisterUserInstrument(n);
+	slot.reset();
+}
+
+void InstrumentsManager::addInstrument(AbstractInstrument* inst)
+{
+	const int n = inst->getNumber();
+	instruments.at(static_cast<std::size_t>(n));
+	// Every number is checked before ownership is taken, so a refused instrument stays the caller's.
+	std::vector<AbstractInstrumentProperty*> used = usedProperties(*inst);
+	evictSlot(n);
+	instruments[static_cast<std::size_t>(n)].reset(inst);
+	for (AbstractInstrumentProperty* p : used) p->registerUserInstrument(n);
+}
+
+void InstrumentsManager::addInstrument(int n, InstrumentType type, const std::string& name)
+{
+	if (static_cast<unsigned>(n) >= TABLE_SIZE) return;
+	const bool flag = overwriteUnusedUnedited;
+	std::shared_ptr<AbstractInstrument> inst;
+	switch (type) {
+	case InstrumentType::FM:
+	case InstrumentType::SSG:
+	case InstrumentType::ADPCM:
+	case InstrumentType::Drumkit:
+		break;
+	default:
+		throw std::invalid_argument("invalid instrument type");
+	}
+	evictSlot(n);
+
+	// Entries the new instrument uses at once are claimed; the numbers of switched-off properties are only
+	// looked up, so an unused entry that someone edited keeps its edits.
+	switch (type) {
+	case InstrumentType::FM: {
+		auto fm = std::make_shared<InstrumentFM>(n, name, this);
+		const int env = orLastEntry(claimFirstAssignableProperty(fmEnvelopes, flag, 0));
+		fm->setEnvelopeNumber(env);
+		entryAt(fmEnvelopes, env).registerUserInstrument(n);
+		fm->setLFONumber(orLastEntry(findFirstAssignableProperty(fmLfos, flag, 0)));
+		for (FMEnvelopeParameter p : envFmParams()) {
+			fm->setOperatorSequenceNumber(p, orLastEntry(findFirstAssignableProperty(fmOperatorSequences.at(p), flag, 0)));
+		}
+		const int arp = orLastEntry(findFirstAssignableProperty(fmArpeggios, flag, 0));
+		const int pitch = orLastEntry(findFirstAssignableProperty(fmPitches, flag, 0));
+		for (FMOperatorType t : FM_OP_TYPES) {
+			fm->setArpeggioNumber(t, arp);
+			fm->setPitchNumber(t, pitch);
+		}
+		fm->setPanNumber(orLastEntry(findFirstAssignableProperty(fmPans, flag, 0)));
+		inst = fm;
+		break;
+	}
+	case InstrumentType::SSG: {
+		auto ssg = std::make_shared<InstrumentSSG>(n, name, this);
+		ssg->setWaveformNumber(orLastEntry(findFirstAssignableProperty(ssgWaveforms, flag, 0)));
+		ssg->setToneNoiseNumber(orLastEntry(findFirstAssignableProperty(ssgToneNoises, flag, 0)));
+		ssg->setEnvelopeNumber(orLastEntry(findFirstAssignableProperty(ssgEnvelopes, flag, 0)));
+		ssg->setArpeggioNumber(orLastEntry(findFirstAssignableProperty(ssgArpeggios, flag, 0)));
+		ssg->setPitchNumber(orLastEntry(findFirstAssignableProperty(ssgPitches, flag, 0)));
+		inst = ssg;
+		break;
+	}
+	case InstrumentType::ADPCM: {
+		auto adpcm = std::make_shared<InstrumentADPCM>(n, name, this);
+		const int sample = orLastEntry(claimFirstAssignableProperty(adpcmSamples, flag, 0));
+		adpcm->setSampleNumber(sample);
+		entryAt(adpcmSamples, sample).registerUserInstrument(n);
+		adpcm->setEnvelopeNumber(orLastEntry(findFirstAssignableProperty(adpcmEnvelopes, flag, 0)));
+		adpcm->setArpeggioNumber(orLastEntry(findFirstAssignableProperty(adpcmArpeggios, flag, 0)));
+		adpcm->setPitchNumber(orLastEntry(findFirstAssignableProperty(adpcmPitches, flag, 0)));
+		adpcm->setPanNumber(orLastEntry(findFirstAssignableProperty(adpcmPans, flag, 0)));
+		inst = adpcm;
+		break;
+	}
+	case InstrumentType::Drumkit:
+		inst = std::make_shared<InstrumentDrumkit>(n, name, this);
+		break;
+	}
+	instruments[static_cast<std::size_t>(n)] = inst;
+}
+
+std::unique_ptr<AbstractInstrument> InstrumentsManager::removeInstrument(int n)
+{
+	auto& slot = instruments.at(static_cast<std::size_t>(n));
+	if (!slot) throw std::invalid_argument("empty instrument slot");
+	for (AbstractInstrumentProperty* p : usedProperties(*slot)) p->deregisterUserInstrument(n);
+	std::unique_ptr<AbstractInstrument> copy = slot->clone();
+	slot.reset();
+	return copy;
+}
+
+void InstrumentsManager::swapInstruments(int a, int b)
+{
+	if (!instruments.at(static_cast<std::size_t>(a)) || !instruments.at(static_cast<std::size_t>(b))) {
+		throw std::invalid_argument("empty instrument slot");
+	}
+	if (a == b) return;
+	std::unique_ptr<AbstractInstrument> instA = removeInstrument(a);
+	std::unique_ptr<AbstractInstrument> instB = removeInstrument(b);
+	instA->setNumber(b);
+	instB->setNumber(a);
+	addInstrument(instA.release());
+	addInstrument(instB.release());
+}
+
+std::shared_ptr<AbstractInstrument> InstrumentsManager::getInstrumentSharedPtr(int n) const
+{
+	if (static_cast<unsigned>(n) >= TABLE_SIZE) return nullptr;
+	return instruments[static_cast<std::size_t>(n)];
+}
+
+void InstrumentsManager::setInstrumentName(int n, const std::string& name)
+{
+	instrumentAs<AbstractInstrument>(n).setName(name);
+}
+
+std::string InstrumentsManager::getInstrumentName(int n) const
+{
+	return instrumentAs<AbstractInstrument>(n).getName();
+}
+
+std::vector<int> InstrumentsManager::getInstrumentIndices() const
+{
+	std::vector<int> out;
+	for (std::size_t n = 0; n < instruments.size(); ++n) {
+		if (instruments[n]) out.push_back(static_cast<int>(n));
+	}
+	return out;
+}
+
+int InstrumentsManager::findFirstFreeInstrument() const
+{
+	auto it = std::find(instruments.begin(), instruments.end(), nullptr);
+	return it == instruments.end() ? -1 : static_cast<int>(it - instruments.begin());
+}
+
+std::vector<std::string> InstrumentsManager::getInstrumentNameList() const
+{
+	std::vector<std::string> out;
+	for (const auto& inst : instruments) {
+		if (inst) out.push_back(inst->getName());
+	}
+	return out;
+}
+
+//----- FM envelopes and LFOs -----
+
+void InstrumentsManager::setEnvelopeFMParameter(int n, FMEnvelopeParameter param, int value)
+{
+	entryAt(fmEnvelopes, n).setParameterValue(param, value);
+}
+
+int InstrumentsManager::getEnvelopeFMParameter(int n, FMEnvelopeParameter param) const
+{
+	return entryAt(fmEnvelopes, n).getParameterValue(param);
+}
+
+void InstrumentsManager::setEnvelopeFMOperatorEnabled(int n, int op, bool enabled)
+{
+	entryAt(fmEnvelopes, n).setOperatorEnabled(op, enabled);
+}
+
+bool InstrumentsManager::getEnvelopeFMOperatorEnabled(int n, int op) const
+{
+	return entryAt(fmEnvelopes, n).getOperatorEnabled(op);
+}
+
+std::multiset<int> InstrumentsManager::getEnvelopeFMUsers(int n) const
+{
+	return entryAt(fmEnvelopes, n).getUserInstruments();
+}
+
+int InstrumentsManager::findFirstAssignableEnvelopeFM()
+{
+	return claimFirstAssignableProperty(fmEnvelopes, overwriteUnusedUnedited, 0);
+}
+
+std::vector<int> InstrumentsManager::getEnvelopeFMEntriedIndices() const
+{
+	return listEntries(fmEnvelopes, IsEdited());
+}
+
+void InstrumentsManager::setLFOFMParameter(int n, FMLFOParameter param, int value)
+{
+	entryAt(fmLfos, n).setParameterValue(param, value);
+}
+
+int InstrumentsManager::getLFOFMparameter(int n, FMLFOParameter param) const
+{
+	return entryAt(fmLfos, n).getParameterValue(param);
+}
+
+std::multiset<int> InstrumentsManager::getLFOFMUsers(int n) const
+{
+	return entryAt(fmLfos, n).getUserInstruments();
+}
+
+int InstrumentsManager::findFirstAssignableLFOFM()
+{
+	return claimFirstAssignableProperty(fmLfos, overwriteUnusedUnedited, 0);
+}
+
+std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
+{
+	return listEntries(fmLfos, IsEdited());
+}
+
+//----- Sequences: one template family, one line per kind -----
+
+// PRE is the parameter that picks the table (operator sequences) or nothing; PRE_ONLY the same without a comma.
+#define ORRIS_SEQUENCE_FAMILY(Kind, TABLE, Unit, Arg, PRE, PRE_ONLY) \
+	void InstrumentsManager::add##Kind##SequenceData(PRE int n, Arg value) { entryAt(TABLE, n).addSequenceUnit(Unit(value)); } \
+	void InstrumentsManager::remove##Kind##SequenceData(PRE int n) { entryAt(TABLE, n).removeSequenceUnit(); } \
+	void InstrumentsManager::set##Kind##SequenceData(PRE int n, int pos, Arg value) { entryAt(TABLE, n).setSequenceUnit(pos, Unit(value)); } \
+	std::vector<Unit> InstrumentsManager::get##Kind##Sequence(PRE int n) const { return entryAt(TABLE, n).getSequence(); } \
+	bool InstrumentsManager::add##Kind##Loop(PRE int n, const InstrumentSequenceLoop& loop) { return entryAt(TABLE, n).addLoop(loop); } \
+	void InstrumentsManager::remove##Kind##Loop(PRE int n, int begin, int end) { entryAt(TABLE, n).removeLoop(begin, end); } \
+	bool InstrumentsManager::change##Kind##Loop(PRE int n, int begin, int end, const InstrumentSequenceLoop& loop) \
+	{ \
+		return entryAt(TABLE, n).changeLoop(begin, end, loop); \
+	} \
+	void InstrumentsManager::clear##Kind##Loops(PRE int n) { entryAt(TABLE, n).clearLoops(); } \
+	InstrumentSequenceLoopRoot InstrumentsManager::get##Kind##LoopRoot(PRE int n) const { return entryAt(TABLE, n).getLoopRoot(); } \
+	void InstrumentsManager::set##Kind##Release(PRE int n, const InstrumentSequenceRelease& release) { entryAt(TABLE, n).setRelease(release); } \
+	InstrumentSequenceRelease InstrumentsManager::get##Kind##Release(PRE int n) const { return entryAt(TABLE, n).getRelease(); } \
+	std::unique_ptr<SequenceIteratorInterface<Unit>> InstrumentsManager::get##Kind##Iterator(PRE int n) const \
+	{ \
+		return entryAt(TABLE, n).createIterator(); \
+	} \
+	std::multiset<int> InstrumentsManager::get##Kind##Users(PRE int n) const { return entryAt(TABLE, n).getUserInstruments(); } \
+	int InstrumentsManager::findFirstAssignable##Kind(PRE_ONLY) { return claimFirstAssignableProperty(TABLE, overwriteUnusedUnedited, 0); } \
+	std::vector<int> InstrumentsManager::get##Kind##EntriedIndices(PRE_ONLY) const { return listEntries(TABLE, IsUsedOrEdited()); }
+
+#define ORRIS_SEQUENCE_TYPE_FAMILY(Kind, TABLE) \
+	void InstrumentsManager::set##Kind##Type(int n, SequenceType type) { entryAt(TABLE, n).setType(type); } \
+	SequenceType InstrumentsManager::get##Kind##Type(int n) const { return entryAt(TABLE, n).getType(); }
+
+#define ORRIS_OPERATOR_PARAM FMEnvelopeParameter param,
+#define ORRIS_OPERATOR_PARAM_ONLY FMEnvelopeParameter param
+
+ORRIS_SEQUENCE_FAMILY(OperatorSequenceFM, fmOperatorSequences.at(param), BaseUnit, int, ORRIS_OPERATOR_PARAM, ORRIS_OPERATOR_PARAM_ONLY)
+ORRIS_SEQUENCE_FAMILY(ArpeggioFM, fmArpeggios, BaseUnit, int, , )
+ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioFM, fmArpeggios)
+ORRIS_SEQUENCE_FAMILY(PitchFM, fmPitches, BaseUnit, int, , )
+ORRIS_SEQUENCE_TYPE_FAMILY(PitchFM, fmPitches)
+ORRIS_SEQUENCE_FAMILY(PanFM, fmPans, BaseUnit, int, , )
+ORRIS_SEQUENCE_FAMILY(WaveformSSG, ssgWaveforms, ExtUnit, const ExtUnit&, , )
+ORRIS_SEQUENCE_FAMILY(ToneNoiseSSG, ssgToneNoises, BaseUnit, int, , )
+ORRIS_SEQUENCE_FAMILY(EnvelopeSSG, ssgEnvelopes, ExtUnit, const ExtUnit&, , )
+ORRIS_SEQUENCE_FAMILY(ArpeggioSSG, ssgArpeggios, BaseUnit, int, , )
+ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioSSG, ssgArpeggios)
+ORRIS_SEQUENCE_FAMILY(PitchSSG, ssgPitches, BaseUnit, int, , )
+ORRIS_SEQUENCE_TYPE_FAMILY(PitchSSG, ssgPitches)
+ORRIS_SEQUENCE_FAMILY(EnvelopeADPCM, adpcmEnvelopes, BaseUnit, int, , )
+ORRIS_SEQUENCE_FAMILY(ArpeggioADPCM, adpcmArpeggios, BaseUnit, int, , )
+ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioADPCM, adpcmArpeggios)
+ORRIS_SEQUENCE_FAMILY(PitchADPCM, adpcmPitches, BaseUnit, int, , )
+ORRIS_SEQUENCE_TYPE_FAMILY(PitchADPCM, adpcmPitches)
+ORRIS_SEQUENCE_FAMILY(PanADPCM, adpcmPans, BaseUnit, int, , )
+
+#undef ORRIS_SEQUENCE_FAMILY
+#undef ORRIS_SEQUENCE_TYPE_FAMILY
+#undef ORRIS_OPERATOR_PARAM
+#undef ORRIS_OPERATOR_PARAM_ONLY
+
+//----- ADPCM samples -----
+
+void InstrumentsManager::setSampleADPCMRootKeyNumber(int n, int key)
+{
+	entryAt(adpcmSamples, n).setRootKeyNumber(key);
+}
+
+int InstrumentsManager::getSampleADPCMRootKeyNumber(int n) const
+{
+	return entryAt(adpcmSamples, n).getRootKeyNumber();
+}
+
+void InstrumentsManager::setSampleADPCMRootDeltaN(int n, int deltaN)
+{
+	entryAt(adpcmSamples, n).setRootDeltaN(deltaN);
+}
+
+int InstrumentsManager::getSampleADPCMRootDeltaN(int n) const
+{
+	return entryAt(adpcmSamples, n).getRootDeltaN();
+}
+
+void InstrumentsManager::setSampleADPCMRepeatEnabled(int n, bool enabled)
+{
+	entryAt(adpcmSamples, n).setRepeatEnabled(enabled);
+}
+
+bool InstrumentsManager::isSampleADPCMRepeatable(int n) const
+{
+	return entryAt(adpcmSamples, n).isRepeatable();
+}
+
+bool InstrumentsManager::setSampleADPCMRepeatrange(int n, const SampleRepeatRange& range)
+{
+	return entryAt(adpcmSamples, n).setRepeatRange(range);
+}
+
+SampleRepeatRange InstrumentsManager::getSampleADPCMRepeatRange(int n) const
+{
+	return entryAt(adpcmSamples, n).getRepeatRange();
+}
+
+int InstrumentsManager::getSampleADPCMRepeatFlag(int n) const
+{
+	const SampleADPCM& s = entryAt(adpcmSamples, n);
+	if (!s.isRepeatable()) return 0;
+	const SampleRepeatRange range = s.getRepeatRange();
+	return 4 | (range.first != 0 ? 1 : 0) | (range.last != s.getLastBlock() ? 2 : 0);
+}
+
+bool InstrumentsManager::storeSampleADPCMRawSample(int n, const std::vector<std::uint8_t>& data)
+{
+	return entryAt(adpcmSamples, n).storeSample(data);
+}
+
+bool InstrumentsManager::storeSampleADPCMRawSample(int n, std::vector<std::uint8_t>&& data)
+{
+	return entryAt(adpcmSamples, n).storeSample(std::move(data));
+}
+
+void InstrumentsManager::clearSampleADPCMRawSample(int n)
+{
+	entryAt(adpcmSamples, n).clearSample();
+}
+
+std::vector<std::uint8_t> InstrumentsManager::getSampleADPCMRawSample(int n) const
+{
+	return entryAt(adpcmSamples, n).getSamples();
+}
+
+void InstrumentsManager::setSampleADPCMStartAddress(int n, std::uint64_t address)
+{
+	entryAt(adpcmSamples, n).setStartAddress(address);
+}
+
+std::uint64_t InstrumentsManager::getSampleADPCMStartAddress(int n) const
+{
+	return entryAt(adpcmSamples, n).getStartAddress();
+}
+
+void InstrumentsManager::setSampleADPCMStopAddress(int n, std::uint64_t address)
+{
+	entryAt(adpcmSamples, n).setStopAddress(address);
+}
+
+std::uint64_t InstrumentsManager::getSampleADPCMStopAddress(int n) const
+{
+	return entryAt(adpcmSamples, n).getStopAddress();
+}
+
+void InstrumentsManager::clearUnusedSamplesADPCM()
+{
+	replaceUnused(adpcmSamples, SAMPLE_ADPCM_KIND);
+}
+
+std::multiset<int> InstrumentsManager::getSampleADPCMUsers(int n) const
+{
+	return entryAt(adpcmSamples, n).getUserInstruments();
+}
+
+int InstrumentsManager::findFirstAssignableSampleADPCM(int start)
+{
+	return claimFirstAssignableProperty(adpcmSamples, overwriteUnusedUnedited, start);
+}
+
+std::vector<int> InstrumentsManager::getSampleADPCMEntriedIndices() const
+{
+	return listEntries(adpcmSamples, IsEdited());
+}
+
+std::vector<int> InstrumentsManager::getSampleADPCMValidIndices() const
+{
+	return listEntries(adpcmSamples, IsUsedOrEdited());
+}
+
+//----- Instrument-to-property assignments -----
+
+void InstrumentsManager::setInstrumentFMEnvelope(int n, int envelope)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	renumberSlot(fmEnvelopes, n, true, fm.getEnvelopeNumber(), envelope, [&] { fm.setEnvelopeNumber(envelope); });
+}
+
+int InstrumentsManager::getInstrumentFMEnvelope(int n) const
+{
+	return instrumentAs<InstrumentFM>(n).getEnvelopeNumber();
+}
+
+void InstrumentsManager::setInstrumentFMLFOEnabled(int n, bool enabled)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	switchSlot(fmLfos, n, enabled, fm.getLFOEnabled(), fm.getLFONumber(), [&] { fm.setLFOEnabled(enabled); });
+}
+
+bool InstrumentsManager::getInstrumentFMLFOEnabled(int n) const
+{
+	return instrumentAs<InstrumentFM>(n).getLFOEnabled();
+}
+
+void InstrumentsManager::setInstrumentFMLFO(int n, int number)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	renumberSlot(fmLfos, n, fm.getLFOEnabled(), fm.getLFONumber(), number, [&] { fm.setLFONumber(number); });
+}
+
+int InstrumentsManager::getInstrumentFMLFO(int n) const
+{
+	return instrumentAs<InstrumentFM>(n).getLFONumber();
+}
+
+void InstrumentsManager::setInstrumentFMOperatorSequenceEnabled(int n, FMEnvelopeParameter param, bool enabled)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	const bool current = fm.getOperatorSequenceEnabled(param);
+	switchSlot(fmOperatorSequences.at(param), n, enabled, current, fm.getOperatorSequenceNumber(param),
+			   [&] { fm.setOperatorSequenceEnabled(param, enabled); });
+}
+
+bool InstrumentsManager::getInstrumentFMOperatorSequenceEnabled(int n, FMEnvelopeParameter param) const
+{
+	return instrumentAs<InstrumentFM>(n).getOperatorSequenceEnabled(param);
+}
+
+void InstrumentsManager::setInstrumentFMOperatorSequence(int n, FMEnvelopeParameter param, int number)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	const bool inUse = fm.getOperatorSequenceEnabled(param);
+	renumberSlot(fmOperatorSequences.at(param), n, inUse, fm.getOperatorSequenceNumber(param), number,
+				 [&] { fm.setOperatorSequenceNumber(param, number); });
+}
+
+int InstrumentsManager::getInstrumentFMOperatorSequence(int n, FMEnvelopeParameter param) const
+{
+	return instrumentAs<InstrumentFM>(n).getOperatorSequenceNumber(param);
+}
+
+void InstrumentsManager::setInstrumentFMArpeggioEnabled(int n, FMOperatorType type, bool enabled)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	const bool current = fm.getArpeggioEnabled(type);
+	switchSlot(fmArpeggios, n, enabled, current, fm.getArpeggioNumber(type), [&] { fm.setArpeggioEnabled(type, enabled); });
+}
+
+bool InstrumentsManager::getInstrumentFMArpeggioEnabled(int n, FMOperatorType type) const
+{
+	return instrumentAs<InstrumentFM>(n).getArpeggioEnabled(type);
+}
+
+void InstrumentsManager::setInstrumentFMArpeggio(int n, FMOperatorType type, int number)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	const bool inUse = fm.getArpeggioEnabled(type);
+	renumberSlot(fmArpeggios, n, inUse, fm.getArpeggioNumber(type), number, [&] { fm.setArpeggioNumber(type, number); });
+}
+
+int InstrumentsManager::getInstrumentFMArpeggio(int n, FMOperatorType type) const
+{
+	return instrumentAs<InstrumentFM>(n).getArpeggioNumber(type);
+}
+
+void InstrumentsManager::setInstrumentFMPitchEnabled(int n, FMOperatorType type, bool enabled)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	const bool current = fm.getPitchEnabled(type);
+	switchSlot(fmPitches, n, enabled, current, fm.getPitchNumber(type), [&] { fm.setPitchEnabled(type, enabled); });
+}
+
+bool InstrumentsManager::getInstrumentFMPitchEnabled(int n, FMOperatorType type) const
+{
+	return instrumentAs<InstrumentFM>(n).getPitchEnabled(type);
+}
+
+void InstrumentsManager::setInstrumentFMPitch(int n, FMOperatorType type, int number)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	const bool inUse = fm.getPitchEnabled(type);
+	renumberSlot(fmPitches, n, inUse, fm.getPitchNumber(type), number, [&] { fm.setPitchNumber(type, number); });
+}
+
+int InstrumentsManager::getInstrumentFMPitch(int n, FMOperatorType type) const
+{
+	return instrumentAs<InstrumentFM>(n).getPitchNumber(type);
+}
+
+void InstrumentsManager::setInstrumentFMPanEnabled(int n, bool enabled)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	switchSlot(fmPans, n, enabled, fm.getPanEnabled(), fm.getPanNumber(), [&] { fm.setPanEnabled(enabled); });
+}
+
+bool InstrumentsManager::getInstrumentFMPanEnabled(int n) const
+{
+	return instrumentAs<InstrumentFM>(n).getPanEnabled();
+}
+
+void InstrumentsManager::setInstrumentFMPan(int n, int number)
+{
+	auto& fm = instrumentAs<InstrumentFM>(n);
+	renumberSlot(fmPans, n, fm.getPanEnabled(), fm.getPanNumber(), number, [&] { fm.setPanNumber(number); });
+}
+
+int InstrumentsManager::getInstrumentFMPan(int n) const
+{
+	return instrumentAs<InstrumentFM>(n).getPanNumber();
+}
+
+void InstrumentsManager::setInstrumentFMEnvelopeResetEnabled(int n, FMOperatorType type, bool enabled)
+{
+	instrumentAs<InstrumentFM>(n).setEnvelopeResetEnabled(type, enabled);
+}
+
+// The SSG and ADPCM optional slots all have one shape: a switch and a number over one table.
+#define ORRIS_OPTIONAL_SLOT(Inst, Class, Slot, TABLE) \
+	void InstrumentsManager::setInstrument##Inst##Slot##Enabled(int n, bool enabled) \
+	{ \
+		auto& inst = instrumentAs<Class>(n); \
+		switchSlot(TABLE, n, enabled, inst.get##Slot##Enabled(), inst.get##Slot##Number(), [&] { inst.set##Slot##Enabled(enabled); }); \
+	} \
+	bool InstrumentsManager::getInstrument##Inst##Slot##Enabled(int n) const { return instrumentAs<Class>(n).get##Slot##Enabled(); } \
+	void InstrumentsManager::setInstrument##Inst##Slot(int n, int number) \
+	{ \
+		auto& inst = instrumentAs<Class>(n); \
+		renumberSlot(TABLE, n, inst.get##Slot##Enabled(), inst.get##Slot##Number(), number, [&] { inst.set##Slot##Number(number); }); \
+	} \
+	int InstrumentsManager::getInstrument##Inst##Slot(int n) const { return instrumentAs<Class>(n).get##Slot##Number(); }
+
+ORRIS_OPTIONAL_SLOT(SSG, InstrumentSSG, Waveform, ssgWaveforms)
+ORRIS_OPTIONAL_SLOT(SSG, InstrumentSSG, ToneNoise, ssgToneNoises)
+ORRIS_OPTIONAL_SLOT(SSG, InstrumentSSG, Envelope, ssgEnvelopes)
+ORRIS_OPTIONAL_SLOT(SSG, InstrumentSSG, Arpeggio, ssgArpeggios)
+ORRIS_OPTIONAL_SLOT(SSG, InstrumentSSG, Pitch, ssgPitches)
+ORRIS_OPTIONAL_SLOT(ADPCM, InstrumentADPCM, Envelope, adpcmEnvelopes)
+ORRIS_OPTIONAL_SLOT(ADPCM, InstrumentADPCM, Arpeggio, adpcmArpeggios)
+ORRIS_OPTIONAL_SLOT(ADPCM, InstrumentADPCM, Pitch, adpcmPitches)
+ORRIS_OPTIONAL_SLOT(ADPCM, InstrumentADPCM, Pan, adpcmPans)
+
+#undef ORRIS_OPTIONAL_SLOT
+
+void InstrumentsManager::setInstrumentADPCMSample(int n, int sample)
+{
+	auto& adpcm = instrumentAs<InstrumentADPCM>(n);
+	renumberSlot(adpcmSamples, n, true, adpcm.getSampleNumber(), sample, [&] { adpcm.setSampleNumber(sample); });
+}
+
+int InstrumentsManager::getInstrumentADPCMSample(int n) const
+{
+	return instrumentAs<InstrumentADPCM>(n).getSampleNumber();
+}
+
+void InstrumentsManager::setInstrumentDrumkitSamplesEnabled(int n, int key, bool enabled)
+{
+	auto& kit = instrumentAs<InstrumentDrumkit>(n);
+	if (enabled) {
+		if (kit.getSampleEnabled(key)) return;
+		SampleADPCM& sample = entryAt(adpcmSamples, 0);
+		kit.setSampleEnabled(key, true);
+		sample.registerUserInstrument(n);
+	}
+	else {
+		SampleADPCM& sample = entryAt(adpcmSamples, kit.getSampleNumber(key));
+		sample.deregisterUserInstrument(n);
+		kit.setSampleEnabled(key, false);
+	}
+}
+
+bool InstrumentsManager::getInstrumentDrumkitSamplesEnabled(int n, int key) const
+{
+	return instrumentAs<InstrumentDrumkit>(n).getSampleEnabled(key);
+}
+
+void InstrumentsManager::setInstrumentDrumkitSamples(int n, int key, int sample)
+{
+	auto& kit = instrumentAs<InstrumentDrumkit>(n);
+	const int current = kit.getSampleNumber(key);
+	renumberSlot(adpcmSamples, n, true, current, sample, [&] { kit.setSampleNumber(key, sample); });
+}
+
+int InstrumentsManager::getInstrumentDrumkitSamples(int n, int key) const
+{
+	return instrumentAs<InstrumentDrumkit>(n).getSampleNumber(key);
+}
+
+void InstrumentsManager::setInstrumentDrumkitPitch(int n, int key, int pitch)
+{
+	instrumentAs<InstrumentDrumkit>(n).setPitch(key, pitch);
+}
+
+void InstrumentsManager::setInstrumentDrumkitPan(int n, int key, int pan)
+{
+	instrumentAs<InstrumentDrumkit>(n).setPan(key, pan);
+}
+
+//----- Cloning, duplicates and clean-up -----
+
+void InstrumentsManager::cloneInstrument(int n, int r)
+{
+	const std::shared_ptr<AbstractInstrument> ref = instruments.at(static_cast<std::size_t>(r));
+	if (!ref) throw std::invalid_argument("empty instrument slot");
+	addInstrument(n, ref->getType(), ref->getName());
+	instruments.at(static_cast<std::size_t>(n));
+
+	switch (ref->getType()) {
+	case InstrumentType::FM: {
+		const auto& src = instrumentOfKind<InstrumentFM>(ref);
+		setInstrumentFMEnvelope(n, src.getEnvelopeNumber());
+		setInstrumentFMLFO(n, src.getLFONumber());
+		if (src.getLFOEnabled()) setInstrumentFMLFOEnabled(n, true);
+		for (FMEnvelopeParameter p : envFmParams()) {
+			setInstrumentFMOperatorSequence(n, p, src.getOperatorSequenceNumber(p));
+			if (src.getOperatorSequenceEnabled(p)) setInstrumentFMOperatorSequenceEnabled(n, p, true);
+		}
+		for (FMOperatorType t : FM_OP_TYPES) {
+			setInstrumentFMArpeggio(n, t, src.getArpeggioNumber(t));
+			if (src.getArpeggioEnabled(t)) setInstrumentFMArpeggioEnabled(n, t, true);
+			setInstrumentFMPitch(n, t, src.getPitchNumber(t));
+			if (src.getPitchEnabled(t)) setInstrumentFMPitchEnabled(n, t, true);
+			setInstrumentFMEnvelopeResetEnabled(n, t, src.getEnvelopeResetEnabled(t));
+		}
+		setInstrumentFMPan(n, src.getPanNumber());
+		if (src.getPanEnabled()) setInstrumentFMPanEnabled(n, true);
+		break;
+	}
+	case InstrumentType::SSG: {
+		const auto& src = instrumentOfKind<InstrumentSSG>(ref);
+		setInstrumentSSGWaveform(n, src.getWaveformNumber());
+		if (src.getWaveformEnabled()) setInstrumentSSGWaveformEnabled(n, true);
+		setInstrumentSSGToneNoise(n, src.getToneNoiseNumber());
+		if (src.getToneNoiseEnabled()) setInstrumentSSGToneNoiseEnabled(n, true);
+		setInstrumentSSGEnvelope(n, src.getEnvelopeNumber());
+		if (src.getEnvelopeEnabled()) setInstrumentSSGEnvelopeEnabled(n, true);
+		setInstrumentSSGArpeggio(n, src.getArpeggioNumber());
+		if (src.getArpeggioEnabled()) setInstrumentSSGArpeggioEnabled(n, true);
+		setInstrumentSSGPitch(n, src.getPitchNumber());
+		if (src.getPitchEnabled()) setInstrumentSSGPitchEnabled(n, true);
+		break;
+	}
+	case InstrumentType::ADPCM: {
+		const auto& src = instrumentOfKind<InstrumentADPCM>(ref);
+		setInstrumentADPCMSample(n, src.getSampleNumber());
+		setInstrumentADPCMEnvelope(n, src.getEnvelopeNumber());
+		if (src.getEnvelopeEnabled()) setInstrumentADPCMEnvelopeEnabled(n, true);
+		setInstrumentADPCMArpeggio(n, src.getArpeggioNumber());
+		if (src.getArpeggioEnabled()) setInstrumentADPCMArpeggioEnabled(n, true);
+		setInstrumentADPCMPitch(n, src.getPitchNumber());
+		if (src.getPitchEnabled()) setInstrumentADPCMPitchEnabled(n, true);
+		setInstrumentADPCMPan(n, src.getPanNumber());
+		if (src.getPanEnabled()) setInstrumentADPCMPanEnabled(n, true);
+		break;
+	}
+	case InstrumentType::Drumkit: {
+		const auto& src = instrumentOfKind<InstrumentDrumkit>(ref);
+		for (int key : src.getAssignedKeys()) {
+			setInstrumentDrumkitSamplesEnabled(n, key, true);
+			setInstrumentDrumkitSamples(n, key, src.getSampleNumber(key));
+			setInstrumentDrumkitPitch(n, key, src.getPitch(key));
+			setInstrumentDrumkitPan(n, key, src.getPan(key));
+		}
+		break;
+	}
+	default:
+		throw std::invalid_argument("invalid instrument type");
+	}
+}
+
+void InstrumentsManager::deepCloneInstrument(int n, int r)
+{
+	const std::shared_ptr<AbstractInstrument> ref = instruments.at(static_cast<std::size_t>(r));
+	if (!ref) throw std::invalid_argument("empty instrument slot");
+	addInstrument(n, ref->getType(), ref->getName());
+	instruments.at(static_cast<std::size_t>(n));
+	copyPropertiesForDeepClone(n, r);
+}
+
+void InstrumentsManager::copyPropertiesForDeepClone(int n, int r)
+{
+	const std::shared_ptr<AbstractInstrument> ref = instruments[static_cast<std::size_t>(r)];
+	switch (ref->getType()) {
+	case InstrumentType::FM: {
+		const auto& src = instrumentOfKind<InstrumentFM>(ref);
+		auto& dst = instrumentAs<InstrumentFM>(n);
+		entryAt(fmEnvelopes, dst.getEnvelopeNumber()).deregisterUserInstrument(n);
+		dst.setEnvelopeNumber(copyForUser(fmEnvelopes, src.getEnvelopeNumber(), n));
+		if (src.getLFOEnabled()) {
+			dst.setLFONumber(copyForUser(fmLfos, src.getLFONumber(), n));
+			dst.setLFOEnabled(true);
+		}
+		for (FMEnvelopeParameter p : envFmParams()) {
+			if (!src.getOperatorSequenceEnabled(p)) continue;
+			dst.setOperatorSequenceNumber(p, copyForUser(fmOperatorSequences.at(p), src.getOperatorSequenceNumber(p), n));
+			dst.setOperatorSequenceEnabled(p, true);
+		}
+		// One copy per source entry, however many operator types share it.
+		std::unordered_map<int, int> arpCopies;
+		for (FMOperatorType t : FM_OP_TYPES) {
+			if (!src.getArpeggioEnabled(t)) continue;
+			const int num = src.getArpeggioNumber(t);
+			auto it = arpCopies.find(num);
+			int k;
+			if (it != arpCopies.end()) {
+				k = it->second;
+				entryAt(fmArpeggios, k).registerUserInstrument(n);
+			}
+			else {
+				k = arpCopies[num] = copyForUser(fmArpeggios, num, n);
+			}
+			dst.setArpeggioNumber(t, k);
+			dst.setArpeggioEnabled(t, true);
+		}
+		std::unordered_map<int, int> pitchCopies;
+		for (FMOperatorType t : FM_OP_TYPES) {
+			if (!src.getPitchEnabled(t)) continue;
+			const int num = src.getPitchNumber(t);
+			auto it = pitchCopies.find(num);
+			int k;
+			if (it != pitchCopies.end()) {
+				k = it->second;
+				entryAt(fmPitches, k).registerUserInstrument(n);
+			}
+			else {
+				k = pitchCopies[num] = copyForUser(fmPitches, num, n);
+			}
+			dst.setPitchNumber(t, k);
+			dst.setPitchEnabled(t, true);
+		}
+		if (src.getPanEnabled()) {
+			dst.setPanNumber(copyForUser(fmPans, src.getPanNumber(), n));
+			dst.setPanEnabled(true);
+		}
+		for (FMOperatorType t : FM_OP_TYPES) dst.setEnvelopeResetEnabled(t, src.getEnvelopeResetEnabled(t));
+		break;
+	}
+	case InstrumentType::SSG: {
+		const auto& src = instrumentOfKind<InstrumentSSG>(ref);
+		auto& dst = instrumentAs<InstrumentSSG>(n);
+		if (src.getWaveformEnabled()) {
+			dst.setWaveformNumber(copyForUser(ssgWaveforms, src.getWaveformNumber(), n));
+			dst.setWaveformEnabled(true);
+		}
+		if (src.getToneNoiseEnabled()) {
+			dst.setToneNoiseNumber(copyForUser(ssgToneNoises, src.getToneNoiseNumber(), n));
+			dst.setToneNoiseEnabled(true);
+		}
+		if (src.getEnvelopeEnabled()) {
+			dst.setEnvelopeNumber(copyForUser(ssgEnvelopes, src.getEnvelopeNumber(), n));
+			dst.setEnvelopeEnabled(true);
+		}
+		if (src.getArpeggioEnabled()) {
+			dst.setArpeggioNumber(copyForUser(ssgArpeggios, src.getArpeggioNumber(), n));
+			dst.setArpeggioEnabled(true);
+		}
+		if (src.getPitchEnabled()) {
+			dst.setPitchNumber(copyForUser(ssgPitches, src.getPitchNumber(), n));
+			dst.setPitchEnabled(true);
+		}
+		break;
+	}
+	case InstrumentType::ADPCM: {
+		const auto& src = instrumentOfKind<InstrumentADPCM>(ref);
+		auto& dst = instrumentAs<InstrumentADPCM>(n);
+		entryAt(adpcmSamples, dst.getSampleNumber()).deregisterUserInstrument(n);
+		dst.setSampleNumber(copyForUser(adpcmSamples, src.getSampleNumber(), n));
+		if (src.getEnvelopeEnabled()) {
+			dst.setEnvelopeNumber(copyForUser(adpcmEnvelopes, src.getEnvelopeNumber(), n));
+			dst.setEnvelopeEnabled(true);
+		}
+		if (src.getArpeggioEnabled()) {
+			dst.setArpeggioNumber(copyForUser(adpcmArpeggios, src.getArpeggioNumber(), n));
+			dst.setArpeggioEnabled(true);
+		}
+		if (src.getPitchEnabled()) {
+			dst.setPitchNumber(copyForUser(adpcmPitches, src.getPitchNumber(), n));
+			dst.setPitchEnabled(true);
+		}
+		if (src.getPanEnabled()) {
+			dst.setPanNumber(copyForUser(adpcmPans, src.getPanNumber(), n));
+			dst.setPanEnabled(true);
+		}
+		break;
+	}
+	case InstrumentType::Drumkit: {
+		const auto& src = instrumentOfKind<InstrumentDrumkit>(ref);
+		auto& dst = instrumentAs<InstrumentDrumkit>(n);
+		std::unordered_map<int, int> sampleCopies;
+		for (int key : src.getAssignedKeys()) {
+			const int num = src.getSampleNumber(key);
+			auto it = sampleCopies.find(num);
+			int k;
+			if (it != sampleCopies.end()) {
+				k = it->second;
+				entryAt(adpcmSamples, k).registerUserInstrument(n);
+			}
+			else {
+				k = sampleCopies[num] = copyForUser(adpcmSamples, num, n);
+			}
+			dst.setSampleEnabled(key, true);
+			dst.setSampleNumber(key, k);
+			dst.setPitch(key, src.getPitch(key));
+			dst.setPan(key, src.getPan(key));
+		}
+		break;
+	}
+	default:
+		throw std::invalid_argument("invalid instrument type");
+	}
+}
+
+std::unordered_map<int, int> InstrumentsManager::getDuplicateInstrumentMap() const
+{
+	std::unordered_map<int, int> map;
+	std::vector<int> list = getInstrumentIndices();
+	for (std::size_t i = 0; i < list.size(); ++i) {
+		const auto& a = instruments[static_cast<std::size_t>(list[i])];
+		for (std::size_t j = i + 1; j < list.size();) {
+			const auto& b = instruments[static_cast<std::size_t>(list[j])];
+			bool same = false;
+			if (a->getType() == b->getType()) {
+				switch (a->getType()) {
+				case InstrumentType::FM: same = equalPropertiesFM(a, b); break;
+				case InstrumentType::SSG: same = equalPropertiesSSG(a, b); break;
+				case InstrumentType::ADPCM: same = equalPropertiesADPCM(a, b); break;
+				case InstrumentType::Drumkit: same = equalPropertiesDrumkit(a, b); break;
+				}
+			}
+			if (same) {
+				map[list[j]] = list[i];
+				list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+			}
+			else {
+				++j;
+			}
+		}
+	}
+	return map;
+}
+
+bool InstrumentsManager::equalPropertiesFM(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const
+{
+	const auto& x = instrumentOfKind<InstrumentFM>(a);
+	const auto& y = instrumentOfKind<InstrumentFM>(b);
+	if (entryAt(fmEnvelopes, x.getEnvelopeNumber()) != entryAt(fmEnvelopes, y.getEnvelopeNumber())) return false;
+	if (!equalWhenOn(fmLfos, x.getLFOEnabled(), x.getLFONumber(), y.getLFOEnabled(), y.getLFONumber())) return false;
+	for (FMEnvelopeParameter p : envFmParams()) {
+		if (!equalWhenOn(fmOperatorSequences.at(p), x.getOperatorSequenceEnabled(p), x.getOperatorSequenceNumber(p),
+						 y.getOperatorSequenceEnabled(p), y.getOperatorSequenceNumber(p))) {
+			return false;
+		}
+	}
+	for (FMOperatorType t : FM_OP_TYPES) {
+		if (!equalWhenOn(fmArpeggios, x.getArpeggioEnabled(t), x.getArpeggioNumber(t), y.getArpeggioEnabled(t), y.getArpeggioNumber(t))) return false;
+		if (!equalWhenOn(fmPitches, x.getPitchEnabled(t), x.getPitchNumber(t), y.getPitchEnabled(t), y.getPitchNumber(t))) return false;
+		if (x.getEnvelopeResetEnabled(t) != y.getEnvelopeResetEnabled(t)) return false;
+	}
+	return equalWhenOn(fmPans, x.getPanEnabled(), x.getPanNumber(), y.getPanEnabled(), y.getPanNumber());
+}
+
+bool InstrumentsManager::equalPropertiesSSG(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const
+{
+	const auto& x = instrumentOfKind<InstrumentSSG>(a);
+	const auto& y = instrumentOfKind<InstrumentSSG>(b);
+	return equalWhenOn(ssgWaveforms, x.getWaveformEnabled(), x.getWaveformNumber(), y.getWaveformEnabled(), y.getWaveformNumber())
+		&& equalWhenOn(ssgToneNoises, x.getToneNoiseEnabled(), x.getToneNoiseNumber(), y.getToneNoiseEnabled(), y.getToneNoiseNumber())
+		&& equalWhenOn(ssgEnvelopes, x.getEnvelopeEnabled(), x.getEnvelopeNumber(), y.getEnvelopeEnabled(), y.getEnvelopeNumber())
+		&& equalWhenOn(ssgArpeggios, x.getArpeggioEnabled(), x.getArpeggioNumber(), y.getArpeggioEnabled(), y.getArpeggioNumber())
+		&& equalWhenOn(ssgPitches, x.getPitchEnabled(), x.getPitchNumber(), y.getPitchEnabled(), y.getPitchNumber());
+}
+
+bool InstrumentsManager::equalPropertiesADPCM(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const
+{
+	const auto& x = instrumentOfKind<InstrumentADPCM>(a);
+	const auto& y = instrumentOfKind<InstrumentADPCM>(b);
+	return entryAt(adpcmSamples, x.getSampleNumber()) == entryAt(adpcmSamples, y.getSampleNumber())
+		&& equalWhenOn(adpcmEnvelopes, x.getEnvelopeEnabled(), x.getEnvelopeNumber(), y.getEnvelopeEnabled(), y.getEnvelopeNumber())
+		&& equalWhenOn(adpcmArpeggios, x.getArpeggioEnabled(), x.getArpeggioNumber(), y.getArpeggioEnabled(), y.getArpeggioNumber())
+		&& equalWhenOn(adpcmPitches, x.getPitchEnabled(), x.getPitchNumber(), y.getPitchEnabled(), y.getPitchNumber())
+		&& equalWhenOn(adpcmPans, x.getPanEnabled(), x.getPanNumber(), y.getPanEnabled(), y.getPanNumber());
+}
+
+bool InstrumentsManager::equalPropertiesDrumkit(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const
+{
+	const auto& x = instrumentOfKind<InstrumentDrumkit>(a);
+	const auto& y = instrumentOfKind<InstrumentDrumkit>(b);
+	std::vector<int> keysX = x.getAssignedKeys();
+	std::vector<int> keysY = y.getAssignedKeys();
+	std::sort(keysX.begin(), keysX.end());
+	std::sort(keysY.begin(), keysY.end());
+	if (keysX != keysY) return false;
+	for (int key : keysX) {
+		if (entryAt(adpcmSamples, x.getSampleNumber(key)) != entryAt(adpcmSamples, y.getSampleNumber(key))) return false;
+		if (x.getPitch(key) != y.getPitch(key) || x.getPan(key) != y.getPan(key)) return false;
+	}
+	return true;
+}
+
+void InstrumentsManager::clearUnusedInstrumentProperties()
+{
+	forEachTable([](auto& table, const auto& kind) { replaceUnused(table, kind); });
+}

@@ -1,0 +1,435 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include "instrument/envelope_fm.h"
+#include "instrument/instrument.h"
+#include "instrument/lfo_fm.h"
+#include "instrument/sample_adpcm.h"
+#include "instrument/sequence_property.h"
+
+// Owns the 128 instrument slots and one 128-entry table per kind of shared property.
+// Entry k of every table is numbered k and is never empty. Every entry keeps the multiset of the instruments
+// that use it, one occurrence per use, and every operation here keeps those multisets exact.
+//
+// Numbers outside 0-127 throw std::out_of_range. Instrument operations on an empty slot, or
+// kind-specific operations on an instrument of another kind, throw std::invalid_argument
+// ("empty instrument slot", "invalid instrument type") before anything changes.
+//
+// Sequence iterators handed out here share ownership of their entry, so replacing entries
+// (clearAll, clean-up, deep clones) never leaves one dangling; the iterator keeps the old entry.
+// The manager takes no lock: callers keep GUI edits and audio-thread reads apart.
+class InstrumentsManager
+{
+public:
+	static constexpr std::size_t TABLE_SIZE = 128;
+	template <class Entry>
+	using Table = std::array<std::shared_ptr<Entry>, TABLE_SIZE>;
+	using BaseSequence = InstrumentSequenceProperty<InstrumentSequenceBaseUnit>;
+	using ExtendSequence = InstrumentSequenceProperty<InstrumentSequenceExtendUnit>;
+
+	explicit InstrumentsManager(bool overwriteUnusedUnedited);
+
+	// Slots and instrument lifecycle.
+	void setOverwriteUnusedUnedited(bool enabled) { overwriteUnusedUnedited = enabled; }
+	void clearAll();
+	// Takes ownership unless it throws (bad instrument or property numbers, unknown kind);
+	// an instrument already in the slot is deregistered and released first.
+	void addInstrument(AbstractInstrument* inst);
+	// Does nothing for numbers outside 0-127.
+	void addInstrument(int n, InstrumentType type, const std::string& name);
+	std::unique_ptr<AbstractInstrument> removeInstrument(int n);
+	void swapInstruments(int a, int b);
+	// Empty for a free slot and for any number outside 0-127.
+	std::shared_ptr<AbstractInstrument> getInstrumentSharedPtr(int n) const;
+	void setInstrumentName(int n, const std::string& name);
+	std::string getInstrumentName(int n) const;
+	std::vector<int> getInstrumentIndices() const;
+	int findFirstFreeInstrument() const;
+	std::vector<std::string> getInstrumentNameList() const;
+
+	// Cloning, duplicates and clean-up.
+	void cloneInstrument(int n, int r);
+	// When a table has no unused entry left for a copy, the clone shares the reference's entry instead.
+	void deepCloneInstrument(int n, int r);
+	std::unordered_map<int, int> getDuplicateInstrumentMap() const;
+	bool equalPropertiesFM(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const;
+	bool equalPropertiesSSG(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const;
+	bool equalPropertiesADPCM(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const;
+	bool equalPropertiesDrumkit(std::shared_ptr<AbstractInstrument> a, std::shared_ptr<AbstractInstrument> b) const;
+	void clearUnusedInstrumentProperties();
+
+	// Shared properties by entry number.
+	//
+	// findFirstAssignable*: the lowest entry without users (and, with overwriteUnusedUnedited on, unedited),
+	// or -1. With the flag off the entry found is reset to its defaults, because the caller is about to
+	// fill it; they are therefore not const. Removing the last unit of a sequence is refused (no change).
+
+	void setEnvelopeFMParameter(int n, FMEnvelopeParameter param, int value);
+	int getEnvelopeFMParameter(int n, FMEnvelopeParameter param) const;
+	void setEnvelopeFMOperatorEnabled(int n, int op, bool enabled);
+	bool getEnvelopeFMOperatorEnabled(int n, int op) const;
+	std::multiset<int> getEnvelopeFMUsers(int n) const;
+	int findFirstAssignableEnvelopeFM();
+	std::vector<int> getEnvelopeFMEntriedIndices() const;
+
+	void setLFOFMParameter(int n, FMLFOParameter param, int value);
+	int getLFOFMparameter(int n, FMLFOParameter param) const;
+	std::multiset<int> getLFOFMUsers(int n) const;
+	int findFirstAssignableLFOFM();
+	std::vector<int> getLFOFMEntriedIndices() const;
+
+	// Operator sequences: one table per FMEnvelopeParameter AL..DT4; others throw std::out_of_range.
+	void addOperatorSequenceFMSequenceData(FMEnvelopeParameter param, int n, int data);
+	void removeOperatorSequenceFMSequenceData(FMEnvelopeParameter param, int n);
+	void setOperatorSequenceFMSequenceData(FMEnvelopeParameter param, int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getOperatorSequenceFMSequence(FMEnvelopeParameter param, int n) const;
+	bool addOperatorSequenceFMLoop(FMEnvelopeParameter param, int n, const InstrumentSequenceLoop& loop);
+	void removeOperatorSequenceFMLoop(FMEnvelopeParameter param, int n, int begin, int end);
+	bool changeOperatorSequenceFMLoop(FMEnvelopeParameter param, int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearOperatorSequenceFMLoops(FMEnvelopeParameter param, int n);
+	InstrumentSequenceLoopRoot getOperatorSequenceFMLoopRoot(FMEnvelopeParameter param, int n) const;
+	void setOperatorSequenceFMRelease(FMEnvelopeParameter param, int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getOperatorSequenceFMRelease(FMEnvelopeParameter param, int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getOperatorSequenceFMIterator(FMEnvelopeParameter param, int n) const;
+	std::multiset<int> getOperatorSequenceFMUsers(FMEnvelopeParameter param, int n) const;
+	int findFirstAssignableOperatorSequenceFM(FMEnvelopeParameter param);
+	std::vector<int> getOperatorSequenceFMEntriedIndices(FMEnvelopeParameter param) const;
+
+	void addArpeggioFMSequenceData(int n, int data);
+	void removeArpeggioFMSequenceData(int n);
+	void setArpeggioFMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getArpeggioFMSequence(int n) const;
+	bool addArpeggioFMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeArpeggioFMLoop(int n, int begin, int end);
+	bool changeArpeggioFMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearArpeggioFMLoops(int n);
+	InstrumentSequenceLoopRoot getArpeggioFMLoopRoot(int n) const;
+	void setArpeggioFMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getArpeggioFMRelease(int n) const;
+	void setArpeggioFMType(int n, SequenceType type);
+	SequenceType getArpeggioFMType(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getArpeggioFMIterator(int n) const;
+	std::multiset<int> getArpeggioFMUsers(int n) const;
+	int findFirstAssignableArpeggioFM();
+	std::vector<int> getArpeggioFMEntriedIndices() const;
+
+	void addPitchFMSequenceData(int n, int data);
+	void removePitchFMSequenceData(int n);
+	void setPitchFMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getPitchFMSequence(int n) const;
+	bool addPitchFMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removePitchFMLoop(int n, int begin, int end);
+	bool changePitchFMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearPitchFMLoops(int n);
+	InstrumentSequenceLoopRoot getPitchFMLoopRoot(int n) const;
+	void setPitchFMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getPitchFMRelease(int n) const;
+	void setPitchFMType(int n, SequenceType type);
+	SequenceType getPitchFMType(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getPitchFMIterator(int n) const;
+	std::multiset<int> getPitchFMUsers(int n) const;
+	int findFirstAssignablePitchFM();
+	std::vector<int> getPitchFMEntriedIndices() const;
+
+	void addPanFMSequenceData(int n, int data);
+	void removePanFMSequenceData(int n);
+	void setPanFMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getPanFMSequence(int n) const;
+	bool addPanFMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removePanFMLoop(int n, int begin, int end);
+	bool changePanFMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearPanFMLoops(int n);
+	InstrumentSequenceLoopRoot getPanFMLoopRoot(int n) const;
+	void setPanFMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getPanFMRelease(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getPanFMIterator(int n) const;
+	std::multiset<int> getPanFMUsers(int n) const;
+	int findFirstAssignablePanFM();
+	std::vector<int> getPanFMEntriedIndices() const;
+
+	void addWaveformSSGSequenceData(int n, const InstrumentSequenceExtendUnit& unit);
+	void removeWaveformSSGSequenceData(int n);
+	void setWaveformSSGSequenceData(int n, int pos, const InstrumentSequenceExtendUnit& unit);
+	std::vector<InstrumentSequenceExtendUnit> getWaveformSSGSequence(int n) const;
+	bool addWaveformSSGLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeWaveformSSGLoop(int n, int begin, int end);
+	bool changeWaveformSSGLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearWaveformSSGLoops(int n);
+	InstrumentSequenceLoopRoot getWaveformSSGLoopRoot(int n) const;
+	void setWaveformSSGRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getWaveformSSGRelease(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceExtendUnit>> getWaveformSSGIterator(int n) const;
+	std::multiset<int> getWaveformSSGUsers(int n) const;
+	int findFirstAssignableWaveformSSG();
+	std::vector<int> getWaveformSSGEntriedIndices() const;
+
+	void addToneNoiseSSGSequenceData(int n, int data);
+	void removeToneNoiseSSGSequenceData(int n);
+	void setToneNoiseSSGSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getToneNoiseSSGSequence(int n) const;
+	bool addToneNoiseSSGLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeToneNoiseSSGLoop(int n, int begin, int end);
+	bool changeToneNoiseSSGLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearToneNoiseSSGLoops(int n);
+	InstrumentSequenceLoopRoot getToneNoiseSSGLoopRoot(int n) const;
+	void setToneNoiseSSGRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getToneNoiseSSGRelease(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getToneNoiseSSGIterator(int n) const;
+	std::multiset<int> getToneNoiseSSGUsers(int n) const;
+	int findFirstAssignableToneNoiseSSG();
+	std::vector<int> getToneNoiseSSGEntriedIndices() const;
+
+	void addEnvelopeSSGSequenceData(int n, const InstrumentSequenceExtendUnit& unit);
+	void removeEnvelopeSSGSequenceData(int n);
+	void setEnvelopeSSGSequenceData(int n, int pos, const InstrumentSequenceExtendUnit& unit);
+	std::vector<InstrumentSequenceExtendUnit> getEnvelopeSSGSequence(int n) const;
+	bool addEnvelopeSSGLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeEnvelopeSSGLoop(int n, int begin, int end);
+	bool changeEnvelopeSSGLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearEnvelopeSSGLoops(int n);
+	InstrumentSequenceLoopRoot getEnvelopeSSGLoopRoot(int n) const;
+	void setEnvelopeSSGRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getEnvelopeSSGRelease(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceExtendUnit>> getEnvelopeSSGIterator(int n) const;
+	std::multiset<int> getEnvelopeSSGUsers(int n) const;
+	int findFirstAssignableEnvelopeSSG();
+	std::vector<int> getEnvelopeSSGEntriedIndices() const;
+
+	void addArpeggioSSGSequenceData(int n, int data);
+	void removeArpeggioSSGSequenceData(int n);
+	void setArpeggioSSGSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getArpeggioSSGSequence(int n) const;
+	bool addArpeggioSSGLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeArpeggioSSGLoop(int n, int begin, int end);
+	bool changeArpeggioSSGLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearArpeggioSSGLoops(int n);
+	InstrumentSequenceLoopRoot getArpeggioSSGLoopRoot(int n) const;
+	void setArpeggioSSGRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getArpeggioSSGRelease(int n) const;
+	void setArpeggioSSGType(int n, SequenceType type);
+	SequenceType getArpeggioSSGType(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getArpeggioSSGIterator(int n) const;
+	std::multiset<int> getArpeggioSSGUsers(int n) const;
+	int findFirstAssignableArpeggioSSG();
+	std::vector<int> getArpeggioSSGEntriedIndices() const;
+
+	void addPitchSSGSequenceData(int n, int data);
+	void removePitchSSGSequenceData(int n);
+	void setPitchSSGSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getPitchSSGSequence(int n) const;
+	bool addPitchSSGLoop(int n, const InstrumentSequenceLoop& loop);
+	void removePitchSSGLoop(int n, int begin, int end);
+	bool changePitchSSGLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearPitchSSGLoops(int n);
+	InstrumentSequenceLoopRoot getPitchSSGLoopRoot(int n) const;
+	void setPitchSSGRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getPitchSSGRelease(int n) const;
+	void setPitchSSGType(int n, SequenceType type);
+	SequenceType getPitchSSGType(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getPitchSSGIterator(int n) const;
+	std::multiset<int> getPitchSSGUsers(int n) const;
+	int findFirstAssignablePitchSSG();
+	std::vector<int> getPitchSSGEntriedIndices() const;
+
+	void addEnvelopeADPCMSequenceData(int n, int data);
+	void removeEnvelopeADPCMSequenceData(int n);
+	void setEnvelopeADPCMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getEnvelopeADPCMSequence(int n) const;
+	bool addEnvelopeADPCMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeEnvelopeADPCMLoop(int n, int begin, int end);
+	bool changeEnvelopeADPCMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearEnvelopeADPCMLoops(int n);
+	InstrumentSequenceLoopRoot getEnvelopeADPCMLoopRoot(int n) const;
+	void setEnvelopeADPCMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getEnvelopeADPCMRelease(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getEnvelopeADPCMIterator(int n) const;
+	std::multiset<int> getEnvelopeADPCMUsers(int n) const;
+	int findFirstAssignableEnvelopeADPCM();
+	std::vector<int> getEnvelopeADPCMEntriedIndices() const;
+
+	void addArpeggioADPCMSequenceData(int n, int data);
+	void removeArpeggioADPCMSequenceData(int n);
+	void setArpeggioADPCMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getArpeggioADPCMSequence(int n) const;
+	bool addArpeggioADPCMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removeArpeggioADPCMLoop(int n, int begin, int end);
+	bool changeArpeggioADPCMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearArpeggioADPCMLoops(int n);
+	InstrumentSequenceLoopRoot getArpeggioADPCMLoopRoot(int n) const;
+	void setArpeggioADPCMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getArpeggioADPCMRelease(int n) const;
+	void setArpeggioADPCMType(int n, SequenceType type);
+	SequenceType getArpeggioADPCMType(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getArpeggioADPCMIterator(int n) const;
+	std::multiset<int> getArpeggioADPCMUsers(int n) const;
+	int findFirstAssignableArpeggioADPCM();
+	std::vector<int> getArpeggioADPCMEntriedIndices() const;
+
+	void addPitchADPCMSequenceData(int n, int data);
+	void removePitchADPCMSequenceData(int n);
+	void setPitchADPCMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getPitchADPCMSequence(int n) const;
+	bool addPitchADPCMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removePitchADPCMLoop(int n, int begin, int end);
+	bool changePitchADPCMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearPitchADPCMLoops(int n);
+	InstrumentSequenceLoopRoot getPitchADPCMLoopRoot(int n) const;
+	void setPitchADPCMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getPitchADPCMRelease(int n) const;
+	void setPitchADPCMType(int n, SequenceType type);
+	SequenceType getPitchADPCMType(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getPitchADPCMIterator(int n) const;
+	std::multiset<int> getPitchADPCMUsers(int n) const;
+	int findFirstAssignablePitchADPCM();
+	std::vector<int> getPitchADPCMEntriedIndices() const;
+
+	void addPanADPCMSequenceData(int n, int data);
+	void removePanADPCMSequenceData(int n);
+	void setPanADPCMSequenceData(int n, int pos, int data);
+	std::vector<InstrumentSequenceBaseUnit> getPanADPCMSequence(int n) const;
+	bool addPanADPCMLoop(int n, const InstrumentSequenceLoop& loop);
+	void removePanADPCMLoop(int n, int begin, int end);
+	bool changePanADPCMLoop(int n, int begin, int end, const InstrumentSequenceLoop& loop);
+	void clearPanADPCMLoops(int n);
+	InstrumentSequenceLoopRoot getPanADPCMLoopRoot(int n) const;
+	void setPanADPCMRelease(int n, const InstrumentSequenceRelease& release);
+	InstrumentSequenceRelease getPanADPCMRelease(int n) const;
+	std::unique_ptr<SequenceIteratorInterface<InstrumentSequenceBaseUnit>> getPanADPCMIterator(int n) const;
+	std::multiset<int> getPanADPCMUsers(int n) const;
+	int findFirstAssignablePanADPCM();
+	std::vector<int> getPanADPCMEntriedIndices() const;
+
+	void setSampleADPCMRootKeyNumber(int n, int key);
+	int getSampleADPCMRootKeyNumber(int n) const;
+	void setSampleADPCMRootDeltaN(int n, int deltaN);
+	int getSampleADPCMRootDeltaN(int n) const;
+	void setSampleADPCMRepeatEnabled(int n, bool enabled);
+	bool isSampleADPCMRepeatable(int n) const;
+	bool setSampleADPCMRepeatrange(int n, const SampleRepeatRange& range);
+	SampleRepeatRange getSampleADPCMRepeatRange(int n) const;
+	// 0 when the sample does not repeat, else 4, plus 1 when the repeat starts after the first block,
+	// plus 2 when it ends before the last block.
+	int getSampleADPCMRepeatFlag(int n) const;
+	bool storeSampleADPCMRawSample(int n, const std::vector<std::uint8_t>& data);
+	bool storeSampleADPCMRawSample(int n, std::vector<std::uint8_t>&& data);
+	void clearSampleADPCMRawSample(int n);
+	std::vector<std::uint8_t> getSampleADPCMRawSample(int n) const;
+	void setSampleADPCMStartAddress(int n, std::uint64_t address);
+	std::uint64_t getSampleADPCMStartAddress(int n) const;
+	void setSampleADPCMStopAddress(int n, std::uint64_t address);
+	std::uint64_t getSampleADPCMStopAddress(int n) const;
+	void clearUnusedSamplesADPCM();
+	std::multiset<int> getSampleADPCMUsers(int n) const;
+	// Searches from start (0-127) upwards.
+	int findFirstAssignableSampleADPCM(int start = 0);
+	std::vector<int> getSampleADPCMEntriedIndices() const;
+	std::vector<int> getSampleADPCMValidIndices() const;
+
+	// Instrument-to-property assignments. Each keeps the users exact; switching a slot to the state it
+	// already has changes nothing, and a bad property number is refused before anything changes.
+	void setInstrumentFMEnvelope(int n, int envelope);
+	int getInstrumentFMEnvelope(int n) const;
+	void setInstrumentFMLFOEnabled(int n, bool enabled);
+	bool getInstrumentFMLFOEnabled(int n) const;
+	void setInstrumentFMLFO(int n, int number);
+	int getInstrumentFMLFO(int n) const;
+	void setInstrumentFMOperatorSequenceEnabled(int n, FMEnvelopeParameter param, bool enabled);
+	bool getInstrumentFMOperatorSequenceEnabled(int n, FMEnvelopeParameter param) const;
+	void setInstrumentFMOperatorSequence(int n, FMEnvelopeParameter param, int number);
+	int getInstrumentFMOperatorSequence(int n, FMEnvelopeParameter param) const;
+	void setInstrumentFMArpeggioEnabled(int n, FMOperatorType type, bool enabled);
+	bool getInstrumentFMArpeggioEnabled(int n, FMOperatorType type) const;
+	void setInstrumentFMArpeggio(int n, FMOperatorType type, int number);
+	int getInstrumentFMArpeggio(int n, FMOperatorType type) const;
+	void setInstrumentFMPitchEnabled(int n, FMOperatorType type, bool enabled);
+	bool getInstrumentFMPitchEnabled(int n, FMOperatorType type) const;
+	void setInstrumentFMPitch(int n, FMOperatorType type, int number);
+	int getInstrumentFMPitch(int n, FMOperatorType type) const;
+	void setInstrumentFMPanEnabled(int n, bool enabled);
+	bool getInstrumentFMPanEnabled(int n) const;
+	void setInstrumentFMPan(int n, int number);
+	int getInstrumentFMPan(int n) const;
+	void setInstrumentFMEnvelopeResetEnabled(int n, FMOperatorType type, bool enabled);
+
+	void setInstrumentSSGWaveformEnabled(int n, bool enabled);
+	bool getInstrumentSSGWaveformEnabled(int n) const;
+	void setInstrumentSSGWaveform(int n, int number);
+	int getInstrumentSSGWaveform(int n) const;
+	void setInstrumentSSGToneNoiseEnabled(int n, bool enabled);
+	bool getInstrumentSSGToneNoiseEnabled(int n) const;
+	void setInstrumentSSGToneNoise(int n, int number);
+	int getInstrumentSSGToneNoise(int n) const;
+	void setInstrumentSSGEnvelopeEnabled(int n, bool enabled);
+	bool getInstrumentSSGEnvelopeEnabled(int n) const;
+	void setInstrumentSSGEnvelope(int n, int number);
+	int getInstrumentSSGEnvelope(int n) const;
+	void setInstrumentSSGArpeggioEnabled(int n, bool enabled);
+	bool getInstrumentSSGArpeggioEnabled(int n) const;
+	void setInstrumentSSGArpeggio(int n, int number);
+	int getInstrumentSSGArpeggio(int n) const;
+	void setInstrumentSSGPitchEnabled(int n, bool enabled);
+	bool getInstrumentSSGPitchEnabled(int n) const;
+	void setInstrumentSSGPitch(int n, int number);
+	int getInstrumentSSGPitch(int n) const;
+
+	void setInstrumentADPCMSample(int n, int sample);
+	int getInstrumentADPCMSample(int n) const;
+	void setInstrumentADPCMEnvelopeEnabled(int n, bool enabled);
+	bool getInstrumentADPCMEnvelopeEnabled(int n) const;
+	void setInstrumentADPCMEnvelope(int n, int number);
+	int getInstrumentADPCMEnvelope(int n) const;
+	void setInstrumentADPCMArpeggioEnabled(int n, bool enabled);
+	bool getInstrumentADPCMArpeggioEnabled(int n) const;
+	void setInstrumentADPCMArpeggio(int n, int number);
+	int getInstrumentADPCMArpeggio(int n) const;
+	void setInstrumentADPCMPitchEnabled(int n, bool enabled);
+	bool getInstrumentADPCMPitchEnabled(int n) const;
+	void setInstrumentADPCMPitch(int n, int number);
+	int getInstrumentADPCMPitch(int n) const;
+	void setInstrumentADPCMPanEnabled(int n, bool enabled);
+	bool getInstrumentADPCMPanEnabled(int n) const;
+	void setInstrumentADPCMPan(int n, int number);
+	int getInstrumentADPCMPan(int n) const;
+
+	void setInstrumentDrumkitSamplesEnabled(int n, int key, bool enabled);
+	bool getInstrumentDrumkitSamplesEnabled(int n, int key) const;
+	void setInstrumentDrumkitSamples(int n, int key, int sample);
+	int getInstrumentDrumkitSamples(int n, int key) const;
+	void setInstrumentDrumkitPitch(int n, int key, int pitch);
+	void setInstrumentDrumkitPan(int n, int key, int pan);
+
+private:
+	std::array<std::shared_ptr<AbstractInstrument>, TABLE_SIZE> instruments;
+	bool overwriteUnusedUnedited;
+	Table<EnvelopeFM> fmEnvelopes;
+	Table<LFOFM> fmLfos;
+	std::unordered_map<FMEnvelopeParameter, Table<BaseSequence>> fmOperatorSequences;
+	Table<BaseSequence> fmArpeggios;
+	Table<BaseSequence> fmPitches;
+	Table<BaseSequence> fmPans;
+	Table<ExtendSequence> ssgWaveforms;
+	Table<ExtendSequence> ssgEnvelopes;
+	Table<BaseSequence> ssgToneNoises;
+	Table<BaseSequence> ssgArpeggios;
+	Table<BaseSequence> ssgPitches;
+	Table<SampleADPCM> adpcmSamples;
+	Table<BaseSequence> adpcmEnvelopes;
+	Table<BaseSequence> adpcmArpeggios;
+	Table<BaseSequence> adpcmPitches;
+	Table<BaseSequence> adpcmPans;
+
+	template <class F>
+	void forEachTable(F&& f);
+	template <class T>
+	T& instrumentAs(int n) const;
+	// The entries an instrument uses by the users rule, one element per use; throws for bad numbers.
+	std::vector<AbstractInstrumentProperty*> usedProperties(const AbstractInstrument& inst) const;
+	void evictSlot(int n);
+	void copyPropertiesForDeepClone(int n, int r);
+};
