@@ -109,7 +109,10 @@ bool MidiInterface::switchApi(std::string apiName, std::string* errDetail)
 		return false;
 	}
 
-	if (inputClient_ && inputClient_->getCurrentApi() == api) return true;
+	if (inputClient_ && inputClient_->getCurrentApi() == api) {
+		setDetail(errDetail, "");
+		return true;
+	}
 
 	std::unique_ptr<RtMidiIn> client;
 	try {

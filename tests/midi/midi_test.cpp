@@ -308,7 +308,9 @@ TEST_P(MidiBackEndTest, NotesSentIntoTheVirtualPortReachTheHandlers)
 	ASSERT_TRUE(midi.openInputPort(MidiInterface::VIRTUAL_PORT, &err)) << err;
 	EXPECT_TRUE(midi.hasOpenInputPort());
 	// Asking for the same API again keeps the client and its port.
+	err = "untouched";
 	EXPECT_TRUE(midi.switchApi(b.name, &err));
+	EXPECT_TRUE(err.empty());
 	EXPECT_TRUE(midi.hasOpenInputPort());
 
 	Log log;
