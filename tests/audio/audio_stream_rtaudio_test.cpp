@@ -268,4 +268,77 @@ TEST(AudioStreamRtAudioTest, ListsPulseOutputDevicesOnly)
 	EXPECT_EQ(stream.getDefaultOutputDevice("Pulse"), DEFAULT_SINK);
 	stream.shutdown();
 }
+
+// Fails its generate callback after a set number of calls.
+struct FailingTone
+{
+	std::atomic<int> calls{0};
+	int failAt = 0;
+
+	static bool generate(int16_t* stream, size_t nFrames, void* user)
+	{
+		auto* self = static_cast<FailingTone*>(user);
+		for (size_t i = 0; i < nFrames * 2; ++i) stream[i] = 0;
+		return ++self->calls < self->failAt;
+	}
+	static int tick(void*)
+	{
+		return 0;
+	}
+};
+
+TEST(AudioStreamRtAudioTest, StopAndCallbackFailureHaltTheDevice)
+{
+	std::string why;
+	if (!privateServerIsUp(&why)) GTEST_SKIP() << why;
+
+	auto settledCount = [](const std::atomic<int>& calls) {
+		// Wait until the count stops moving (the device may drain a buffer).
+		int last = -1;
+		for (int i = 0; i < 40 && calls.load() != last; ++i) {
+			last = calls.load();
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return calls.load();
+	};
+
+	{
+		SCOPED_TRACE("stop");
+		AudioStreamRtAudio stream;
+		FailingTone tone;
+		tone.failAt = 1 << 30;
+		stream.setGenerateCallback(&FailingTone::generate, &tone);
+		stream.setTickUpdateCallback(&FailingTone::tick, &tone);
+		ASSERT_TRUE(stream.initialize(RATE, 40, 60, "Pulse", "", nullptr));
+		stream.start();
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		EXPECT_GT(tone.calls.load(), 0);
+		stream.stop();
+		const int stopped = settledCount(tone.calls);
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		EXPECT_EQ(tone.calls.load(), stopped) << "the device still pulls frames after stop";
+		stream.start();
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		EXPECT_GT(tone.calls.load(), stopped) << "start after stop plays again";
+		stream.shutdown();
+	}
+	{
+		SCOPED_TRACE("generate callback fails");
+		AudioStreamRtAudio stream;
+		FailingTone tone;
+		tone.failAt = 5;
+		stream.setGenerateCallback(&FailingTone::generate, &tone);
+		stream.setTickUpdateCallback(&FailingTone::tick, &tone);
+		std::atomic<int> errors{0};
+		QObject::connect(&stream, &AudioStream::streamErrorInCallback, &stream, [&] { ++errors; },
+						 Qt::DirectConnection);
+		ASSERT_TRUE(stream.initialize(RATE, 40, 60, "Pulse", "", nullptr));
+		stream.start();
+		const int halted = settledCount(tone.calls);
+		EXPECT_EQ(halted, tone.failAt) << "the device stops pulling frames after the failure";
+		EXPECT_EQ(errors.load(), 1);
+		stream.stop();
+		stream.shutdown();
+	}
+}
 }
