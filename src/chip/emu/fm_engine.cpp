@@ -154,6 +154,7 @@ void FmEngine::refreshChannel(int ch)
 			op.ssgHeld = false;
 		}
 		op.ssg = newSsg;
+		enterState(op, op.state);  // picks up new rates and sustain level
 		updateEgOut(op);
 	}
 	applyLfo(c);
@@ -186,12 +187,20 @@ void FmEngine::updateEgOut(Operator& op)
 	op.egOut = std::min<uint32_t>(kMaxAttenuation, static_cast<uint32_t>(level) + op.totalLevel);
 }
 
+void FmEngine::enterState(Operator& op, EgState state)
+{
+	if (state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) state = EgState::Sustain;
+	op.state = state;
+	op.currentRate = op.rate[static_cast<int>(state)];
+	op.currentShift = fm_tables::kRateShift[op.currentRate];
+}
+
 void FmEngine::startAttack(Operator& op)
 {
-	op.state = EgState::Attack;
-	if (op.rate[static_cast<int>(EgState::Attack)] >= 62) {
+	enterState(op, EgState::Attack);
+	if (op.currentRate >= 62) {
 		op.env = 0;
-		op.state = EgState::Decay;
+		enterState(op, EgState::Decay);
 	}
 }
 
@@ -213,7 +222,7 @@ void FmEngine::keyOff(Operator& op)
 	if (op.ssgInvert) op.env = (0x200 - op.env) & kMaxAttenuation;
 	op.ssgInvert = false;
 	op.ssgHeld = false;
-	op.state = EgState::Release;
+	enterState(op, EgState::Release);
 	updateEgOut(op);
 }
 
@@ -233,28 +242,23 @@ void FmEngine::clockEnvelope(Operator& op)
 		}
 		changed = true;
 	}
-	if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
-
-	const uint32_t rate = op.rate[static_cast<int>(op.state)];
-	const uint32_t shift = fm_tables::kRateShift[rate];
-	if (op.ssgHeld || shift > egZeros_) {
-		// most clocks leave a slow envelope where it is
+	if (op.ssgHeld || op.currentShift > egZeros_) {
 		if (changed) updateEgOut(op);
 		return;
 	}
-	int32_t inc = fm_tables::kRateIncrement[rate][(egCounter_ >> shift) & 7];
+	int32_t inc = fm_tables::kRateIncrement[op.currentRate][(egCounter_ >> op.currentShift) & 7];
 	if (op.state == EgState::Attack) {
-		if (rate >= 62) op.env = 0;
-		else if (inc) op.env += (~op.env * inc) >> 4;
+		if (op.currentRate >= 62) op.env = 0;
+		else op.env += (~op.env * inc) >> 4;
 		if (op.env <= 0) {
 			op.env = 0;
-			op.state = EgState::Decay;
+			enterState(op, EgState::Decay);
 		}
 	}
 	else {
 		if (op.ssg && op.env < 0x200) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
 		op.env = std::min(op.env + inc, kMaxAttenuation);
-		if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) op.state = EgState::Sustain;
+		if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) enterState(op, EgState::Sustain);
 	}
 	updateEgOut(op);
 }
@@ -341,8 +345,13 @@ void FmEngine::generate(int32_t& left, int32_t& right)
 		++egCounter_;
 		egZeros_ = counterZeros(egCounter_);
 		for (Channel& c : channels_) {
-			for (Operator& op : c.op) clockEnvelope(op);
-			applyAm(c);
+			const uint32_t amLevel = lfoAm_ >> c.amShift;
+			for (Operator& op : c.op) {
+				// most clocks leave a slow envelope where it is
+				if (op.currentShift > egZeros_ && !op.ssg) continue;
+				clockEnvelope(op);
+				op.attenuation = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0));
+			}
 		}
 	}
 

@@ -43,6 +43,8 @@ private:
 		uint32_t totalLevel = 0;  // TL << 3
 		uint32_t sustainLevel = 0;
 		uint8_t rate[4] = {};     // effective 6-bit rate per EgState
+		uint8_t currentRate = 0;  // rate and step shift of the present state
+		uint8_t currentShift = 11;
 		uint8_t ssg = 0;          // SSG-EG bits, 0 while disabled
 		bool am = false;
 		uint32_t egOut = 0x3FF;   // env after SSG inversion plus TL, limited to 10 bits
@@ -69,6 +71,7 @@ private:
 	void keyOn(Operator& op);
 	void keyOff(Operator& op);
 	void startAttack(Operator& op);
+	static void enterState(Operator& op, EgState state);
 	void clockEnvelope(Operator& op);
 	static void updateEgOut(Operator& op);
 	void applyAm(Channel& c) const;
