@@ -1,10 +1,12 @@
 // render_vgm in.vgm fm.wav [ssg.wav]
 // Renders the YM2608 stream of a VGM file through the emulation kit alone: no resampling and no
-// scaling, the FM part at clock / 144 as stereo 32-bit integer PCM.
+// scaling, the FM part at clock / 144 as stereo 32-bit integer PCM and, when ssg.wav is given,
+// the SSG part at clock / 32 as mono 32-bit integer PCM.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "chip/emu/ym2608.h"
@@ -32,6 +34,32 @@ std::vector<uint8_t> readFile(const char* path)
 	return bytes;
 }
 
+uint32_t le32(const uint8_t* p)
+{
+	return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A type 0x81 block: the ADPCM-B memory image's total size, the start offset of this piece,
+// then its bytes. Whatever lies outside the chip's memory is dropped.
+void loadAdpcmBlock(emu::Ym2608& chip, const uint8_t* block, size_t size)
+{
+	if (size < 8) {
+		std::fprintf(stderr, "ADPCM memory block of %zu bytes is too short; skipped\n", size);
+		return;
+	}
+	const size_t start = le32(block + 4);
+	const size_t length = size - 8;
+	const size_t ram = chip.adpcmRamSize();
+	if (start >= ram) {
+		return;
+	}
+	const size_t n = std::min(length, ram - start);
+	std::copy(block + 8, block + 8 + n, chip.adpcmRam() + start);
+	if (n < length) {
+		std::fprintf(stderr, "ADPCM memory block runs past %zu bytes; the rest is dropped\n", ram);
+	}
+}
+
 int run(int argc, char** argv)
 {
 	if (argc < 3 || argc > 4) {
@@ -42,7 +70,12 @@ int run(int argc, char** argv)
 	if (!vgm.headerHadClock()) std::fprintf(stderr, "no YM2608 clock in the header; using %u Hz\n", VgmReader::kDefaultClock);
 	emu::Ym2608 chip(vgm.ym2608Clock(), kDramSize);
 	WavWriter fmOut(argv[2], chip.fmRate(), 2);
-	// The SSG output (argv[3]) is written beside the FM part here once the SSG engine is wired.
+	std::unique_ptr<WavWriter> ssgOut;
+	if (argc == 4) {
+		ssgOut = std::make_unique<WavWriter>(argv[3], chip.ssgRate(), 1);
+	}
+	std::vector<int32_t> ssg(kBlock);
+	uint64_t ssgDone = 0;
 
 	std::vector<int32_t> left(kBlock);
 	std::vector<int32_t> right(kBlock);
@@ -62,6 +95,13 @@ int run(int argc, char** argv)
 			fmOut.write(frames.data(), n);
 			fmDone += n;
 		}
+		const uint64_t ssgTarget = vgmSamples * chip.ssgRate() / VgmReader::kSampleRate;
+		while (ssgOut && ssgDone < ssgTarget) {
+			const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, ssgTarget - ssgDone));
+			chip.generateSsg(ssg.data(), n);
+			ssgOut->write(ssg.data(), n);
+			ssgDone += n;
+		}
 	};
 
 	bool truncated = false;
@@ -80,7 +120,9 @@ int run(int argc, char** argv)
 			advance();
 			break;
 		case VgmCommand::Kind::DataBlock:
-			// Data blocks (ADPCM-B RAM, type 0x81) are loaded into the chip here once wired.
+			if (c.blockType == 0x81) {
+				loadAdpcmBlock(chip, vgm.bytesAt(c.blockOffset), c.blockSize);
+			}
 			break;
 		case VgmCommand::Kind::End:
 			break;
@@ -93,6 +135,10 @@ int run(int argc, char** argv)
 	advance();
 	if (!fmOut.finish()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
 	std::fprintf(stderr, "%llu FM samples at %u Hz\n", static_cast<unsigned long long>(fmDone), chip.fmRate());
+	if (ssgOut) {
+		if (!ssgOut->finish()) throw std::runtime_error(std::string("cannot write ") + argv[3]);
+		std::fprintf(stderr, "%llu SSG samples at %u Hz\n", static_cast<unsigned long long>(ssgDone), chip.ssgRate());
+	}
 	return 0;
 }
 }
