@@ -205,7 +205,7 @@ std::vector<std::string> MidiInterface::getRealInputPorts(const std::string& api
 		const unsigned int count = client.getPortCount();
 		if (capture.record().any) {
 			std::cerr << '\n' << capture.record().message << "\n\n";
-			return names;
+			return {std::string()};
 		}
 		for (unsigned int i = 0; i < count; ++i) names.push_back(client.getPortName(i));
 	}

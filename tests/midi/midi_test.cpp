@@ -277,8 +277,7 @@ TEST_F(MidiTest, WithoutAJackServerTheJackClientFailsCleanly)
 	EXPECT_FALSE(err.empty());
 	expectSafeWithoutClient(midi);
 	// Listing through a temporary client must not touch the dead server either.
-	const std::vector<std::string> ports = midi.getRealInputPorts("Jack");
-	EXPECT_TRUE(ports.empty() || ports == std::vector<std::string>{""});
+	EXPECT_EQ(midi.getRealInputPorts("Jack"), std::vector<std::string>{""});
 }
 
 struct BackEnd
