@@ -26,6 +26,7 @@ void BlipResampler::clearBuffers()
 		lastSample_[ch] = 0;
 		lastOut_[ch] = 0;
 	}
+	mono_ = true;
 }
 
 void BlipResampler::init(int srcRate, int destRate, size_t maxDuration)
@@ -49,6 +50,7 @@ void BlipResampler::reset()
 		lastSample_[ch] = 0;
 		lastOut_[ch] = 0;
 	}
+	mono_ = true;
 }
 
 size_t BlipResampler::calculateInternalSampleSize(size_t nSamples, bool& isValid)
@@ -67,30 +69,44 @@ size_t BlipResampler::calculateInternalSampleSize(size_t nSamples, bool& isValid
 	return isValid ? static_cast<size_t>(k) : 0;
 }
 
+void BlipResampler::renderChannel(int ch, const int* in, size_t n, size_t intrSize)
+{
+	blip::Buffer* b = buf_[ch];
+	int16_t last = lastSample_[ch];
+	for (size_t j = 0; j < intrSize; ++j) {
+		// Clamp, not wrap: a loud sum must not turn into a full-scale step of the other sign.
+		const int16_t v = static_cast<int16_t>(std::clamp(in[j], -32768, 32767));
+		if (v != last) addDelta_(b, static_cast<unsigned int>(j), int(v) - int(last));
+		last = v;
+	}
+	lastSample_[ch] = last;
+	blip::endFrame(b, static_cast<unsigned int>(intrSize));
+	const size_t m = std::min<size_t>(static_cast<size_t>(blip::samplesAvail(b)), n);
+	const int got = blip::readSamples(b, scratch_.get(), static_cast<int>(m), 0);
+	int* out = destPtr_[ch];
+	for (int i = 0; i < got; ++i) out[i] = scratch_[size_t(i)];
+	if (got > 0) lastOut_[ch] = out[got - 1];
+	// Never hand back samples of an earlier block: hold the newest level instead.
+	std::fill(out + got, out + n, lastOut_[ch]);
+}
+
 int** BlipResampler::interpolate(int** src, size_t nSamples, size_t intrSize)
 {
 	if (srcRate_ == destRate_ || !buf_[0] || !buf_[1]) return src;
 	const size_t n = std::min(nSamples, kMaxBlock);
-	for (int ch = 0; ch < 2; ++ch) {
-		blip::Buffer* b = buf_[ch];
-		const int* in = src[ch];
-		int16_t last = lastSample_[ch];
-		for (size_t j = 0; j < intrSize; ++j) {
-			// Clamp, not wrap: a loud sum must not turn into a full-scale step of the other sign.
-			const int16_t v = static_cast<int16_t>(std::clamp(in[j], -32768, 32767));
-			addDelta_(b, static_cast<unsigned int>(j), int(v) - int(last));
-			last = v;
-		}
-		lastSample_[ch] = last;
-		blip::endFrame(b, static_cast<unsigned int>(intrSize));
-		const size_t m = std::min<size_t>(static_cast<size_t>(blip::samplesAvail(b)), n);
-		const int got = blip::readSamples(b, scratch_.get(), static_cast<int>(m), 0);
-		int* out = destPtr_[ch];
-		for (int i = 0; i < got; ++i) out[i] = scratch_[size_t(i)];
-		if (got > 0) lastOut_[ch] = out[got - 1];
-		// Never hand back samples of an earlier block: hold the newest level instead.
-		std::fill(out + got, out + n, lastOut_[ch]);
+	if (mono_ && std::equal(src[0], src[0] + intrSize, src[1])) {
+		renderChannel(0, src[0], n, intrSize);
+		std::copy(destPtr_[0], destPtr_[0] + n, destPtr_[1]);
+		lastSample_[1] = lastSample_[0];
+		lastOut_[1] = lastOut_[0];
+		return destPtr_;
 	}
+	if (mono_) {
+		*buf_[1] = *buf_[0];  // same sizes: copies without allocating
+		mono_ = false;
+	}
+	renderChannel(0, src[0], n, intrSize);
+	renderChannel(1, src[1], n, intrSize);
 	return destPtr_;
 }
 }

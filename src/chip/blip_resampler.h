@@ -30,7 +30,11 @@ private:
 	int lastOut_[2] = {0, 0};  // held when a block reads fewer samples than asked
 	void (*addDelta_)(blip::Buffer*, unsigned int, int);
 	std::unique_ptr<int16_t[]> scratch_;
+	// While both channels have had the same input since the last clear, only the left buffer
+	// is run and the right one stands for a copy of it (the SSG part is mono, FM often centred).
+	bool mono_ = true;
 
 	void clearBuffers();
+	void renderChannel(int ch, const int* in, size_t n, size_t intrSize);
 };
 }

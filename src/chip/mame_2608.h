@@ -7,11 +7,10 @@ namespace chip
 class Mame2608 final : public Ym2608KitAdapter
 {
 public:
-	// Twice the PSG output, held in 16 bits.
-	static int ssgRule(int32_t psg);
+	static constexpr Scaling kScaling = {1, 2, 1};
 
-protected:
-	int fmValue(int32_t coreSample) const override { return coreSample; }
-	int ssgValue(int32_t coreSample) const override { return ssgRule(coreSample); }
+	Mame2608() : Ym2608KitAdapter(kScaling) {}
+	// Twice the PSG output, held in 16 bits.
+	static int ssgRule(int32_t psg) { return scaleSsg(kScaling, psg); }
 };
 }

@@ -1,6 +1,5 @@
 #include "chip/nuked_2608.h"
 #include "chip/emu/ym2608.h"
-#include "chip/mame_2608.h"
 
 namespace chip
 {
@@ -14,10 +13,5 @@ int Nuked2608::startDevice(int clock, int& rateSsg, uint32_t dramSize)
 void Nuked2608::resetDevice()
 {
 	if (core_) core_->reset();
-}
-
-int Nuked2608::ssgValue(int32_t coreSample) const
-{
-	return Mame2608::ssgRule(coreSample);
 }
 }

@@ -11,7 +11,16 @@ constexpr int kFmDivider = 144;
 constexpr int kSsgDivider = 32;
 }
 
-Ym2608KitAdapter::Ym2608KitAdapter() = default;
+Ym2608KitAdapter::Ym2608KitAdapter(Scaling scaling)
+	: scaling_(scaling)
+{
+}
+
+int Ym2608KitAdapter::scaleSsg(const Scaling& s, int32_t coreSample)
+{
+	const int64_t v = int64_t(coreSample) * s.ssgNumerator / s.ssgDenominator;
+	return static_cast<int>(std::clamp<int64_t>(v, -32768, 32767));
+}
 
 Ym2608KitAdapter::~Ym2608KitAdapter() = default;
 
@@ -76,9 +85,12 @@ void Ym2608KitAdapter::updateStream(int** buffers, int nSamples)
 		return;
 	}
 	core_->generateFm(left, right, n);
-	for (size_t i = 0; i < n; ++i) {
-		left[i] = fmValue(left[i]);
-		right[i] = fmValue(right[i]);
+	const int f = scaling_.fmFactor;
+	if (f != 1) {
+		for (size_t i = 0; i < n; ++i) {
+			left[i] *= f;
+			right[i] *= f;
+		}
 	}
 }
 
@@ -94,9 +106,19 @@ void Ym2608KitAdapter::updateSsgStream(int** buffers, int nSamples)
 		return;
 	}
 	core_->generateSsg(left, n);
-	for (size_t i = 0; i < n; ++i) {
-		left[i] = ssgValue(left[i]);
-		right[i] = left[i];
+	const Scaling s = scaling_;
+	if (s.ssgDenominator == 1) {
+		const int64_t k = s.ssgNumerator;
+		for (size_t i = 0; i < n; ++i) {
+			left[i] = static_cast<int>(std::clamp<int64_t>(left[i] * k, -32768, 32767));
+			right[i] = left[i];
+		}
+	}
+	else {
+		for (size_t i = 0; i < n; ++i) {
+			left[i] = scaleSsg(s, left[i]);
+			right[i] = left[i];
+		}
 	}
 }
 

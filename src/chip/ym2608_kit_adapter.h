@@ -14,7 +14,16 @@ namespace chip
 class Ym2608KitAdapter : public Ym2608Interface
 {
 public:
-	Ym2608KitAdapter();
+	// How an adapter scales the kit's output: FM samples times fmFactor; SSG samples times
+	// ssgNumerator / ssgDenominator (truncated toward zero), held in 16 bits.
+	struct Scaling
+	{
+		int fmFactor;
+		int ssgNumerator;
+		int ssgDenominator;
+	};
+
+	explicit Ym2608KitAdapter(Scaling scaling);
 	~Ym2608KitAdapter() override;
 	int startDevice(int clock, int& rateSsg, uint32_t dramSize) override;
 	void stopDevice() override;
@@ -32,9 +41,9 @@ public:
 protected:
 	std::unique_ptr<emu::Ym2608> core_;
 
-	// The adapter's value of one FM sample of the core.
-	virtual int fmValue(int32_t coreSample) const = 0;
-	// The adapter's value of one SSG sample of the core.
-	virtual int ssgValue(int32_t coreSample) const = 0;
+	static int scaleSsg(const Scaling& s, int32_t coreSample);
+
+private:
+	const Scaling scaling_;
 };
 }

@@ -4,7 +4,7 @@
 namespace chip
 {
 Ymfm2608::Ymfm2608()
-	: interface_(*this)
+	: Ym2608KitAdapter(kScaling), interface_(*this)
 {
 }
 

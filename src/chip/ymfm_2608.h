@@ -30,16 +30,14 @@ public:
 		Ymfm2608& owner_;
 	};
 
+	// FM twice the data; SSG 3 * data / 4, truncated toward zero.
+	static constexpr Scaling kScaling = {2, 3, 4};
+
 	Ymfm2608();
 	YmfmInterface& memoryInterface() { return interface_; }
 
-	static int fmRule(int32_t data) { return 2 * data; }
-	// 3 * data / 4, truncated toward zero.
-	static int ssgRule(int32_t data) { return 3 * data / 4; }
-
-protected:
-	int fmValue(int32_t coreSample) const override { return fmRule(coreSample); }
-	int ssgValue(int32_t coreSample) const override { return ssgRule(coreSample); }
+	static int fmRule(int32_t data) { return kScaling.fmFactor * data; }
+	static int ssgRule(int32_t data) { return scaleSsg(kScaling, data); }
 
 private:
 	YmfmInterface interface_;

@@ -51,7 +51,7 @@ bool Buffer::setRates(double clockRate, double sampleRate)
 	// Cut-off in cycles per output sample: below half the lower rate, so downsampling does
 	// not alias and upsampling does not pass the images of the input's sample steps.
 	const double cutoff = kCutoffOfLowerRate * std::min(clockRate, sampleRate) / sampleRate;
-	buildKernel(normal_, cutoff, 12.0, 8.5);
+	buildKernel(normal_, cutoff, 10.0, 8.0);
 	buildKernel(fast_, cutoff, 6.0, 6.0);
 	maxHalfWidth_ = std::max(normal_.halfWidth, fast_.halfWidth);
 	buf_.assign(size_ + 2 * size_t(maxHalfWidth_) + 2, 0);
@@ -111,8 +111,8 @@ void Buffer::add(const Kernel& k, uint32_t time, int32_t delta)
 	const uint64_t base = index + 1;
 	if (base + width > buf_.size()) return;
 	const int32_t* row = &k.taps[size_t(phase) * width];
-	int64_t* dst = &buf_[size_t(base)];
-	const int64_t d = delta;
+	int32_t* dst = &buf_[size_t(base)];
+	const int32_t d = std::clamp(delta, -65535, 65535);
 	for (size_t m = 0; m < width; ++m) dst[m] += d * row[m];
 }
 

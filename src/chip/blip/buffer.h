@@ -37,9 +37,11 @@ public:
 private:
 	static constexpr int kFracBits = 32;
 	static constexpr uint64_t kOne = uint64_t(1) << kFracBits;
-	static constexpr int kPhaseBits = 9;
+	static constexpr int kPhaseBits = 11;
 	static constexpr int kPhases = 1 << kPhaseBits;
-	static constexpr int32_t kKernelUnit = 1 << 16;  // every phase of a kernel sums to this
+	// Every phase of a kernel sums to this. With deltas between two 16-bit values a buffer slot
+	// stays below 65535 * (peak + total variation of the kernel) < 2^31 at this unit.
+	static constexpr int32_t kKernelUnit = 1 << 13;
 
 	struct Kernel
 	{
@@ -50,7 +52,7 @@ private:
 	void add(const Kernel& k, uint32_t time, int32_t delta);
 
 	size_t size_;
-	std::vector<int64_t> buf_;  // impulse sums, one per output sample from the read position
+	std::vector<int32_t> buf_;  // impulse sums, one per output sample from the read position
 	int64_t integrator_ = 0;    // running level of the samples read so far, in kernel units
 	uint64_t factor_ = 0;       // output samples per clock, fixed point
 	uint64_t offset_ = 0;       // output position of clock 0 of the current frame, fixed point
