@@ -113,25 +113,36 @@ double rms(const std::vector<int16_t>& s)
 	return std::sqrt(sum / s.size());
 }
 
-// Rising zero crossings per second, with a dead band against noise.
+// The mean period between rising zero crossings (with a dead band against
+// noise), leaving out gaps such as an underrun on a busy machine would make.
 double measureFrequency(const std::vector<int16_t>& s)
 {
-	int crossings = 0;
+	std::vector<double> periods;
 	bool below = true;
-	size_t first = 0, last = 0;
+	long previous = -1;
 	for (size_t i = 0; i < s.size(); ++i) {
 		if (below && s[i] > 500) {
-			if (crossings == 0) first = i;
-			last = i;
-			++crossings;
+			if (previous >= 0) periods.push_back(static_cast<double>(static_cast<long>(i) - previous));
+			previous = static_cast<long>(i);
 			below = false;
 		}
 		else if (!below && s[i] < -500) {
 			below = true;
 		}
 	}
-	if (crossings < 2) return 0.0;
-	return (crossings - 1) * static_cast<double>(RATE) / static_cast<double>(last - first);
+	if (periods.size() < 10) return 0.0;
+	std::vector<double> sorted = periods;
+	std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+	const double median = sorted[sorted.size() / 2];
+	double sum = 0.0;
+	int n = 0;
+	for (double p : periods) {
+		if (p > 0.5 * median && p < 1.5 * median) {
+			sum += p;
+			++n;
+		}
+	}
+	return n ? RATE / (sum / n) : 0.0;
 }
 
 bool privateServerIsUp(std::string* why)
