@@ -8,8 +8,10 @@
 # default "orris_null" and "orris_other", so that choosing a device by name can
 # be told from falling back to the default; each description equals its sink
 # name, and the tests record their monitors) and a Unix socket for clients,
-# and it never touches the user's or the system's sound setup. When it cannot be started,
-# the tests that need it skip and say why; nothing here fails the test run.
+# and it never touches the user's or the system's sound setup. The socket
+# takes anonymous clients, but it lies in a directory only its owner can
+# enter. When the server cannot be started, the tests that need it skip and
+# say why; nothing here fails the test run.
 #
 # The MIDI tests want a MIDI server to send notes through. CI has no ALSA
 # sequencer (/dev/snd/seq), so we also start a private JACK server (JACK 1,
