@@ -32,6 +32,13 @@ inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t atten
 	return (index & 0x200) ? -magnitude : magnitude;
 }
 
+// Level heard from an inverted SSG-EG envelope: the cycle runs over 0..0x200, and a step
+// past its end (seen at the next clock) stays at the loud end instead of wrapping round.
+inline int32_t invertedLevel(int32_t env)
+{
+	return 0x200 - std::min<int32_t>(env, 0x200);
+}
+
 // Trailing zero bits of the envelope counter: every rate whose shift is at most this steps now.
 inline uint32_t counterZeros(uint32_t counter)
 {
@@ -149,7 +156,7 @@ void FmEngine::refreshChannel(int ch)
 		const uint8_t newSsg = regs_.ssgEnable(ch, i) ? regs_.ssgShape(ch, i) : 0;
 		if (!newSsg && op.ssg) {
 			// Leaving SSG-EG keeps the level heard.
-			if (op.ssgInvert) op.env = (0x200 - op.env) & kMaxAttenuation;
+			if (op.ssgInvert) op.env = invertedLevel(op.env);
 			op.ssgInvert = false;
 			op.ssgHeld = false;
 		}
@@ -183,7 +190,7 @@ void FmEngine::applyLfo(Channel& c) const
 void FmEngine::updateEgOut(Operator& op)
 {
 	int32_t level = op.env;
-	if (op.ssgInvert) level = (0x200 - level) & kMaxAttenuation;
+	if (op.ssgInvert) level = invertedLevel(level);
 	op.egOut = std::min<uint32_t>(kMaxAttenuation, static_cast<uint32_t>(level) + op.totalLevel);
 }
 
@@ -219,7 +226,7 @@ void FmEngine::keyOff(Operator& op)
 {
 	if (!op.keyOn) return;
 	op.keyOn = false;
-	if (op.ssgInvert) op.env = (0x200 - op.env) & kMaxAttenuation;
+	if (op.ssgInvert) op.env = invertedLevel(op.env);
 	op.ssgInvert = false;
 	op.ssgHeld = false;
 	enterState(op, EgState::Release);
