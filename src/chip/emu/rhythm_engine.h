@@ -20,7 +20,7 @@ public:
 	uint8_t read(uint8_t reg) const { return regs_.raw(reg); }
 	// Adds one sample at clock / 144.
 	void generate(int32_t& left, int32_t& right);
-	bool isPlaying(int drum) const { return drums_[drum].playing; }
+	bool isPlaying(int drum) const { return drum >= 0 && drum < 6 && drums_[drum].playing; }
 
 private:
 	struct Drum
