@@ -88,12 +88,11 @@ void FmEngine::write(uint16_t address, uint8_t value)
 			dirty_ |= 1u << 2;
 		}
 		else if (reg == 0x28) {
-			static constexpr int kChannelOfCode[8] = {0, 1, 2, -1, 3, 4, 5, -1};
-			const int ch = kChannelOfCode[value & 7];
+			const int ch = regs_.keyChannel();
 			if (ch < 0) return;
 			refreshDirty();
 			for (int op = 0; op < 4; ++op) {
-				if (value & (0x10 << op)) keyOn(channels_[ch].op[op]);
+				if (regs_.keyOperator(op)) keyOn(channels_[ch].op[op]);
 				else keyOff(channels_[ch].op[op]);
 			}
 			applyAm(channels_[ch]);

@@ -35,6 +35,14 @@ public:
 	bool lfoEnable() const { return regs_[0x22] & 0x08; }
 	uint32_t lfoRate() const { return regs_[0x22] & 0x07; }
 	bool fm3Special() const { return (regs_[0x27] & 0xC0) != 0; }
+	// The key register as last written: the channel it names (-1 for the unused codes 3 and 7)
+	// and whether operator op (0..3) is keyed on.
+	int keyChannel() const
+	{
+		static constexpr int kChannelOfCode[8] = {0, 1, 2, -1, 3, 4, 5, -1};
+		return kChannelOfCode[regs_[0x28] & 7];
+	}
+	bool keyOperator(int op) const { return regs_[0x28] & (0x10 << op); }
 
 	// Operator fields: ch 0..5, op 0..3 in operator order 1,2,3,4.
 	uint32_t detune(int ch, int op) const { return (opReg(0x30, ch, op) >> 4) & 0x07; }
