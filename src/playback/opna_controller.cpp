@@ -1,583 +1,383 @@
 #include "playback/opna_controller.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include "chip/blip_resampler.h"
+#include "chip/linear_resampler.h"
 #include "chip/opna.h"
+#include "chip/register_write_logger.h"
 #include "instrument/envelope_fm.h"
 #include "instrument/instrument.h"
-#include "chip/linear_resampler.h"
 
-// Placeholder bodies until each side lands.
-
-OPNAController::OPNAController(chip::OpnaEmulator emu, int clock, int rate, int duration, chip::ResamplerType)
-	: opna_(std::make_unique<chip::OPNA>(emu, clock, rate, static_cast<size_t>(duration), 0x40000,
-		std::make_unique<chip::LinearResampler>(), std::make_unique<chip::LinearResampler>(), nullptr)),
-	  mode_(SongType::Standard), outputHistory_{}, outputHistoryIndex_(0), outputHistoryReady_{}
+namespace
 {
+constexpr size_t HISTORY_FRAMES = 1024;
+constexpr size_t DRAM_SIZE = 0x40000;
+
+std::unique_ptr<chip::AbstractResampler> generateResampler(chip::ResamplerType type)
+{
+	switch (type) {
+	case chip::ResamplerType::Linear:
+		return std::make_unique<chip::LinearResampler>();
+	case chip::ResamplerType::BlipBufFast:
+		return std::make_unique<chip::BlipResampler>(true);
+	default:
+		return std::make_unique<chip::BlipResampler>(false);
+	}
+}
+}
+
+OPNAController::OPNAController(chip::OpnaEmulator emu, int clock, int rate, int duration, chip::ResamplerType rsmpType)
+	: mode_(SongType::Standard),
+	  outputHistory_{},
+	  outputHistoryIndex_(0),
+	  outputHistoryReady_{}
+{
+	registerSetBuf_.reserve(256);
+	repeatStartAddrsADPCM_.reserve(16);
+	for (size_t i = 0; i < fm_.size(); ++i) fm_[i].baseNote = Note(48);
+	for (auto& s : ssg_) s.baseNote = Note(48);
+	baseNoteADPCM_ = Note(48);
+
+	auto fmRsmp = generateResampler(rsmpType);
+	auto ssgRsmp = generateResampler(rsmpType);
+	opna_ = std::make_unique<chip::OPNA>(emu, clock, rate, static_cast<size_t>(std::max(duration, 0)), DRAM_SIZE,
+										 std::move(fmRsmp), std::move(ssgRsmp), nullptr);
+
+	fmOpEnables_.fill(0xF);
+	for (auto& f : fm_) f.isMute = false;
+	for (auto& s : ssg_) s.isMute = false;
+	for (auto& r : rhythm_) r.isMute = false;
+	isMuteADPCM_ = false;
+	storePointADPCM_ = 0;
+
+	resetState();
+
+	outputHistory_.fill(0);
+	outputHistoryReady_.fill(0);
+	outputHistoryIndex_ = 0;
 }
 
 OPNAController::~OPNAController() = default;
 
+void OPNAController::writeRegister(int address, int value)
+{
+	opna_->setRegister(static_cast<uint32_t>(address), static_cast<uint8_t>(value & 0xFF));
+}
+
+/********** Reset and mode **********/
 void OPNAController::reset()
 {
+	Lock lock(stateMutex_);
+	silenceAndReset();
 }
 
 void OPNAController::setMode(SongType mode)
 {
+	Lock lock(stateMutex_);
+	mode_ = mode;
+	silenceAndReset();
 }
 
 SongType OPNAController::getMode() const
 {
+	Lock lock(stateMutex_);
 	return mode_;
 }
 
+void OPNAController::silenceAndReset()
+{
+	// Every write of a reset reaches the core at once, whatever the write mode.
+	const bool immediate = opna_->isImmediateWriteMode();
+	opna_->setImmediateWriteMode(true);
+	opna_->reset();
+	resetState();
+	opna_->setImmediateWriteMode(immediate);
+
+	// The ring belongs to the renderer: it clears it before its next copy.
+	outputHistoryClearRequested_ = true;
+	std::lock_guard<std::mutex> lock(outputHistoryReadyMutex_);
+	outputHistoryReady_.fill(0);
+}
+
+void OPNAController::resetState()
+{
+	writeRegister(0x29, 0x80);
+	registerSetBuf_.clear();
+	initFM();
+	initSSG();
+	initRhythm();
+	initADPCM();
+}
+
+/********** Direct register writes **********/
 void OPNAController::sendRegister(int address, int value)
 {
+	Lock lock(stateMutex_);
+	registerSetBuf_.emplace_back(address, value);
 }
 
 void OPNAController::updateRegisterStates()
 {
+	Lock lock(stateMutex_);
+	opna_->useSecondQueue = false;
+	flushRhythmMasks();
+	opna_->useSecondQueue = false;
+	for (const auto& w : registerSetBuf_) writeRegister(w.first, w.second);
+	registerSetBuf_.clear();
 }
 
+/********** Mute **********/
 bool OPNAController::isMute(SoundSource src, int chInSrc) const
 {
-	return false;
+	Lock lock(stateMutex_);
+	switch (src) {
+	case SoundSource::FM:
+		return fm_.at(static_cast<size_t>(chInSrc)).isMute;
+	case SoundSource::SSG:
+		return ssg_.at(static_cast<size_t>(chInSrc)).isMute;
+	case SoundSource::RHYTHM:
+		return rhythm_.at(static_cast<size_t>(chInSrc)).isMute;
+	case SoundSource::ADPCM:
+		return isMuteADPCM_;
+	default:
+		throw std::invalid_argument("Invalid sound source");
+	}
 }
 
 void OPNAController::setMuteState(SoundSource src, int chInSrc, bool isMute)
 {
+	Lock lock(stateMutex_);
+	switch (src) {
+	case SoundSource::FM:
+		setMuteFMState(chInSrc, isMute);
+		break;
+	case SoundSource::SSG:
+		setMuteSSGState(chInSrc, isMute);
+		break;
+	case SoundSource::RHYTHM:
+		setMuteRhythmState(chInSrc, isMute);
+		break;
+	case SoundSource::ADPCM:
+		setMuteADPCMState(isMute);
+		break;
+	default:
+		break;
+	}
 }
 
+/********** Ticks **********/
 void OPNAController::tickEvent(SoundSource src, int chInSrc)
 {
+	Lock lock(stateMutex_);
+	switch (src) {
+	case SoundSource::FM:
+		tickFMRecord(chInSrc);
+		break;
+	case SoundSource::SSG:
+	{
+		SSGChannel& ch = ssg_[static_cast<size_t>(chInSrc)];
+		if (ch.skipNextTick) ch.skipNextTick = false;
+		else tickEventSSG(ch);
+		break;
+	}
+	case SoundSource::ADPCM:
+		if (skipNextTickADPCM_) skipNextTickADPCM_ = false;
+		else tickEventADPCM();
+		break;
+	default:
+		break;
+	}
 }
 
+/********** Rendering and output history **********/
 bool OPNAController::getStreamSamples(int16_t* container, size_t nSamples)
 {
-	return false;
+	const bool ok = opna_->mix(container, nSamples);
+	if (ok && nSamples) {
+		const size_t n = std::min(nSamples, HISTORY_FRAMES);
+		fillOutputHistory(container + 2 * (nSamples - n), n);
+	}
+	return ok;
+}
+
+void OPNAController::fillOutputHistory(const int16_t* outputs, size_t nSamples)
+{
+	if (outputHistoryClearRequested_.exchange(false)) outputHistory_.fill(0);
+
+	// The ring: continue at slot 0 when the end is reached.
+	const size_t first = std::min(nSamples, HISTORY_FRAMES - outputHistoryIndex_);
+	std::memcpy(&outputHistory_[2 * outputHistoryIndex_], outputs, 2 * first * sizeof(int16_t));
+	if (first < nSamples) std::memcpy(&outputHistory_[0], outputs + 2 * first, 2 * (nSamples - first) * sizeof(int16_t));
+	outputHistoryIndex_ = (outputHistoryIndex_ + nSamples) % HISTORY_FRAMES;
+
+	// The audio thread never waits for a reader.
+	std::unique_lock<std::mutex> lock(outputHistoryReadyMutex_, std::try_to_lock);
+	if (!lock.owns_lock()) return;
+	const size_t older = HISTORY_FRAMES - outputHistoryIndex_;
+	std::memcpy(&outputHistoryReady_[0], &outputHistory_[2 * outputHistoryIndex_], 2 * older * sizeof(int16_t));
+	std::memcpy(&outputHistoryReady_[2 * older], &outputHistory_[0], 2 * outputHistoryIndex_ * sizeof(int16_t));
 }
 
 void OPNAController::getOutputHistory(int16_t* history)
 {
+	std::lock_guard<std::mutex> lock(outputHistoryReadyMutex_);
+	std::memcpy(history, outputHistoryReady_.data(), outputHistoryReady_.size() * sizeof(int16_t));
 }
 
+/********** Chip settings **********/
 void OPNAController::setRate(int rate)
 {
+	opna_->setRate(rate);
 }
 
 int OPNAController::getRate() const
 {
-	return 0;
+	return opna_->getRate();
 }
 
 void OPNAController::setDuration(int duration)
 {
+	opna_->setMaxDuration(static_cast<size_t>(std::max(duration, 0)));
 }
 
 int OPNAController::getDuration() const
 {
-	return 0;
+	return static_cast<int>(opna_->getMaxDuration());
 }
 
 void OPNAController::setResampler(chip::ResamplerType type)
 {
+	opna_->setFmResampler(generateResampler(type));
+	opna_->setSsgResampler(generateResampler(type));
 }
 
 void OPNAController::setMasterVolume(int percentage)
 {
+	opna_->setMasterVolume(percentage);
 }
 
 void OPNAController::setMasterVolumeFM(double dB)
 {
+	opna_->setVolumeFM(dB);
 }
 
 double OPNAController::getMasterVolumeFM() const
 {
-	return 0.0;
+	return opna_->getVolumeFM();
 }
 
 void OPNAController::setMasterVolumeSSG(double dB)
 {
+	opna_->setVolumeSSG(dB);
 }
 
 double OPNAController::getMasterVolumeSSG() const
 {
-	return 0.0;
+	return opna_->getVolumeSSG();
 }
 
 void OPNAController::setImmediateWriteMode(bool enabled)
 {
+	opna_->setImmediateWriteMode(enabled);
 }
 
 bool OPNAController::isImmediateWriteMode() const
 {
-	return false;
+	return opna_->isImmediateWriteMode();
 }
 
 size_t OPNAController::getDRAMSize() const
 {
-	return 0;
+	return opna_->getDRAMSize();
 }
 
 void OPNAController::connectToRealChip(RealChipInterfaceType type, RealChipInterfaceGeneratorFunc* f)
 {
+	opna_->connectToRealChip(type, f);
 }
 
 RealChipInterfaceType OPNAController::getRealChipInterfaceType() const
 {
-	return RealChipInterfaceType::NONE;
+	return opna_->getRealChipInterfaceType();
 }
 
 bool OPNAController::hasConnectedToRealChip() const
 {
-	return false;
+	return opna_->hasConnectedToRealChip();
 }
 
 void OPNAController::setExportContainer(std::shared_ptr<chip::AbstractRegisterWriteLogger> container)
 {
-}
-
-void OPNAController::keyOnFM(int ch, const Note& note, bool isJam)
-{
-}
-
-void OPNAController::keyOnFM(int ch, int echoBufIdx)
-{
-}
-
-void OPNAController::keyOffFM(int ch, bool isJam)
-{
-}
-
-void OPNAController::retriggerKeyOnFM(int ch, int volumeDiff)
-{
-}
-
-void OPNAController::resetFMChannelEnvelope(int ch)
-{
-}
-
-void OPNAController::restoreFMEnvelopeFromReset(int ch)
-{
-}
-
-void OPNAController::setInstrumentFM(int ch, std::shared_ptr<InstrumentFM> inst)
-{
-}
-
-void OPNAController::updateInstrumentFM(int instNum)
-{
-}
-
-void OPNAController::updateInstrumentFMEnvelopeParameter(int envNum, FMEnvelopeParameter param)
-{
-}
-
-void OPNAController::setInstrumentFMOperatorEnabled(int envNum, int opNum)
-{
-}
-
-void OPNAController::updateInstrumentFMLFOParameter(int lfoNum, FMLFOParameter param)
-{
-}
-
-void OPNAController::setVolumeFM(int ch, int volume)
-{
-}
-
-void OPNAController::setOneshotVolumeFM(int ch, int volume)
-{
-}
-
-bool OPNAController::isMuteFM(int ch) const
-{
-	return false;
-}
-
-void OPNAController::setMuteFMState(int ch, bool isMute)
-{
-}
-
-void OPNAController::setArpeggioEffectFM(int ch, int second, int third)
-{
-}
-
-void OPNAController::setPortamentoEffectFM(int ch, int change, bool isTonePortamento)
-{
-}
-
-void OPNAController::setVibratoEffectFM(int ch, int period, int depth)
-{
-}
-
-void OPNAController::setTremoloEffectFM(int ch, int period, int depth)
-{
-}
-
-void OPNAController::setVolumeSlideFM(int ch, int depth, bool isUp)
-{
-}
-
-void OPNAController::setXVolumeSlideFM(int ch, int factor)
-{
-}
-
-void OPNAController::setDetuneFM(int ch, int pitch)
-{
-}
-
-void OPNAController::setFineDetuneFM(int ch, int value)
-{
-}
-
-void OPNAController::setNoteSlideFM(int ch, int speed, int seminote)
-{
-}
-
-void OPNAController::setTransposeEffectFM(int ch, int seminote)
-{
-}
-
-void OPNAController::setPanFM(int ch, int value)
-{
-}
-
-void OPNAController::setFBControlFM(int ch, int value)
-{
-}
-
-void OPNAController::setTLControlFM(int ch, int op, int value)
-{
-}
-
-void OPNAController::setMLControlFM(int ch, int op, int value)
-{
-}
-
-void OPNAController::setARControlFM(int ch, int op, int value)
-{
-}
-
-void OPNAController::setDRControlFM(int ch, int op, int value)
-{
-}
-
-void OPNAController::setRRControlFM(int ch, int op, int value)
-{
-}
-
-void OPNAController::setBrightnessFM(int ch, int value)
-{
-}
-
-void OPNAController::haltSequencesFM(int ch)
-{
-}
-
-bool OPNAController::isKeyOnFM(int ch) const
-{
-	return false;
-}
-
-bool OPNAController::isTonePortamentoFM(int ch) const
-{
-	return false;
-}
-
-bool OPNAController::enableFMEnvelopeReset(int ch) const
-{
-	return false;
-}
-
-Note OPNAController::getFMLatestNote(int ch) const
-{
-	return Note();
-}
-
-void OPNAController::keyOnSSG(int ch, const Note& note, bool isJam)
-{
-}
-
-void OPNAController::keyOnSSG(int ch, int echoBufIdx)
-{
-}
-
-void OPNAController::keyOffSSG(int ch, bool isJam, bool isForced)
-{
-}
-
-void OPNAController::retriggerKeyOnSSG(int ch, int volumeDiff)
-{
-}
-
-void OPNAController::setNoteCutSSG(int ch)
-{
-}
-
-void OPNAController::setInstrumentSSG(int ch, std::shared_ptr<InstrumentSSG> inst)
-{
-}
-
-void OPNAController::updateInstrumentSSG(int instNum)
-{
-}
-
-void OPNAController::setVolumeSSG(int ch, int volume)
-{
-}
-
-void OPNAController::setOneshotVolumeSSG(int ch, int volume)
-{
-}
-
-bool OPNAController::isMuteSSG(int ch) const
-{
-	return false;
-}
-
-void OPNAController::setMuteSSGState(int ch, bool isMute)
-{
-}
-
-void OPNAController::setArpeggioEffectSSG(int ch, int second, int third)
-{
-}
-
-void OPNAController::setPortamentoEffectSSG(int ch, int change, bool isTonePortamento)
-{
-}
-
-void OPNAController::setVibratoEffectSSG(int ch, int period, int depth)
-{
-}
-
-void OPNAController::setTremoloEffectSSG(int ch, int period, int depth)
-{
-}
-
-void OPNAController::setVolumeSlideSSG(int ch, int depth, bool isUp)
-{
-}
-
-void OPNAController::setXVolumeSlideSSG(int ch, int factor)
-{
-}
-
-void OPNAController::setDetuneSSG(int ch, int pitch)
-{
-}
-
-void OPNAController::setFineDetuneSSG(int ch, int value)
-{
-}
-
-void OPNAController::setNoteSlideSSG(int ch, int speed, int seminote)
-{
-}
-
-void OPNAController::setTransposeEffectSSG(int ch, int seminote)
-{
-}
-
-void OPNAController::setToneNoiseMixSSG(int ch, int value)
-{
-}
-
-void OPNAController::setNoisePitchSSG(int ch, int pitch)
-{
-}
-
-void OPNAController::setHardEnvelopePeriod(int ch, bool isHigh, int period)
-{
-}
-
-void OPNAController::setAutoEnvelopeSSG(int ch, int shift, int shape)
-{
-}
-
-void OPNAController::haltSequencesSSG(int ch)
-{
-}
-
-bool OPNAController::isKeyOnSSG(int ch) const
-{
-	return false;
-}
-
-bool OPNAController::isTonePortamentoSSG(int ch) const
-{
-	return false;
-}
-
-Note OPNAController::getSSGLatestNote(int ch) const
-{
-	return Note();
-}
-
-void OPNAController::setKeyOnFlagRhythm(int ch)
-{
-}
-
-void OPNAController::setKeyOffFlagRhythm(int ch)
-{
-}
-
-void OPNAController::retriggerKeyOnFlagRhythm(int ch, int volumeDiff)
-{
-}
-
-void OPNAController::updateKeyOnOffStatusRhythm(bool isJam)
-{
-}
-
-void OPNAController::setVolumeRhythm(int ch, int volume)
-{
-}
-
-void OPNAController::setOneshotVolumeRhythm(int ch, int volume)
-{
-}
-
-void OPNAController::setMasterVolumeRhythm(int volume)
-{
-}
-
-void OPNAController::setPanRhythm(int ch, int value)
-{
-}
-
-bool OPNAController::isMuteRhythm(int ch) const
-{
-	return false;
-}
-
-void OPNAController::setMuteRhythmState(int ch, bool isMute)
-{
-}
-
-bool OPNAController::storeSampleADPCM(const std::vector<uint8_t>& sample, size_t& startAddress, size_t& stopAddress)
-{
-	return false;
-}
-
-void OPNAController::clearSamplesADPCM()
-{
-}
-
-size_t OPNAController::getADPCMStoredSize() const
-{
-	return 0;
-}
-
-void OPNAController::keyOnADPCM(const Note& note, bool isJam)
-{
-}
-
-void OPNAController::keyOnADPCM(int echoBufIdx)
-{
-}
-
-void OPNAController::keyOffADPCM(bool isJam, bool isForced)
-{
-}
-
-void OPNAController::retriggerKeyOnADPCM(int volumeDiff)
-{
-}
-
-void OPNAController::setNoteCutADPCM()
-{
-}
-
-void OPNAController::setInstrumentADPCM(std::shared_ptr<InstrumentADPCM> inst)
-{
-}
-
-void OPNAController::updateInstrumentADPCM(int instNum)
-{
-}
-
-void OPNAController::setInstrumentDrumkit(std::shared_ptr<InstrumentDrumkit> inst)
-{
-}
-
-void OPNAController::updateInstrumentDrumkit(int instNum, int key)
-{
-}
-
-void OPNAController::setVolumeADPCM(int volume)
-{
-}
-
-void OPNAController::setOneshotVolumeADPCM(int volume)
-{
-}
-
-bool OPNAController::isMuteADPCM() const
-{
-	return false;
-}
-
-void OPNAController::setMuteADPCMState(bool isMute)
-{
-}
-
-void OPNAController::setArpeggioEffectADPCM(int second, int third)
-{
-}
-
-void OPNAController::setPortamentoEffectADPCM(int change, bool isTonePortamento)
-{
-}
-
-void OPNAController::setVibratoEffectADPCM(int period, int depth)
-{
-}
-
-void OPNAController::setTremoloEffectADPCM(int period, int depth)
-{
-}
-
-void OPNAController::setVolumeSlideADPCM(int depth, bool isUp)
-{
-}
-
-void OPNAController::setXVolumeSlideADPCM(int factor)
-{
-}
-
-void OPNAController::setDetuneADPCM(int pitch)
-{
-}
-
-void OPNAController::setFineDetuneADPCM(int value)
-{
-}
-
-void OPNAController::setNoteSlideADPCM(int speed, int seminote)
-{
-}
-
-void OPNAController::setTransposeEffectADPCM(int seminote)
-{
-}
-
-void OPNAController::setPanADPCM(int value)
-{
-}
-
-void OPNAController::haltSequencesADPCM()
-{
-}
-
-bool OPNAController::isKeyOnADPCM() const
-{
-	return false;
-}
-
-bool OPNAController::isTonePortamentoADPCM() const
-{
-	return false;
-}
-
-Note OPNAController::getADPCMLatestNote() const
-{
-	return Note();
+	opna_->setRegisterWriteLogger(std::move(container));
+}
+
+/********** Tone functions shared by the FM, SSG and ADPCM sides **********/
+void OPNAController::checkRealToneByArpeggio(BaseCursor& arpIt, const EchoBuffer& echoBuf, Note& baseNote, bool& needToneSet)
+{
+	const Note prev = baseNote;
+	const bool ended = arpIt.position() == -1;
+	switch (arpIt.type()) {
+	case SequenceType::Fixed:
+		baseNote = ended ? echoBuf.latest() : Note(arpIt.data().data);
+		break;
+	case SequenceType::Absolute:
+		if (ended) return;
+		baseNote = echoBuf.latest();
+		baseNote.addNoteName(arpIt.data().data - 48);
+		break;
+	case SequenceType::Relative:
+		if (ended) return;
+		baseNote.addNoteName(arpIt.data().data - 48);
+		break;
+	default:
+		return;
+	}
+	if (prev.getOctave() != baseNote.getOctave() || prev.getName() != baseNote.getName()
+		|| prev.getPitch() != baseNote.getPitch())
+		needToneSet = true;
+}
+
+void OPNAController::checkPortamento(const BaseCursor& arpIt, int portaSpeed, bool hasKeyOnBefore, bool isTonePortamento,
+									 const EchoBuffer& echoBuf, Note& baseNote, bool& needToneSet)
+{
+	if ((arpIt && arpIt.position() != -1) || !portaSpeed || !hasKeyOnBefore) return;
+	if (isTonePortamento) {
+		const int dif = echoBuf.latest().getPitchIndex() - baseNote.getPitchIndex();
+		if (dif == 0) return;
+		baseNote.addPitch(dif > 0 ? std::min(portaSpeed, dif) : std::max(-portaSpeed, dif));
+	}
+	else {
+		baseNote.addPitch(portaSpeed);
+	}
+	needToneSet = true;
+}
+
+void OPNAController::checkRealToneByPitch(const BaseCursor& ptIt, int& sumPitch, bool& needToneSet)
+{
+	if (!ptIt || ptIt.position() == -1) return;
+	const int v = ptIt.data().data - 127;
+	int sum = sumPitch;
+	switch (ptIt.type()) {
+	case SequenceType::Absolute:
+		sum = v;
+		break;
+	case SequenceType::Relative:
+		sum += v;
+		break;
+	default:
+		return;
+	}
+	if (sum != sumPitch) {
+		sumPitch = sum;
+		needToneSet = true;
+	}
+}
+
+uint8_t OPNAController::calculateTL(int ch, uint8_t data) const
+{
+	const FMChannel& fm = fm_[static_cast<size_t>(ch)];
+	const int v = fm.oneshotVolume == -1 ? fm.volume : fm.oneshotVolume;
+	return (127 - v < data) ? 127 : static_cast<uint8_t>(data + v);
 }

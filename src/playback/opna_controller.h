@@ -341,7 +341,6 @@ private:
 	void resetState();
 	void fillOutputHistory(const int16_t* outputs, size_t nSamples);
 	void silenceAndReset();
-	// Writes at once, whatever the chip's write mode.
 	void writeRegister(int address, int value);
 
 	// Tone functions shared by the FM, SSG and ADPCM sides.
@@ -359,9 +358,10 @@ private:
 	std::array<uint8_t, 6> panFM_;
 	std::array<BaseCursor, 6> panItFM_;
 	std::array<int, 6> lfoStartCount_;
-	// Set when the channel's LFO start delay has counted (or started) on the current tick:
-	// the four FM3ch records share one count that must fall once per tick.
-	std::array<bool, 6> lfoCountedInTick_;
+	// Records (bit = record index) that had their event of the current tick on the chip
+	// channel: the four FM3ch records share one start count, which must fall once per tick,
+	// so a new tick is recognised when a record comes round again.
+	std::array<uint16_t, 6> lfoTickRecords_;
 	// Indexed by FMEnvelopeParameter AL..DT4.
 	std::array<std::array<BaseCursor, 38>, 6> opSeqItFM_;
 	std::array<bool, 6> isFBCtrlFM_;
@@ -378,7 +378,8 @@ private:
 	void writeFMLFOAllRegisters(size_t chipCh);
 	void checkLFOUsedByInstrument();
 	void writePanFM(int ch, int pan);
-	void countDownLFOStart(size_t chipCh);
+	void countDownLFOStart(int ch);
+	void markLFOTick(int ch);
 	void writeKeyOnFM(int ch, bool wasKeyOn);
 	uint8_t fm3KeyMask() const;
 	void keyOnFMImpl(int ch, const Note& note, bool isJam);
