@@ -210,3 +210,25 @@ TEST(Resampler, RateChangeRestartsFromSilence)
 		for (int v : run.out[0]) ASSERT_EQ(v, 0);
 	}
 }
+
+TEST(Resampler, BlipChannelsStayIndependentWhenTheyPartWays)
+{
+	// Both channels alike for a while, then apart: each must come out as if resampled alone.
+	auto both = [](size_t i, int ch) { return (ch == 1 && i > 3000) ? int(i % 77) * 200 : int(i % 50) * 300; };
+	auto leftOnly = [&](size_t i, int) { return both(i, 0); };
+	auto rightOnly = [&](size_t i, int) { return both(i, 1); };
+	for (bool fast : {false, true}) {
+		SCOPED_TRACE(fast ? "fast" : "normal");
+		chip::BlipResampler stereo(fast), left(fast), right(fast);
+		for (auto* r : {&stereo, &left, &right}) r->init(249600, 44100, 100);
+		Rendered s = drive(stereo, {735, 100}, 4000, both);
+		Rendered l = drive(left, {735, 100}, 4000, leftOnly);
+		Rendered r = drive(right, {735, 100}, 4000, rightOnly);
+		EXPECT_EQ(s.out[0], l.out[0]);
+		EXPECT_EQ(s.out[1], r.out[1]);
+		// After a reset both channels start alike again.
+		stereo.reset();
+		Rendered again = drive(stereo, {735}, 1000, [](size_t, int) { return 1000; });
+		EXPECT_EQ(again.out[0], again.out[1]);
+	}
+}

@@ -94,4 +94,15 @@ inline std::vector<double> slice(const std::vector<int>& v, size_t from, size_t 
 	for (size_t i = from; i < from + count && i < v.size(); ++i) out.push_back(v[i]);
 	return out;
 }
+
+// The same without its mean, for unipolar sounds such as the SSG's.
+inline std::vector<double> sliceAc(const std::vector<int>& v, size_t from, size_t count)
+{
+	std::vector<double> out = slice(v, from, count);
+	double mean = 0.0;
+	for (double x : out) mean += x;
+	mean /= double(out.empty() ? 1 : out.size());
+	for (double& x : out) x -= mean;
+	return out;
+}
 }
