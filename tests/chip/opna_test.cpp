@@ -99,6 +99,8 @@ TEST(OPNA, WaitModeSpreadsQueuedWritesOverTheFmSamples)
 	} cases[] = {
 		{"three writes", {{0x20, false}, {0x21, false}, {0x22, false}}, {100},
 		 {0x20, 0x21, 0x22}, {0, 1, 2}, {0, 4, 9}},
+		{"SSG advances 4, 5, 4 samples", {{0x20, false}, {0x21, false}, {0x22, false}, {0x23, false}}, {100},
+		 {0x20, 0x21, 0x22, 0x23}, {0, 1, 2, 3}, {0, 4, 9, 13}},
 		{"register 0x10 of port A costs four", {{0x10, false}, {0x20, false}}, {100}, {0x10, 0x20}, {0, 4}, {0, 18}},
 		{"register 0x10 of port B costs four", {{0x110, false}, {0x20, false}}, {100}, {0x10, 0x20}, {0, 4}, {0, 18}},
 		{"other port B registers cost one", {{0x111, false}, {0x20, false}}, {100}, {0x11, 0x20}, {0, 1}, {0, 4}},

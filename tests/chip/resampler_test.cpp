@@ -232,3 +232,18 @@ TEST(Resampler, BlipChannelsStayIndependentWhenTheyPartWays)
 		EXPECT_EQ(again.out[0], again.out[1]);
 	}
 }
+
+TEST(Resampler, ResetReturnsToSilence)
+{
+	// After a reset the chip itself is silent: the output must settle at 0, not at minus the
+	// level held before.
+	for (const auto& kind : kKinds) {
+		SCOPED_TRACE(kind.name);
+		auto r = kind.make();
+		r->init(249600, 44100, 100);
+		drive(*r, {735}, 3000, [](size_t, int) { return 7000; });
+		r->reset();
+		Rendered run = drive(*r, {735}, 2000, [](size_t, int) { return 0; });
+		for (size_t i = 100; i < run.out[0].size(); ++i) ASSERT_EQ(run.out[0][i], 0) << i;
+	}
+}
