@@ -149,6 +149,30 @@ TEST_F(FmPitch, Fm3SpecialModeGivesEachOperatorItsOwnPitch)
 	}
 }
 
+TEST_F(FmPitch, Fm3SpecialModePlaysFourPitchesAtOnce)
+{
+	chip.write(0x27, 0x40);
+	Voice v;
+	for (int op = 0; op < 4; ++op) v.op[op].tl = 16;  // four quarter-level carriers stay in range
+	writeVoice(chip, 2, v);
+	const uint32_t high[4] = {0xAD, 0xAE, 0xAC, 0xA6};
+	const uint32_t low[4] = {0xA9, 0xAA, 0xA8, 0xA2};
+	const int fnum[4] = {500, 700, 900, 1100};
+	for (int op = 0; op < 4; ++op) {
+		chip.write(high[op], static_cast<uint8_t>((4 << 3) | (fnum[op] >> 8)));
+		chip.write(low[op], static_cast<uint8_t>(fnum[op] & 0xFF));
+	}
+	keyOn(chip, 2);
+	const std::vector<int32_t> s = renderLeft(chip, 55466);
+	for (int op = 0; op < 4; ++op) {
+		SCOPED_TRACE("operator " + std::to_string(op + 1));
+		const double f = documented(4, fnum[op], 0, 1);
+		EXPECT_NEAR(toneAmplitude(s, f, 100), 8168 / 4.0, 100);
+		// and nothing between them
+		EXPECT_LT(toneAmplitude(s, f + 25, 100), 50);
+	}
+}
+
 // Per-cycle frequency of a vibrato tone, its mean, its deviation in cents and the rate at
 // which the deviation swings.
 struct Vibrato
