@@ -964,12 +964,12 @@ void InstrumentsManager::deepCloneInstrument(int n, int r)
 	if (!ref) throw std::invalid_argument("empty instrument slot");
 	addInstrument(n, ref->getType(), ref->getName());
 	instruments.at(static_cast<std::size_t>(n));
-	copyPropertiesForDeepClone(n, r);
+	copyPropertiesForDeepClone(n, ref);
 }
 
-void InstrumentsManager::copyPropertiesForDeepClone(int n, int r)
+// ref is held by the caller, so it stays the reference even when n was its own slot.
+void InstrumentsManager::copyPropertiesForDeepClone(int n, const std::shared_ptr<AbstractInstrument>& ref)
 {
-	const std::shared_ptr<AbstractInstrument> ref = instruments[static_cast<std::size_t>(r)];
 	switch (ref->getType()) {
 	case InstrumentType::FM: {
 		const auto& src = instrumentOfKind<InstrumentFM>(ref);

@@ -34,6 +34,9 @@ public:
 	using ExtendSequence = InstrumentSequenceProperty<InstrumentSequenceExtendUnit>;
 
 	explicit InstrumentsManager(bool overwriteUnusedUnedited);
+	// Instruments point at their manager, so a manager is never copied.
+	InstrumentsManager(const InstrumentsManager&) = delete;
+	InstrumentsManager& operator=(const InstrumentsManager&) = delete;
 
 	// Slots and instrument lifecycle.
 	void setOverwriteUnusedUnedited(bool enabled) { overwriteUnusedUnedited = enabled; }
@@ -431,5 +434,5 @@ private:
 	// The entries an instrument uses by the users rule, one element per use; throws for bad numbers.
 	std::vector<AbstractInstrumentProperty*> usedProperties(const AbstractInstrument& inst) const;
 	void evictSlot(int n);
-	void copyPropertiesForDeepClone(int n, int r);
+	void copyPropertiesForDeepClone(int n, const std::shared_ptr<AbstractInstrument>& ref);
 };
