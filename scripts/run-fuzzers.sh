@@ -16,7 +16,10 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORRIS_FUZZ=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" >/dev/null
+if ! cmake --build "$BUILD" -j"$(nproc)" >"$BUILD.log" 2>&1; then
+  echo "fuzz: the fuzz build failed"; grep -E "error|FAILED" "$BUILD.log" | head -30
+  exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,7 +45,7 @@ for src in "${targets[@]}"; do
   [ -d "$seeds" ] && dirs+=("$seeds")
   if "$bin" "${limits[@]}" -max_total_time="$SECONDS_EACH" -print_final_stats=0 \
        -artifact_prefix="$work/$name-artifacts/" "${dirs[@]}" >"$work/$name.log" 2>&1; then
-    echo "fuzz: $name ok ($(grep -c . "$work/$name.log" >/dev/null; ls "$work/$name" | wc -l) new inputs)"
+    echo "fuzz: $name ok ($(ls "$work/$name" | wc -l) new inputs)"
   else
     echo "fuzz: $name FOUND A FAILURE"; tail -40 "$work/$name.log"
     mkdir -p "fuzz/findings/$name"; cp "$work/$name-artifacts/"* "fuzz/findings/$name/" 2>/dev/null || true

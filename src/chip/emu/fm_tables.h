@@ -3,14 +3,23 @@
 #include <cmath>
 #include <cstdint>
 
-// Tables of the OPN FM arithmetic, each computed at compile time from its defining formula.
+// Tables of the OPN FM arithmetic, each computed from its defining formula: at compile time
+// where the compiler evaluates <cmath> in constant expressions (GCC), else once at start-up.
+#if defined(__clang__)
+#define EMU_FM_TABLE_FUNC
+#define EMU_FM_TABLE inline const
+#else
+#define EMU_FM_TABLE_FUNC constexpr
+#define EMU_FM_TABLE inline constexpr
+#endif
+
 namespace emu::fm_tables
 {
 namespace detail
 {
 constexpr double kPi = 3.14159265358979323846;
 
-constexpr std::array<uint16_t, 256> makeLogSin()
+EMU_FM_TABLE_FUNC std::array<uint16_t, 256> makeLogSin()
 {
 	std::array<uint16_t, 256> t{};
 	// logSin[i] = round(-log2(sin((i + 0.5) / 256 * pi / 2)) * 256)   (4.8 fixed point)
@@ -20,7 +29,7 @@ constexpr std::array<uint16_t, 256> makeLogSin()
 	return t;
 }
 
-constexpr std::array<uint16_t, 256> makeExp()
+EMU_FM_TABLE_FUNC std::array<uint16_t, 256> makeExp()
 {
 	std::array<uint16_t, 256> t{};
 	// exp[i] = round((2^(i / 256) - 1) * 1024)   (10-bit mantissa of 2^x, implicit leading 1)
@@ -36,7 +45,7 @@ constexpr std::array<uint16_t, 256> makeExp()
 constexpr uint8_t kLowRateMask[4] = {0xAA, 0xBA, 0xEE, 0xFE};
 constexpr uint8_t kHighRateMask[4] = {0x00, 0x88, 0xAA, 0xEE};
 
-constexpr std::array<std::array<uint8_t, 8>, 64> makeRateIncrements()
+EMU_FM_TABLE_FUNC std::array<std::array<uint8_t, 8>, 64> makeRateIncrements()
 {
 	std::array<std::array<uint8_t, 8>, 64> t{};
 	for (int r = 0; r < 64; ++r) {
@@ -55,7 +64,7 @@ constexpr std::array<std::array<uint8_t, 8>, 64> makeRateIncrements()
 	return t;
 }
 
-constexpr std::array<int32_t, 8> makePmDepth()
+EMU_FM_TABLE_FUNC std::array<int32_t, 8> makePmDepth()
 {
 	// pmDepth[pms] = round((2^(cents / 1200) - 1) * 2^20), cents = 0, 3.4, 6.7, 10, 14, 20, 40, 80
 	constexpr double cents[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
@@ -65,15 +74,15 @@ constexpr std::array<int32_t, 8> makePmDepth()
 }
 }
 
-inline constexpr std::array<uint16_t, 256> kLogSin = detail::makeLogSin();
-inline constexpr std::array<uint16_t, 256> kExp = detail::makeExp();
+EMU_FM_TABLE std::array<uint16_t, 256> kLogSin = detail::makeLogSin();
+EMU_FM_TABLE std::array<uint16_t, 256> kExp = detail::makeExp();
 
 // Levels at or above this attenuation (13 halvings) give no output.
 inline constexpr uint32_t kSilentLevel = 13u << 8;
 
 namespace detail
 {
-constexpr std::array<uint16_t, 512> makeHalfWave()
+EMU_FM_TABLE_FUNC std::array<uint16_t, 512> makeHalfWave()
 {
 	// halfWave[i] = logSin of the half wave, the second quarter mirroring the first
 	std::array<uint16_t, 512> t{};
@@ -81,7 +90,7 @@ constexpr std::array<uint16_t, 512> makeHalfWave()
 	return t;
 }
 
-constexpr std::array<uint16_t, kSilentLevel> makeLinear()
+EMU_FM_TABLE_FUNC std::array<uint16_t, kSilentLevel> makeLinear()
 {
 	// linear[l] = ((exp[~l & 0xFF] | 0x400) << 2) >> (l >> 8): 2^(-l / 256) as a 13-bit magnitude
 	std::array<uint16_t, kSilentLevel> t{};
@@ -91,14 +100,14 @@ constexpr std::array<uint16_t, kSilentLevel> makeLinear()
 }
 
 // Log-sin over half a wave and the level-to-magnitude conversion, the two lookups of an operator.
-inline constexpr std::array<uint16_t, 512> kLogSinHalfWave = detail::makeHalfWave();
-inline constexpr std::array<uint16_t, kSilentLevel> kLinear = detail::makeLinear();
+EMU_FM_TABLE std::array<uint16_t, 512> kLogSinHalfWave = detail::makeHalfWave();
+EMU_FM_TABLE std::array<uint16_t, kSilentLevel> kLinear = detail::makeLinear();
 // Envelope increment of rate r (0..63) at step (counter >> shift) & 7.
-inline constexpr std::array<std::array<uint8_t, 8>, 64> kRateIncrement = detail::makeRateIncrements();
+EMU_FM_TABLE std::array<std::array<uint8_t, 8>, 64> kRateIncrement = detail::makeRateIncrements();
 
 namespace detail
 {
-constexpr std::array<uint8_t, 64> makeRateShift()
+EMU_FM_TABLE_FUNC std::array<uint8_t, 64> makeRateShift()
 {
 	// shift[r] = r < 48 ? 11 - r / 4 : 0: a rate steps on envelope clocks that are multiples of 2^shift
 	std::array<uint8_t, 64> t{};
@@ -106,9 +115,9 @@ constexpr std::array<uint8_t, 64> makeRateShift()
 	return t;
 }
 }
-inline constexpr std::array<uint8_t, 64> kRateShift = detail::makeRateShift();
+EMU_FM_TABLE std::array<uint8_t, 64> kRateShift = detail::makeRateShift();
 // Peak phase-increment deviation of the LFO vibrato per PMS, in 1/2^20 of the increment.
-inline constexpr std::array<int32_t, 8> kPmDepth = detail::makePmDepth();
+EMU_FM_TABLE std::array<int32_t, 8> kPmDepth = detail::makePmDepth();
 
 // Detune in phase-increment units by DT & 3 and key code, as the OPN manual tabulates it;
 // DT 4..7 detune downwards by the same amounts.
