@@ -26,38 +26,37 @@ const std::vector<FMEnvelopeParameter>& envFmParams()
 
 const FMOperatorType FM_OP_TYPES[] = { FMOperatorType::All, FMOperatorType::Op1, FMOperatorType::Op2, FMOperatorType::Op3, FMOperatorType::Op4 };
 
-// The traits of one kind of table: how a fresh entry of it is made.
+// How a fresh entry of a kind is made: plain properties from their number alone, sequences from the
+// kind's default type, single default unit and full scale (the blank unit is a unit without values).
 template <class Entry>
 struct PlainKind
 {
-	std::shared_ptr<Entry> make(int n) const { return std::make_shared<Entry>(n); }
+	static std::shared_ptr<Entry> make(int n) { return std::make_shared<Entry>(n); }
 };
 
 template <class Unit>
+Unit unitOf(int data);
+
+template <>
+BaseUnit unitOf<BaseUnit>(int data)
+{
+	return BaseUnit(data);
+}
+
+template <>
+ExtUnit unitOf<ExtUnit>(int data)
+{
+	return ExtUnit::makeOnlyDataUnit(data);
+}
+
+template <class Unit, SequenceType TYPE, int DEFAULT_DATA, int MAX_VALUE>
 struct SequenceKind
 {
-	SequenceType type;
-	Unit defaultUnit;
-	Unit blankUnit;
-	double maxValue;
-
-	std::shared_ptr<InstrumentSequenceProperty<Unit>> make(int n) const
+	static std::shared_ptr<InstrumentSequenceProperty<Unit>> make(int n)
 	{
-		return std::make_shared<InstrumentSequenceProperty<Unit>>(n, type, defaultUnit, blankUnit, maxValue);
+		return std::make_shared<InstrumentSequenceProperty<Unit>>(n, TYPE, unitOf<Unit>(DEFAULT_DATA), Unit(), static_cast<double>(MAX_VALUE));
 	}
 };
-
-const PlainKind<EnvelopeFM> ENVELOPE_FM_KIND {};
-const PlainKind<LFOFM> LFO_FM_KIND {};
-const PlainKind<SampleADPCM> SAMPLE_ADPCM_KIND {};
-const SequenceKind<BaseUnit> OPERATOR_SEQUENCE_KIND { SequenceType::None, BaseUnit(0), BaseUnit(), 1.0 };
-const SequenceKind<BaseUnit> ARPEGGIO_KIND { SequenceType::Absolute, BaseUnit(48), BaseUnit(), 1.0 };
-const SequenceKind<BaseUnit> PITCH_KIND { SequenceType::Absolute, BaseUnit(127), BaseUnit(), 1.0 };
-const SequenceKind<BaseUnit> PAN_KIND { SequenceType::Absolute, BaseUnit(3), BaseUnit(), 1.0 };
-const SequenceKind<ExtUnit> WAVEFORM_SSG_KIND { SequenceType::None, ExtUnit::makeOnlyDataUnit(0), ExtUnit(), 1.0 };
-const SequenceKind<ExtUnit> ENVELOPE_SSG_KIND { SequenceType::None, ExtUnit::makeOnlyDataUnit(15), ExtUnit(), 15.0 };
-const SequenceKind<BaseUnit> TONE_NOISE_SSG_KIND { SequenceType::None, BaseUnit(0), BaseUnit(), 1.0 };
-const SequenceKind<BaseUnit> ENVELOPE_ADPCM_KIND { SequenceType::None, BaseUnit(255), BaseUnit(), 255.0 };
 
 template <class Entry>
 Entry& entryAt(const Table<Entry>& table, int n)
@@ -116,11 +115,11 @@ std::vector<int> listEntries(const Table<Entry>& table, Pred pred)
 	return out;
 }
 
-template <class Entry, class Kind>
-void replaceUnused(Table<Entry>& table, const Kind& kind)
+template <class Entry, class Make>
+void replaceUnused(Table<Entry>& table, Make make)
 {
 	for (std::size_t k = 0; k < table.size(); ++k) {
-		if (!table[k]->isUserInstrument()) table[k] = kind.make(static_cast<int>(k));
+		if (!table[k]->isUserInstrument()) table[k] = make(static_cast<int>(k));
 	}
 }
 
@@ -188,31 +187,101 @@ bool equalWhenOn(const Table<Entry>& table, bool onA, int numA, bool onB, int nu
 }
 }
 
+// The sixteen kinds. table() hands out the kind's table (const for a const manager).
+struct InstrumentsManager::Kinds
+{
+	struct EnvelopeFMKind : PlainKind<EnvelopeFM>
+	{
+		template <class M> static auto& table(M& m) { return m.fmEnvelopes; }
+	};
+	struct LFOFMKind : PlainKind<LFOFM>
+	{
+		template <class M> static auto& table(M& m) { return m.fmLfos; }
+	};
+	struct OperatorSequenceFMKind : SequenceKind<BaseUnit, SequenceType::None, 0, 1>
+	{
+		template <class M> static auto& table(M& m, FMEnvelopeParameter p) { return m.fmOperatorSequences.at(p); }
+	};
+	struct ArpeggioFMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 48, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.fmArpeggios; }
+	};
+	struct PitchFMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 127, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.fmPitches; }
+	};
+	struct PanFMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 3, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.fmPans; }
+	};
+	struct WaveformSSGKind : SequenceKind<ExtUnit, SequenceType::None, 0, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.ssgWaveforms; }
+	};
+	struct ToneNoiseSSGKind : SequenceKind<BaseUnit, SequenceType::None, 0, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.ssgToneNoises; }
+	};
+	struct EnvelopeSSGKind : SequenceKind<ExtUnit, SequenceType::None, 15, 15>
+	{
+		template <class M> static auto& table(M& m) { return m.ssgEnvelopes; }
+	};
+	struct ArpeggioSSGKind : SequenceKind<BaseUnit, SequenceType::Absolute, 48, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.ssgArpeggios; }
+	};
+	struct PitchSSGKind : SequenceKind<BaseUnit, SequenceType::Absolute, 127, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.ssgPitches; }
+	};
+	struct SampleADPCMKind : PlainKind<SampleADPCM>
+	{
+		template <class M> static auto& table(M& m) { return m.adpcmSamples; }
+	};
+	struct EnvelopeADPCMKind : SequenceKind<BaseUnit, SequenceType::None, 255, 255>
+	{
+		template <class M> static auto& table(M& m) { return m.adpcmEnvelopes; }
+	};
+	struct ArpeggioADPCMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 48, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.adpcmArpeggios; }
+	};
+	struct PitchADPCMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 127, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.adpcmPitches; }
+	};
+	struct PanADPCMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 3, 1>
+	{
+		template <class M> static auto& table(M& m) { return m.adpcmPans; }
+	};
+
+	// f(table, make) for every table, in clearing order; operator-sequence tables are created when missing.
+	template <class F>
+	static void forEachTable(InstrumentsManager& m, F&& f)
+	{
+		f(EnvelopeFMKind::table(m), &EnvelopeFMKind::make);
+		f(LFOFMKind::table(m), &LFOFMKind::make);
+		for (FMEnvelopeParameter p : envFmParams()) f(m.fmOperatorSequences[p], &OperatorSequenceFMKind::make);
+		f(ArpeggioFMKind::table(m), &ArpeggioFMKind::make);
+		f(PitchFMKind::table(m), &PitchFMKind::make);
+		f(PanFMKind::table(m), &PanFMKind::make);
+		f(WaveformSSGKind::table(m), &WaveformSSGKind::make);
+		f(ToneNoiseSSGKind::table(m), &ToneNoiseSSGKind::make);
+		f(EnvelopeSSGKind::table(m), &EnvelopeSSGKind::make);
+		f(ArpeggioSSGKind::table(m), &ArpeggioSSGKind::make);
+		f(PitchSSGKind::table(m), &PitchSSGKind::make);
+		f(SampleADPCMKind::table(m), &SampleADPCMKind::make);
+		f(EnvelopeADPCMKind::table(m), &EnvelopeADPCMKind::make);
+		f(ArpeggioADPCMKind::table(m), &ArpeggioADPCMKind::make);
+		f(PitchADPCMKind::table(m), &PitchADPCMKind::make);
+		f(PanADPCMKind::table(m), &PanADPCMKind::make);
+	}
+};
+
 InstrumentsManager::InstrumentsManager(bool overwriteUnusedUnedited)
 	: overwriteUnusedUnedited(overwriteUnusedUnedited)
 {
 	clearAll();
-}
-
-template <class F>
-void InstrumentsManager::forEachTable(F&& f)
-{
-	f(fmEnvelopes, ENVELOPE_FM_KIND);
-	f(fmLfos, LFO_FM_KIND);
-	for (FMEnvelopeParameter p : envFmParams()) f(fmOperatorSequences[p], OPERATOR_SEQUENCE_KIND);
-	f(fmArpeggios, ARPEGGIO_KIND);
-	f(fmPitches, PITCH_KIND);
-	f(fmPans, PAN_KIND);
-	f(ssgWaveforms, WAVEFORM_SSG_KIND);
-	f(ssgToneNoises, TONE_NOISE_SSG_KIND);
-	f(ssgEnvelopes, ENVELOPE_SSG_KIND);
-	f(ssgArpeggios, ARPEGGIO_KIND);
-	f(ssgPitches, PITCH_KIND);
-	f(adpcmSamples, SAMPLE_ADPCM_KIND);
-	f(adpcmEnvelopes, ENVELOPE_ADPCM_KIND);
-	f(adpcmArpeggios, ARPEGGIO_KIND);
-	f(adpcmPitches, PITCH_KIND);
-	f(adpcmPans, PAN_KIND);
 }
 
 template <class T>
@@ -230,8 +299,8 @@ T& InstrumentsManager::instrumentAs(int n) const
 void InstrumentsManager::clearAll()
 {
 	for (auto& slot : instruments) slot.reset();
-	forEachTable([](auto& table, const auto& kind) {
-		for (std::size_t k = 0; k < table.size(); ++k) table[k] = kind.make(static_cast<int>(k));
+	Kinds::forEachTable(*this, [](auto& table, auto make) {
+		for (std::size_t k = 0; k < table.size(); ++k) table[k] = make(static_cast<int>(k));
 	});
 }
 
@@ -498,61 +567,89 @@ std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
 
 //----- Sequences: one template family, one line per kind -----
 
-// PRE is the parameter that picks the table (operator sequences) or nothing; PRE_ONLY the same without a comma.
-#define ORRIS_SEQUENCE_FAMILY(Kind, TABLE, Unit, Arg, PRE, PRE_ONLY) \
-	void InstrumentsManager::add##Kind##SequenceData(PRE int n, Arg value) { entryAt(TABLE, n).addSequenceUnit(Unit(value)); } \
-	void InstrumentsManager::remove##Kind##SequenceData(PRE int n) { entryAt(TABLE, n).removeSequenceUnit(); } \
-	void InstrumentsManager::set##Kind##SequenceData(PRE int n, int pos, Arg value) { entryAt(TABLE, n).setSequenceUnit(pos, Unit(value)); } \
-	std::vector<Unit> InstrumentsManager::get##Kind##Sequence(PRE int n) const { return entryAt(TABLE, n).getSequence(); } \
-	bool InstrumentsManager::add##Kind##Loop(PRE int n, const InstrumentSequenceLoop& loop) { return entryAt(TABLE, n).addLoop(loop); } \
-	void InstrumentsManager::remove##Kind##Loop(PRE int n, int begin, int end) { entryAt(TABLE, n).removeLoop(begin, end); } \
-	bool InstrumentsManager::change##Kind##Loop(PRE int n, int begin, int end, const InstrumentSequenceLoop& loop) \
+// One family per sequence kind, each member a one-line forward to the entry the kind's traits pick.
+// PRE is the parameter that picks the table (operator sequences) or nothing, PRE_ONLY the same without
+// a comma, KEY the argument that passes it on.
+#define ORRIS_SEQUENCE_FAMILY(NAME, Unit, Arg, PRE, PRE_ONLY, KEY) \
+	void InstrumentsManager::add##NAME##SequenceData(PRE int n, Arg value) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).addSequenceUnit(Unit(value)); } \
+	void InstrumentsManager::remove##NAME##SequenceData(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).removeSequenceUnit(); } \
+	void InstrumentsManager::set##NAME##SequenceData(PRE int n, int pos, Arg value) \
 	{ \
-		return entryAt(TABLE, n).changeLoop(begin, end, loop); \
+		entryAt(Kinds::NAME##Kind::table(*this KEY), n).setSequenceUnit(pos, Unit(value)); \
 	} \
-	void InstrumentsManager::clear##Kind##Loops(PRE int n) { entryAt(TABLE, n).clearLoops(); } \
-	InstrumentSequenceLoopRoot InstrumentsManager::get##Kind##LoopRoot(PRE int n) const { return entryAt(TABLE, n).getLoopRoot(); } \
-	void InstrumentsManager::set##Kind##Release(PRE int n, const InstrumentSequenceRelease& release) { entryAt(TABLE, n).setRelease(release); } \
-	InstrumentSequenceRelease InstrumentsManager::get##Kind##Release(PRE int n) const { return entryAt(TABLE, n).getRelease(); } \
-	std::unique_ptr<SequenceIteratorInterface<Unit>> InstrumentsManager::get##Kind##Iterator(PRE int n) const \
+	std::vector<Unit> InstrumentsManager::get##NAME##Sequence(PRE int n) const { return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getSequence(); } \
+	bool InstrumentsManager::add##NAME##Loop(PRE int n, const InstrumentSequenceLoop& loop) \
 	{ \
-		return entryAt(TABLE, n).createIterator(); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).addLoop(loop); \
 	} \
-	std::multiset<int> InstrumentsManager::get##Kind##Users(PRE int n) const { return entryAt(TABLE, n).getUserInstruments(); } \
-	int InstrumentsManager::findFirstAssignable##Kind(PRE_ONLY) { return claimFirstAssignableProperty(TABLE, overwriteUnusedUnedited, 0); } \
-	std::vector<int> InstrumentsManager::get##Kind##EntriedIndices(PRE_ONLY) const { return listEntries(TABLE, IsUsedOrEdited()); }
+	void InstrumentsManager::remove##NAME##Loop(PRE int n, int begin, int end) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).removeLoop(begin, end); } \
+	bool InstrumentsManager::change##NAME##Loop(PRE int n, int begin, int end, const InstrumentSequenceLoop& loop) \
+	{ \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).changeLoop(begin, end, loop); \
+	} \
+	void InstrumentsManager::clear##NAME##Loops(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).clearLoops(); } \
+	InstrumentSequenceLoopRoot InstrumentsManager::get##NAME##LoopRoot(PRE int n) const \
+	{ \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getLoopRoot(); \
+	} \
+	void InstrumentsManager::set##NAME##Release(PRE int n, const InstrumentSequenceRelease& release) \
+	{ \
+		entryAt(Kinds::NAME##Kind::table(*this KEY), n).setRelease(release); \
+	} \
+	InstrumentSequenceRelease InstrumentsManager::get##NAME##Release(PRE int n) const \
+	{ \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getRelease(); \
+	} \
+	std::unique_ptr<SequenceIteratorInterface<Unit>> InstrumentsManager::get##NAME##Iterator(PRE int n) const \
+	{ \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).createIterator(); \
+	} \
+	std::multiset<int> InstrumentsManager::get##NAME##Users(PRE int n) const \
+	{ \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getUserInstruments(); \
+	} \
+	int InstrumentsManager::findFirstAssignable##NAME(PRE_ONLY) \
+	{ \
+		return claimFirstAssignableProperty(Kinds::NAME##Kind::table(*this KEY), overwriteUnusedUnedited, 0); \
+	} \
+	std::vector<int> InstrumentsManager::get##NAME##EntriedIndices(PRE_ONLY) const \
+	{ \
+		return listEntries(Kinds::NAME##Kind::table(*this KEY), IsUsedOrEdited()); \
+	}
 
-#define ORRIS_SEQUENCE_TYPE_FAMILY(Kind, TABLE) \
-	void InstrumentsManager::set##Kind##Type(int n, SequenceType type) { entryAt(TABLE, n).setType(type); } \
-	SequenceType InstrumentsManager::get##Kind##Type(int n) const { return entryAt(TABLE, n).getType(); }
+#define ORRIS_SEQUENCE_TYPE_FAMILY(NAME) \
+	void InstrumentsManager::set##NAME##Type(int n, SequenceType type) { entryAt(Kinds::NAME##Kind::table(*this), n).setType(type); } \
+	SequenceType InstrumentsManager::get##NAME##Type(int n) const { return entryAt(Kinds::NAME##Kind::table(*this), n).getType(); }
 
 #define ORRIS_OPERATOR_PARAM FMEnvelopeParameter param,
 #define ORRIS_OPERATOR_PARAM_ONLY FMEnvelopeParameter param
+#define ORRIS_OPERATOR_KEY , param
 
-ORRIS_SEQUENCE_FAMILY(OperatorSequenceFM, fmOperatorSequences.at(param), BaseUnit, int, ORRIS_OPERATOR_PARAM, ORRIS_OPERATOR_PARAM_ONLY)
-ORRIS_SEQUENCE_FAMILY(ArpeggioFM, fmArpeggios, BaseUnit, int, , )
-ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioFM, fmArpeggios)
-ORRIS_SEQUENCE_FAMILY(PitchFM, fmPitches, BaseUnit, int, , )
-ORRIS_SEQUENCE_TYPE_FAMILY(PitchFM, fmPitches)
-ORRIS_SEQUENCE_FAMILY(PanFM, fmPans, BaseUnit, int, , )
-ORRIS_SEQUENCE_FAMILY(WaveformSSG, ssgWaveforms, ExtUnit, const ExtUnit&, , )
-ORRIS_SEQUENCE_FAMILY(ToneNoiseSSG, ssgToneNoises, BaseUnit, int, , )
-ORRIS_SEQUENCE_FAMILY(EnvelopeSSG, ssgEnvelopes, ExtUnit, const ExtUnit&, , )
-ORRIS_SEQUENCE_FAMILY(ArpeggioSSG, ssgArpeggios, BaseUnit, int, , )
-ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioSSG, ssgArpeggios)
-ORRIS_SEQUENCE_FAMILY(PitchSSG, ssgPitches, BaseUnit, int, , )
-ORRIS_SEQUENCE_TYPE_FAMILY(PitchSSG, ssgPitches)
-ORRIS_SEQUENCE_FAMILY(EnvelopeADPCM, adpcmEnvelopes, BaseUnit, int, , )
-ORRIS_SEQUENCE_FAMILY(ArpeggioADPCM, adpcmArpeggios, BaseUnit, int, , )
-ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioADPCM, adpcmArpeggios)
-ORRIS_SEQUENCE_FAMILY(PitchADPCM, adpcmPitches, BaseUnit, int, , )
-ORRIS_SEQUENCE_TYPE_FAMILY(PitchADPCM, adpcmPitches)
-ORRIS_SEQUENCE_FAMILY(PanADPCM, adpcmPans, BaseUnit, int, , )
+ORRIS_SEQUENCE_FAMILY(OperatorSequenceFM, BaseUnit, int, ORRIS_OPERATOR_PARAM, ORRIS_OPERATOR_PARAM_ONLY, ORRIS_OPERATOR_KEY)
+ORRIS_SEQUENCE_FAMILY(ArpeggioFM, BaseUnit, int, , , )
+ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioFM)
+ORRIS_SEQUENCE_FAMILY(PitchFM, BaseUnit, int, , , )
+ORRIS_SEQUENCE_TYPE_FAMILY(PitchFM)
+ORRIS_SEQUENCE_FAMILY(PanFM, BaseUnit, int, , , )
+ORRIS_SEQUENCE_FAMILY(WaveformSSG, ExtUnit, const ExtUnit&, , , )
+ORRIS_SEQUENCE_FAMILY(ToneNoiseSSG, BaseUnit, int, , , )
+ORRIS_SEQUENCE_FAMILY(EnvelopeSSG, ExtUnit, const ExtUnit&, , , )
+ORRIS_SEQUENCE_FAMILY(ArpeggioSSG, BaseUnit, int, , , )
+ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioSSG)
+ORRIS_SEQUENCE_FAMILY(PitchSSG, BaseUnit, int, , , )
+ORRIS_SEQUENCE_TYPE_FAMILY(PitchSSG)
+ORRIS_SEQUENCE_FAMILY(EnvelopeADPCM, BaseUnit, int, , , )
+ORRIS_SEQUENCE_FAMILY(ArpeggioADPCM, BaseUnit, int, , , )
+ORRIS_SEQUENCE_TYPE_FAMILY(ArpeggioADPCM)
+ORRIS_SEQUENCE_FAMILY(PitchADPCM, BaseUnit, int, , , )
+ORRIS_SEQUENCE_TYPE_FAMILY(PitchADPCM)
+ORRIS_SEQUENCE_FAMILY(PanADPCM, BaseUnit, int, , , )
 
 #undef ORRIS_SEQUENCE_FAMILY
 #undef ORRIS_SEQUENCE_TYPE_FAMILY
 #undef ORRIS_OPERATOR_PARAM
 #undef ORRIS_OPERATOR_PARAM_ONLY
+#undef ORRIS_OPERATOR_KEY
 
 //----- ADPCM samples -----
 
@@ -646,7 +743,7 @@ std::uint64_t InstrumentsManager::getSampleADPCMStopAddress(int n) const
 
 void InstrumentsManager::clearUnusedSamplesADPCM()
 {
-	replaceUnused(adpcmSamples, SAMPLE_ADPCM_KIND);
+	replaceUnused(Kinds::SampleADPCMKind::table(*this), &Kinds::SampleADPCMKind::make);
 }
 
 std::multiset<int> InstrumentsManager::getSampleADPCMUsers(int n) const
@@ -1189,5 +1286,5 @@ bool InstrumentsManager::equalPropertiesDrumkit(std::shared_ptr<AbstractInstrume
 
 void InstrumentsManager::clearUnusedInstrumentProperties()
 {
-	forEachTable([](auto& table, const auto& kind) { replaceUnused(table, kind); });
+	Kinds::forEachTable(*this, [](auto& table, auto make) { replaceUnused(table, make); });
 }

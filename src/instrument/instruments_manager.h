@@ -427,8 +427,9 @@ private:
 	Table<BaseSequence> adpcmPitches;
 	Table<BaseSequence> adpcmPans;
 
-	template <class F>
-	void forEachTable(F&& f);
+	// One traits struct per property kind: its table and what a fresh entry of it holds. Every family
+	// of operations is written once over these (see the source file).
+	struct Kinds;
 	template <class T>
 	T& instrumentAs(int n) const;
 	// The entries an instrument uses by the users rule, one element per use; throws for bad numbers.
