@@ -31,6 +31,10 @@ public:
 		clearParameters();
 	}
 
+	// A copy would share the loop tree; clone() makes one with its own.
+	InstrumentSequenceProperty(const InstrumentSequenceProperty&) = delete;
+	InstrumentSequenceProperty& operator=(const InstrumentSequenceProperty&) = delete;
+
 	bool isEdited() const override
 	{
 		return units.size() > 1 || units.front() != defaultUnit || loopRoot->hasInnerLoops()
