@@ -176,12 +176,8 @@ void OPNAController::tickEvent(SoundSource src, int chInSrc)
 		tickFMRecord(chInSrc);
 		break;
 	case SoundSource::SSG:
-	{
-		SSGChannel& ch = ssg_[static_cast<size_t>(chInSrc)];
-		if (ch.skipNextTick) ch.skipNextTick = false;
-		else tickEventSSG(ch);
+		tickEventSSG(ssg_[static_cast<size_t>(chInSrc)]);
 		break;
-	}
 	case SoundSource::ADPCM:
 		if (skipNextTickADPCM_) skipNextTickADPCM_ = false;
 		else tickEventADPCM();

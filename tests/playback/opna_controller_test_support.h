@@ -112,6 +112,16 @@ inline double rms(const std::vector<double>& s, size_t from = 0, size_t to = SIZ
 	return to > from ? std::sqrt(e / double(to - from)) : 0.0;
 }
 
+// The strongest tone's frequency, the offset removed first (the SSG and ADPCM outputs are not centred).
+inline double toneFrequency(std::vector<double> s)
+{
+	double mean = 0.0;
+	for (double x : s) mean += x;
+	mean /= double(s.size());
+	for (double& x : s) x -= mean;
+	return signal_measure::analyse(s, kRate).frequency;
+}
+
 // Renders one tick's worth of frames at 60 Hz.
 inline std::vector<double> renderTick(OPNAController& c)
 {

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include "module/note.h"
+#include "playback/opna_controller_test_support.h"
+
+using namespace opna_test;
+using Unit = InstrumentSequenceExtendUnit;
+
+namespace
+{
+const Note A4(4, 9, 0);
+
+class SSGTrace : public ::testing::Test
+{
+protected:
+	InstrumentsManager mgr{true};
+	Traced t;
+	OPNAController& c = *t.ctrl;
+	RecordingLogger& log = *t.log;
+
+	std::shared_ptr<InstrumentSSG> inst(int n = 0)
+	{
+		mgr.addInstrument(n, InstrumentType::SSG, "ssg");
+		return std::dynamic_pointer_cast<InstrumentSSG>(mgr.getInstrumentSharedPtr(n));
+	}
+	void waveforms(int n, const std::vector<Unit>& units)
+	{
+		const int w = mgr.getInstrumentSSGWaveform(n);
+		mgr.setWaveformSSGSequenceData(w, 0, units[0]);
+		for (size_t i = 1; i < units.size(); ++i) mgr.addWaveformSSGSequenceData(w, units[i]);
+		mgr.setInstrumentSSGWaveformEnabled(n, true);
+	}
+	void envelopes(int n, const std::vector<Unit>& units)
+	{
+		const int e = mgr.getInstrumentSSGEnvelope(n);
+		mgr.setEnvelopeSSGSequenceData(e, 0, units[0]);
+		for (size_t i = 1; i < units.size(); ++i) mgr.addEnvelopeSSGSequenceData(e, units[i]);
+		mgr.setInstrumentSSGEnvelopeEnabled(n, true);
+	}
+	void toneNoise(int n, const std::vector<int>& codes)
+	{
+		const int s = mgr.getInstrumentSSGToneNoise(n);
+		mgr.setToneNoiseSSGSequenceData(s, 0, codes[0]);
+		for (size_t i = 1; i < codes.size(); ++i) mgr.addToneNoiseSSGSequenceData(s, codes[i]);
+		mgr.setInstrumentSSGToneNoiseEnabled(n, true);
+	}
+	// The last value written to a register, -1 when none was.
+	int last(uint32_t address) const
+	{
+		const auto v = log.valuesOf(address);
+		return v.empty() ? -1 : v.back();
+	}
+	int period(uint32_t lo, uint32_t hi) const
+	{
+		const auto l = log.valuesOf(lo);
+		const auto h = log.valuesOf(hi);
+		return (l.empty() || h.empty()) ? -1 : (h.back() << 8 | l.back());
+	}
+};
+}
+
+TEST_F(SSGTrace, PlainNoteIsASquareAtTheTablePeriod)
+{
+	log.take();
+	c.keyOnSSG(1, A4);
+	EXPECT_EQ(period(0x02, 0x03), 142);
+	EXPECT_EQ(log.valuesOf(0x09), std::vector<uint8_t>({15}));
+	EXPECT_EQ(log.valuesOf(0x07), std::vector<uint8_t>({0xFD}));
+	EXPECT_FALSE(log.wrote(0x0D));
+	log.take();
+	c.keyOffSSG(1);
+	EXPECT_EQ(toString(log.writes), toString({{0x09, 0}}));
+}
+
+TEST_F(SSGTrace, WaveformKindsSetShapeLevelMixerAndPeriod)
+{
+	const int triEP = note_utils::calculateSSGTriangleEP(A4.getPitchIndex(), 0);
+	const int sawEP = note_utils::calculateSSGSawEP(A4.getPitchIndex(), 0);
+	const struct
+	{
+		const char* name;
+		Unit unit;
+		int shape;  // -1: not written
+		int level;
+		int mixer;
+		int envPeriod;   // -1: not written
+		int tonePeriod;  // -1: not written
+	} cases[] = {
+		{"square", Unit::makeOnlyDataUnit(0), -1, 15, 0xFE, -1, 142},
+		{"triangle", Unit::makeOnlyDataUnit(1), 14, 16, 0xFF, triEP, -1},
+		{"saw", Unit::makeOnlyDataUnit(2), 12, 16, 0xFF, sawEP, -1},
+		{"inverse saw", Unit::makeOnlyDataUnit(3), 8, 16, 0xFF, sawEP, -1},
+		{"masked triangle, raw period", Unit::makeRawUnit(4, 300), 14, 16, 0xFE, triEP, 300},
+		{"masked saw, 1:1 ratio", Unit::makeRatioUnit(5, 1, 1), 12, 16, 0xFE, sawEP, 16 * sawEP},
+		{"masked inverse saw, 1:2 ratio", Unit::makeRatioUnit(6, 1, 2), 8, 16, 0xFE, sawEP, (16 * sawEP + 1) / 2},
+	};
+	int n = 0;
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.name);
+		c.reset();
+		auto i = inst(n);
+		waveforms(n, {k.unit});
+		c.setInstrumentSSG(0, i);
+		log.take();
+		c.keyOnSSG(0, A4);
+		const auto shape = log.valuesOf(0x0D);
+		if (k.shape < 0) EXPECT_TRUE(shape.empty());
+		else EXPECT_EQ(shape, std::vector<uint8_t>({static_cast<uint8_t>(k.shape)}));
+		EXPECT_EQ(last(0x08), k.level);
+		EXPECT_EQ(last(0x07), k.mixer);
+		EXPECT_EQ(period(0x0B, 0x0C), k.envPeriod);
+		EXPECT_EQ(period(0x00, 0x01), k.tonePeriod);
+		++n;
+	}
+}
+
+TEST_F(SSGTrace, ToneNoiseCodesSetTheMixerAndNoisePeriod)
+{
+	const struct
+	{
+		int code;
+		int mixer;       // channel 2: tone bit 2, noise bit 5; -1 = not written
+		int noise;       // register 6, -1 = not written
+	} cases[] = {
+		{0, 0xFB, -1}, {1, 0xDF, 31}, {20, 0xDF, 12}, {32, 0xDF, -1}, {33, 0xDB, 31}, {64, 0xDB, -1}, {65, -1, -1},  // the mixer is already all off
+	};
+	int n = 0;
+	for (const auto& k : cases) {
+		SCOPED_TRACE("code " + std::to_string(k.code));
+		c.reset();
+		auto i = inst(n);
+		toneNoise(n, {k.code});
+		c.setInstrumentSSG(2, i);
+		log.take();
+		c.keyOnSSG(2, A4);
+		EXPECT_EQ(last(0x07), k.mixer);
+		const auto noise = log.valuesOf(0x06);
+		if (k.noise < 0) EXPECT_TRUE(noise.empty());
+		else EXPECT_EQ(noise, std::vector<uint8_t>({static_cast<uint8_t>(k.noise)}));
+		++n;
+	}
+}
+
+TEST_F(SSGTrace, ShapeRegisterIsWrittenOnlyOnAShapeChangeOrAKeyOn)
+{
+	auto i = inst();
+	waveforms(0, {Unit::makeOnlyDataUnit(1), Unit::makeOnlyDataUnit(1), Unit::makeRawUnit(4, 200), Unit::makeOnlyDataUnit(2)});
+	c.setInstrumentSSG(0, i);
+	c.keyOnSSG(0, A4);
+	EXPECT_EQ(log.valuesOf(0x0D), std::vector<uint8_t>({14}));
+	log.take();
+	c.tickEvent(SoundSource::SSG, 0);  // triangle again
+	c.tickEvent(SoundSource::SSG, 0);  // masked triangle: same shape
+	EXPECT_FALSE(log.wrote(0x0D));
+	EXPECT_EQ(period(0x00, 0x01), 200);
+	c.tickEvent(SoundSource::SSG, 0);  // saw
+	EXPECT_EQ(log.valuesOf(0x0D), std::vector<uint8_t>({12}));
+	log.take();
+	c.keyOnSSG(0, A4);
+	EXPECT_EQ(log.valuesOf(0x0D), std::vector<uint8_t>({14}));
+}
+
+TEST_F(SSGTrace, HardwareEnvelopeStepsWriteOnlyWhatChanged)
+{
+	auto i = inst();
+	envelopes(0, {Unit::makeRawUnit(22, 0x1234), Unit::makeRawUnit(22, 0x1234), Unit::makeRawUnit(22, 0x0567),
+				  Unit::makeOnlyDataUnit(12)});
+	c.setInstrumentSSG(0, i);
+	log.take();
+	c.keyOnSSG(0, A4);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({16}));
+	EXPECT_EQ(log.valuesOf(0x0D), std::vector<uint8_t>({14}));
+	EXPECT_EQ(period(0x0B, 0x0C), 0x1234);
+	log.take();
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_TRUE(log.writes.empty()) << toString(log.writes);
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(toString(log.take()), toString({{0x0B, 0x67}, {0x0C, 0x05}}));
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(toString(log.take()), toString({{0x08, 12}})) << "back to the software level";
+}
+
+TEST_F(SSGTrace, AutoEnvelopePeriodFollowsTheTonePeriodByRatioOrShift)
+{
+	// A-4 square: tone period 142; shape 8 divides by 16, shapes 10 and 14 by 32.
+	const struct
+	{
+		const char* name;
+		int shift;
+		int shape;
+		int expected;
+	} shifts[] = {
+		{"shift 4", 4, 8, 9}, {"shift 5", 5, 8, 4}, {"shift 3", 3, 8, 18}, {"shift 0", 0, 8, 144},
+		{"shape 14 halves", 4, 14, 4}, {"shift 7", 7, 12, 1},
+	};
+	for (const auto& k : shifts) {
+		SCOPED_TRACE(k.name);
+		c.reset();
+		c.keyOnSSG(0, A4);
+		c.setAutoEnvelopeSSG(0, k.shift, k.shape);
+		log.take();
+		c.tickEvent(SoundSource::SSG, 0);
+		EXPECT_EQ(period(0x0B, 0x0C), k.expected);
+	}
+
+	const struct
+	{
+		const char* name;
+		int a, b, code;
+		int expected;
+	} ratios[] = {{"2:1", 2, 1, 16, 18}, {"1:1 shape 10", 1, 1, 18, 4}, {"3:4", 3, 4, 20, 7}};
+	int n = 0;
+	for (const auto& k : ratios) {
+		SCOPED_TRACE(k.name);
+		c.reset();
+		auto i = inst(n);
+		envelopes(n, {Unit::makeRatioUnit(k.code, k.a, k.b)});
+		c.setInstrumentSSG(0, i);
+		log.take();
+		c.keyOnSSG(0, A4);
+		EXPECT_EQ(period(0x0B, 0x0C), k.expected);
+		EXPECT_EQ(last(0x0D), k.code - 8);
+		++n;
+	}
+}
+
+TEST_F(SSGTrace, RatioWithoutDenominatorAndHugeShiftsWriteNoGarbage)
+{
+	auto i = inst();
+	envelopes(0, {Unit::makeUnitWithDecode(16, 0x10000 | 3 << 8 | 0)});  // 3:0 from file data
+	c.setInstrumentSSG(0, i);
+	log.take();
+	c.keyOnSSG(0, A4);
+	EXPECT_FALSE(log.wrote(0x0B));
+	EXPECT_FALSE(log.wrote(0x0C));
+
+	auto j = inst(1);
+	waveforms(1, {Unit::makeUnitWithDecode(4, 0x10000 | 1 << 8 | 0)});
+	c.setInstrumentSSG(1, j);
+	log.take();
+	c.keyOnSSG(1, A4);
+	EXPECT_FALSE(log.wrote(0x02)) << "a masked waveform with a 1:0 ratio set a tone period";
+
+	for (int shift : {20, 1000, -30, -70000}) {
+		SCOPED_TRACE("shift " + std::to_string(shift));
+		c.reset();
+		auto k = inst(2);
+		envelopes(2, {Unit::makeShiftUnit(16, shift)});
+		c.setInstrumentSSG(0, k);
+		log.take();
+		c.keyOnSSG(0, A4);
+		c.tickEvent(SoundSource::SSG, 0);
+		const int p = period(0x0B, 0x0C);
+		EXPECT_TRUE(p == 0 || p == -1) << p;
+	}
+}
+
+TEST_F(SSGTrace, NoisePitchAndHardEnvelopePeriodEffects)
+{
+	log.take();
+	c.setNoisePitchSSG(1, 31);
+	c.setNoisePitchSSG(1, 10);
+	EXPECT_EQ(log.valuesOf(0x06), std::vector<uint8_t>({0, 21}));
+
+	c.setHardEnvelopePeriod(0, true, 0x12);
+	c.setHardEnvelopePeriod(0, false, 0x34);
+	EXPECT_FALSE(log.wrote(0x0B)) << "only remembered while no raw hardware step plays";
+	c.keyOnSSG(0, A4);
+	log.take();
+	c.setAutoEnvelopeSSG(0, -8, 10);
+	EXPECT_EQ(toString(log.take()), toString({{0x08, 16}, {0x0C, 0x12}, {0x0B, 0x34}, {0x0D, 10}}));
+	c.setHardEnvelopePeriod(0, false, 0x56);
+	EXPECT_EQ(toString(log.take()), toString({{0x0B, 0x56}}));
+	c.setAutoEnvelopeSSG(0, 0, 0);
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({15}));
+}
+
+TEST_F(SSGTrace, ToneNoiseEffectReachesTheMixerOnTheNextTick)
+{
+	c.keyOnSSG(1, A4);
+	log.take();
+	c.setToneNoiseMixSSG(1, 2);
+	EXPECT_FALSE(log.wrote(0x07));
+	c.tickEvent(SoundSource::SSG, 1);
+	EXPECT_EQ(log.valuesOf(0x07), std::vector<uint8_t>({0xEF & 0xFF}));
+}
+
+TEST_F(SSGTrace, VolumesAboveFifteenAreIgnoredAndMutedKeyOnsLeaveNoTrace)
+{
+	c.keyOnSSG(0, A4);
+	c.setVolumeSSG(0, 16);
+	c.setOneshotVolumeSSG(0, 16);
+	log.take();
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_FALSE(log.wrote(0x08));
+	c.setVolumeSSG(0, 9);
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({9}));
+
+	c.setMuteState(SoundSource::SSG, 2, true);
+	log.take();
+	c.keyOnSSG(2, A4);
+	EXPECT_TRUE(log.writes.empty());
+	EXPECT_EQ(c.getSSGLatestNote(2), Note(-1)) << "an empty echo buffer names no note";
+}
+
+TEST_F(SSGTrace, EnvelopeWithReleasePlaysItOutAfterKeyOff)
+{
+	auto i = inst();
+	envelopes(0, {Unit::makeOnlyDataUnit(15), Unit::makeOnlyDataUnit(12), Unit::makeOnlyDataUnit(8)});
+	mgr.setEnvelopeSSGRelease(mgr.getInstrumentSSGEnvelope(0), InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 1));
+	c.setInstrumentSSG(0, i);
+	c.keyOnSSG(0, A4);
+	log.take();
+	c.keyOffSSG(0);
+	c.tickEvent(SoundSource::SSG, 0);
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({12, 8})) << "the level holds after the release ends";
+	log.take();
+	c.keyOffSSG(0, false, true);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({0})) << "a forced key-off cuts";
+}
+
+TEST(SSGSound, SquareAndTriangleSoundAtTheirPeriodsPitch)
+{
+	InstrumentsManager mgr(true);
+	auto c = makeController();
+	c->keyOnSSG(0, A4);
+	c->updateRegisterStates();
+	renderMono(*c, 2048);
+	auto s = renderMono(*c, 32768);
+	EXPECT_NEAR(toneFrequency(s), 878.9, 1.0) << "period 142 on a 1996800 Hz clock";
+
+	mgr.addInstrument(0, InstrumentType::SSG, "tri");
+	auto tri = std::dynamic_pointer_cast<InstrumentSSG>(mgr.getInstrumentSharedPtr(0));
+	mgr.setWaveformSSGSequenceData(mgr.getInstrumentSSGWaveform(0), 0, Unit::makeOnlyDataUnit(1));
+	mgr.setInstrumentSSGWaveformEnabled(0, true);
+	c->reset();
+	c->setInstrumentSSG(0, tri);
+	const Note a2(2, 9, 0);
+	c->keyOnSSG(0, a2);
+	c->updateRegisterStates();
+	renderMono(*c, 2048);
+	s = renderMono(*c, 32768);
+	const int ep = note_utils::calculateSSGTriangleEP(a2.getPitchIndex(), 0);
+	// A triangle is two envelope ramps of 32 steps, each step 8 clocks of the 1996800 Hz SSG clock times the period.
+	const double expected = 1996800.0 / (512.0 * ep);
+	EXPECT_NEAR(toneFrequency(s), expected, expected * 0.01);
+}
