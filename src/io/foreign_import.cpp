@@ -1,0 +1,128 @@
+#include "io/foreign_import.h"
+#include <stdexcept>
+#include "chip/emu/ymb_codec.h"
+#include "instrument/instrument_adpcm.h"
+#include "instrument/instrument_fm.h"
+#include "instrument/instruments_manager.h"
+#include "io/file_corruption_error.h"
+
+namespace io
+{
+namespace foreign
+{
+FMEnvelopeParameter opParam(int op, OpField field)
+{
+	// Operator n's nine parameters lie at 2 + 9n + field; the SSG-EG switches at 38 + n.
+	if (field == OpField::SSGEG) return static_cast<FMEnvelopeParameter>(static_cast<int>(FMEnvelopeParameter::SSGEG1) + op);
+	return static_cast<FMEnvelopeParameter>(static_cast<int>(FMEnvelopeParameter::AR1) + 9 * op + static_cast<int>(field));
+}
+
+void clampVoice(FmVoice& voice)
+{
+	voice.al = clampTo(voice.al, 7);
+	voice.fb = clampTo(voice.fb, 7);
+	for (FmOperator& op : voice.ops) {
+		op.ar = clampTo(op.ar, 31);
+		op.dr = clampTo(op.dr, 31);
+		op.sr = clampTo(op.sr, 31);
+		op.rr = clampTo(op.rr, 15);
+		op.sl = clampTo(op.sl, 15);
+		op.tl = clampTo(op.tl, 127);
+		op.ks = clampTo(op.ks, 3);
+		op.ml = clampTo(op.ml, 15);
+		op.dt = clampTo(op.dt, 7);
+		if (op.ssgeg != -1) op.ssgeg = clampTo(op.ssgeg, 7);
+	}
+	voice.pms = clampTo(voice.pms, 7);
+	voice.ams = clampTo(voice.ams, 3);
+	// Absolute arpeggio units are notes 0-95 (48 is the voice's own pitch).
+	voice.arpeggioUnit = clampTo(voice.arpeggioUnit, 95);
+}
+
+InstrumentFM* buildFmInstrument(InstrumentsManager& manager, int instNum, const std::string& name,
+								FmVoice voice, FileType type, FmErrorPositions pos)
+{
+	clampVoice(voice);
+	const int env = manager.findFirstAssignableEnvelopeFM();
+	if (env < 0) throw FileCorruptionError(type, pos.envelope);
+	auto inst = std::make_unique<InstrumentFM>(instNum, name, &manager);
+	inst->setEnvelopeNumber(env);
+
+	manager.setEnvelopeFMParameter(env, FMEnvelopeParameter::AL, voice.al);
+	manager.setEnvelopeFMParameter(env, FMEnvelopeParameter::FB, voice.fb);
+	for (int n = 0; n < 4; ++n) {
+		const FmOperator& op = voice.ops[n];
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::AR), op.ar);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::DR), op.dr);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::SR), op.sr);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::RR), op.rr);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::SL), op.sl);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::TL), op.tl);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::KS), op.ks);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::ML), op.ml);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::DT), op.dt);
+		manager.setEnvelopeFMParameter(env, opParam(n, OpField::SSGEG), op.ssgeg);
+	}
+
+	if (voice.hasLfo) {
+		const int lfo = manager.findFirstAssignableLFOFM();
+		if (lfo < 0) throw FileCorruptionError(type, pos.lfo);
+		inst->setLFOEnabled(true);
+		inst->setLFONumber(lfo);
+		manager.setLFOFMParameter(lfo, FMLFOParameter::PMS, voice.pms);
+		manager.setLFOFMParameter(lfo, FMLFOParameter::AMS, voice.ams);
+		manager.setLFOFMParameter(lfo, FMLFOParameter::AM1, voice.ops[0].am);
+		manager.setLFOFMParameter(lfo, FMLFOParameter::AM2, voice.ops[1].am);
+		manager.setLFOFMParameter(lfo, FMLFOParameter::AM3, voice.ops[2].am);
+		manager.setLFOFMParameter(lfo, FMLFOParameter::AM4, voice.ops[3].am);
+	}
+
+	if (voice.hasArpeggio) {
+		const int arp = manager.findFirstAssignableArpeggioFM();
+		if (arp < 0) throw FileCorruptionError(type, pos.arpeggio);
+		inst->setArpeggioEnabled(FMOperatorType::All, true);
+		inst->setArpeggioNumber(FMOperatorType::All, arp);
+		manager.setArpeggioFMSequenceData(arp, 0, voice.arpeggioUnit);
+		manager.setArpeggioFMType(arp, SequenceType::Absolute);
+	}
+	return inst.release();
+}
+
+InstrumentADPCM* buildAdpcmInstrument(InstrumentsManager& manager, int instNum, const std::string& name,
+									  const std::vector<uint8_t>& adpcm, const SampleSettings& settings,
+									  FileType type)
+{
+	const int n = manager.findFirstAssignableSampleADPCM(0);
+	if (n < 0) throw FileCorruptionError(type, 0);
+	auto inst = std::make_unique<InstrumentADPCM>(instNum, name, &manager);
+	inst->setSampleNumber(n);
+	manager.storeSampleADPCMRawSample(n, adpcm);
+	manager.setSampleADPCMRootKeyNumber(n, settings.rootKey);
+	manager.setSampleADPCMRootDeltaN(n, settings.rootDeltaN);
+	if (settings.setRepeat) {
+		manager.setSampleADPCMRepeatEnabled(n, settings.repeat);
+		if (!adpcm.empty()) {
+			SampleRepeatRange range;
+			range.first = 0;
+			range.last = (adpcm.size() - 1) / 32;
+			manager.setSampleADPCMRepeatrange(n, range);
+		}
+	}
+	return inst.release();
+}
+
+std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm)
+{
+	std::vector<uint8_t> out((pcm.size() + 1) / 2, 0);
+	if (!pcm.empty()) codec::ymb_encode(pcm.data(), pcm.size(), out.data());
+	return out;
+}
+
+std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsManager>& manager)
+{
+	std::shared_ptr<InstrumentsManager> locked = manager.lock();
+	if (!locked) throw std::invalid_argument("instruments manager is gone");
+	return locked;
+}
+}
+}

@@ -1,0 +1,510 @@
+#include "io/ocm_io.h"
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include "io/file_corruption_error.h"
+#include "io/native_file.h"
+#include "io/version.h"
+#include "module/effect.h"
+#include "module/module.h"
+#include "instrument/instruments_manager.h"
+
+namespace io
+{
+namespace
+{
+const uint32_t MODULE_VERSION = 0x010601;
+const size_t MAX_SONGS = 255;
+const size_t MAX_BOOKMARKS = 255;
+const size_t MAX_KEY_SIGNATURES = 255;
+const size_t MAX_GROOVES = 256;
+const size_t MAX_GROOVE_SPEEDS = 255;
+const int MAX_SONG_GROOVE = 0x7F;  // the groove shares its byte with the tempo-mode bit
+const int NOTE_MIN = Step::NOTE_KEY_CUT;
+const int NOTE_MAX = 95;
+
+// Flags of a stored step, in field order.
+const uint16_t FLAG_NOTE = 1 << 0;
+const uint16_t FLAG_INSTRUMENT = 1 << 1;
+const uint16_t FLAG_VOLUME = 1 << 2;
+inline uint16_t flagEffectId(int k) { return static_cast<uint16_t>(1 << (3 + 2 * k)); }
+inline uint16_t flagEffectValue(int k) { return static_cast<uint16_t>(1 << (4 + 2 * k)); }
+
+[[noreturn]] void corrupt(size_t pos)
+{
+	throw FileCorruptionError(FileType::Module, pos);
+}
+
+// Level in dB as stored: tenths, truncated toward zero, in a signed byte.
+int storedLevel(double level)
+{
+	return static_cast<int>(level * 10.0);
+}
+
+// Refuses, before anything is written, a module whose counts or levels do not fit the
+// fields of the file: the reader could not follow what would be written instead.
+void checkSavable(const Module& mod)
+{
+	const auto tooMany = [](const std::string& what, size_t n, size_t max) {
+		if (n > max) {
+			throw std::length_error("Cannot save " + std::to_string(n) + " " + what
+									+ "; the module file holds at most " + std::to_string(max));
+		}
+	};
+	tooMany("songs", mod.getSongCount(), MAX_SONGS);
+	tooMany("grooves", mod.getGrooveCount(), MAX_GROOVES);
+	for (size_t g = 0; g < mod.getGrooveCount(); ++g) {
+		const size_t n = mod.getGroove(static_cast<int>(g)).size();
+		tooMany("speeds in groove " + std::to_string(g), n, MAX_GROOVE_SPEEDS);
+	}
+	for (size_t s = 0; s < mod.getSongCount(); ++s) {
+		const Song& song = mod.getSong(static_cast<int>(s));
+		const std::string where = " in song " + std::to_string(s);
+		tooMany("bookmarks" + where, song.getBookmarkSize(), MAX_BOOKMARKS);
+		tooMany("key signatures" + where, song.getKeySignatureSize(), MAX_KEY_SIGNATURES);
+		if (song.getGroove() < 0 || song.getGroove() > MAX_SONG_GROOVE) {
+			throw std::out_of_range("Cannot save groove number " + std::to_string(song.getGroove())
+									+ where + "; the module file holds 0 to 127");
+		}
+	}
+	if (mod.getMixerType() == MixerType::CUSTOM) {
+		const auto fits = [](const char* what, double level) {
+			const int v = storedLevel(level);
+			if (v < INT8_MIN || v > INT8_MAX) {
+				throw std::out_of_range(std::string("Cannot save the custom ") + what + " mixer level "
+										+ std::to_string(level) + " dB; the module file holds -12.8 to 12.7 dB");
+			}
+		};
+		fits("FM", mod.getCustomMixerFMLevel());
+		fits("SSG", mod.getCustomMixerSSGLevel());
+	}
+}
+
+void saveModuleSection(BinaryContainer& ctr, const Module& mod)
+{
+	const size_t lenPos = beginSection(ctr, "MODULE");
+	appendText(ctr, mod.getTitle());
+	appendText(ctr, mod.getAuthor());
+	appendText(ctr, mod.getCopyright());
+	appendText(ctr, mod.getComment());
+	ctr.appendUint32(mod.getTickFrequency());
+	ctr.appendUint32(static_cast<uint32_t>(mod.getStepHighlight1Distance()));
+	ctr.appendUint32(static_cast<uint32_t>(mod.getStepHighlight2Distance()));
+	ctr.appendUint8(static_cast<uint8_t>(mod.getMixerType()));
+	if (mod.getMixerType() == MixerType::CUSTOM) {
+		ctr.appendInt8(static_cast<int8_t>(storedLevel(mod.getCustomMixerFMLevel())));
+		ctr.appendInt8(static_cast<int8_t>(storedLevel(mod.getCustomMixerSSGLevel())));
+	}
+	fillLength32(ctr, lenPos);
+}
+
+void saveGrooveSection(BinaryContainer& ctr, const Module& mod)
+{
+	const size_t lenPos = beginSection(ctr, "GROOVE");
+	ctr.appendUint8(static_cast<uint8_t>(mod.getGrooveCount() - 1));
+	for (size_t g = 0; g < mod.getGrooveCount(); ++g) {
+		const std::vector<int> speeds = mod.getGroove(static_cast<int>(g));
+		ctr.appendUint8(static_cast<uint8_t>(g));
+		ctr.appendUint8(static_cast<uint8_t>(speeds.size()));
+		for (const int s : speeds) ctr.appendUint8(static_cast<uint8_t>(s));
+	}
+	fillLength32(ctr, lenPos);
+}
+
+void appendEffectId(BinaryContainer& ctr, const std::string& id)
+{
+	// Always two bytes, so that a malformed id cannot shift the fields behind it.
+	std::string two = id.substr(0, 2);
+	two.resize(2, '-');
+	ctr.appendString(two);
+}
+
+void saveStep(BinaryContainer& ctr, const Step& step, int row)
+{
+	ctr.appendUint8(static_cast<uint8_t>(row));
+	const size_t flagPos = ctr.size();
+	ctr.appendUint16(0);
+	uint16_t flags = 0;
+	if (step.getNoteNumber() != Step::NOTE_NONE) {
+		flags |= FLAG_NOTE;
+		ctr.appendInt8(static_cast<int8_t>(step.getNoteNumber()));
+	}
+	if (step.getInstrumentNumber() != -1) {
+		flags |= FLAG_INSTRUMENT;
+		ctr.appendUint8(static_cast<uint8_t>(step.getInstrumentNumber()));
+	}
+	if (step.getVolume() != -1) {
+		flags |= FLAG_VOLUME;
+		ctr.appendUint8(static_cast<uint8_t>(step.getVolume()));
+	}
+	for (int k = 0; k < Step::N_EFFECT; ++k) {
+		if (step.getEffectID(k) != Step::EFF_ID_NONE) {
+			flags |= flagEffectId(k);
+			appendEffectId(ctr, step.getEffectID(k));
+		}
+		if (step.getEffectValue(k) != -1) {
+			flags |= flagEffectValue(k);
+			ctr.appendUint8(static_cast<uint8_t>(step.getEffectValue(k)));
+		}
+	}
+	ctr.writeUint16(flagPos, flags);
+}
+
+void saveTrack(BinaryContainer& ctr, const Track& track)
+{
+	ctr.appendUint8(static_cast<uint8_t>(track.getAttribute().number));
+	const size_t lenPos = appendLengthPlaceholder32(ctr);
+	const size_t orders = track.getOrderSize();
+	ctr.appendUint8(static_cast<uint8_t>(orders - 1));
+	for (size_t o = 0; o < orders; ++o) {
+		ctr.appendUint8(static_cast<uint8_t>(track.getOrderInfo(static_cast<int>(o)).pattern));
+	}
+	ctr.appendUint8(static_cast<uint8_t>(track.getEffectDisplayWidth()));
+	for (const int p : track.getEditedPatternIndices()) {
+		const Pattern& pattern = track.getPattern(p);
+		ctr.appendUint8(static_cast<uint8_t>(p));
+		const size_t patLenPos = appendLengthPlaceholder32(ctr);
+		for (const int row : pattern.getEditedStepIndices()) saveStep(ctr, pattern.getStep(row), row);
+		fillLength32(ctr, patLenPos);
+	}
+	fillLength32(ctr, lenPos);
+}
+
+void saveSongSection(BinaryContainer& ctr, const Module& mod)
+{
+	const size_t lenPos = beginSection(ctr, "SONG");
+	ctr.appendUint8(static_cast<uint8_t>(mod.getSongCount()));
+	for (size_t s = 0; s < mod.getSongCount(); ++s) {
+		const Song& song = mod.getSong(static_cast<int>(s));
+		ctr.appendUint8(static_cast<uint8_t>(s));
+		const size_t songLenPos = appendLengthPlaceholder32(ctr);
+		appendText(ctr, song.getTitle());
+		ctr.appendUint32(static_cast<uint32_t>(song.getTempo()));
+		ctr.appendUint8(static_cast<uint8_t>((song.getGroove() & 0x7F) | (song.isUsedTempo() ? 0x80 : 0)));
+		ctr.appendUint32(static_cast<uint32_t>(song.getSpeed()));
+		ctr.appendUint8(static_cast<uint8_t>(song.getDefaultPatternSize() - 1));
+		ctr.appendUint8(static_cast<uint8_t>(song.getType()));
+
+		const std::vector<TrackAttribute> attribs = song.getTrackAttributes();
+		std::vector<int> hidden;
+		for (const auto& a : attribs) {
+			if (!song.getTrack(a.number).isVisible()) hidden.push_back(a.number);
+		}
+		ctr.appendUint8(static_cast<uint8_t>(hidden.size()));
+		for (const int t : hidden) ctr.appendUint8(static_cast<uint8_t>(t));
+
+		ctr.appendUint8(static_cast<uint8_t>(song.getBookmarkSize()));
+		for (size_t b = 0; b < song.getBookmarkSize(); ++b) {
+			const Bookmark bm = song.getBookmark(static_cast<int>(b));
+			appendText(ctr, bm.name);
+			ctr.appendUint8(static_cast<uint8_t>(bm.order));
+			ctr.appendUint8(static_cast<uint8_t>(bm.step));
+		}
+		ctr.appendUint8(static_cast<uint8_t>(song.getKeySignatureSize()));
+		for (size_t k = 0; k < song.getKeySignatureSize(); ++k) {
+			const KeySignature ks = song.getKeySignature(static_cast<int>(k));
+			ctr.appendUint8(static_cast<uint8_t>(ks.type));
+			ctr.appendUint8(static_cast<uint8_t>(ks.order));
+			ctr.appendUint8(static_cast<uint8_t>(ks.step));
+		}
+		for (const auto& a : attribs) saveTrack(ctr, song.getTrack(a.number));
+		fillLength32(ctr, songLenPos);
+	}
+	fillLength32(ctr, lenPos);
+}
+
+// What the song reader checks once every section is in: the song's groove must exist.
+struct SongGrooveRef
+{
+	size_t position;  // the groove byte
+};
+
+class ModuleReader
+{
+public:
+	ModuleReader(const BinaryContainer& ctr, Module& mod, uint32_t version)
+		: ctr_(ctr), mod_(mod), version_(version)
+	{
+	}
+
+	size_t readModuleSection(size_t pos);
+	size_t readGrooveSection(size_t pos);
+	size_t readSongSection(size_t pos);
+	// Checks that need every section read.
+	void finish() const;
+
+private:
+	const BinaryContainer& ctr_;
+	Module& mod_;
+	uint32_t version_;
+	std::unordered_map<int, SongGrooveRef> songGrooves_;
+
+	size_t readSong(size_t pos);
+	size_t readTrack(size_t pos, Song& song, std::vector<bool>& read, int& orderCount);
+	void readPattern(size_t pos, size_t end, Pattern& pattern, const TrackAttribute& attrib);
+};
+
+size_t ModuleReader::readModuleSection(size_t pos)
+{
+	const size_t end = pos + ctr_.readUint32(pos);
+	size_t p = pos + 4;
+	const auto text = [&](void (Module::*set)(const std::string&)) {
+		const std::string s = readText(ctr_, p);
+		if (!s.empty()) (mod_.*set)(s);
+	};
+	text(&Module::setTitle);
+	text(&Module::setAuthor);
+	text(&Module::setCopyright);
+	text(&Module::setComment);
+
+	const uint32_t tick = ctr_.readUint32(p);
+	if (tick == 0) corrupt(p);
+	mod_.setTickFrequency(tick);
+	p += 4;
+	const uint32_t hl1 = ctr_.readUint32(p);
+	if (hl1 == 0) corrupt(p);
+	mod_.setStepHighlight1Distance(hl1);
+	p += 4;
+	if (version_ > Version::toBCD(1, 0, 2)) {
+		const uint32_t hl2 = ctr_.readUint32(p);
+		if (hl2 == 0) corrupt(p);
+		mod_.setStepHighlight2Distance(hl2);
+		p += 4;
+	}
+	else {
+		mod_.setStepHighlight2Distance(static_cast<size_t>(hl1) * 4);
+	}
+
+	if (version_ >= Version::toBCD(1, 3, 0)) {
+		const uint8_t type = ctr_.readUint8(p);
+		if (type > static_cast<uint8_t>(MixerType::PC_8801_MKIISR)) corrupt(p);
+		mod_.setMixerType(static_cast<MixerType>(type));
+		++p;
+		if (mod_.getMixerType() == MixerType::CUSTOM) {
+			mod_.setCustomMixerFMLevel(ctr_.readInt8(p) / 10.0);
+			mod_.setCustomMixerSSGLevel(ctr_.readInt8(p + 1) / 10.0);
+		}
+	}
+	else {
+		mod_.setMixerType(MixerType::UNSPECIFIED);
+	}
+	return end;
+}
+
+size_t ModuleReader::readGrooveSection(size_t pos)
+{
+	const size_t end = pos + ctr_.readUint32(pos);
+	size_t p = pos + 4;
+	const size_t count = static_cast<size_t>(ctr_.readUint8(p)) + 1;
+	++p;
+	for (size_t i = 0; i < count; ++i) {
+		const int number = ctr_.readUint8(p);
+		// Groove 0 replaces the new module's default; the others come in ascending order.
+		if (number != 0 && static_cast<size_t>(number) != mod_.getGrooveCount()) corrupt(p);
+		const size_t len = ctr_.readUint8(p + 1);
+		if (len == 0) corrupt(p + 1);
+		std::vector<int> speeds(len);
+		for (size_t k = 0; k < len; ++k) speeds[k] = ctr_.readUint8(p + 2 + k);
+		if (number != 0) mod_.addGroove();
+		mod_.setGroove(number, speeds);
+		p += 2 + len;
+	}
+	return end;
+}
+
+size_t ModuleReader::readSongSection(size_t pos)
+{
+	const size_t end = pos + ctr_.readUint32(pos);
+	size_t p = pos + 4;
+	const size_t count = ctr_.readUint8(p);
+	++p;
+	for (size_t i = 0; i < count; ++i) p = readSong(p);
+	return end;
+}
+
+size_t ModuleReader::readSong(size_t pos)
+{
+	const int number = ctr_.readUint8(pos);
+	// Songs are numbered by their place: a number past the next free one would leave a
+	// song whose number is not its index.
+	if (static_cast<size_t>(number) > mod_.getSongCount()) corrupt(pos);
+	const size_t end = pos + 1 + ctr_.readUint32(pos + 1);
+	size_t p = pos + 5;
+	const std::string title = readText(ctr_, p);
+	const uint32_t tempo = ctr_.readUint32(p);
+	const uint8_t grooveByte = ctr_.readUint8(p + 4);
+	const size_t groovePos = p + 4;
+	const uint32_t speed = ctr_.readUint32(p + 5);
+	const size_t patternSize = static_cast<size_t>(ctr_.readUint8(p + 9)) + 1;
+	const uint8_t type = ctr_.readUint8(p + 10);
+	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(p + 11);
+	p += 11;
+
+	mod_.addSong(number, static_cast<SongType>(type), title, (grooveByte & 0x80) != 0,
+				 static_cast<int>(tempo), grooveByte & 0x7F, static_cast<int>(speed), patternSize);
+	Song& song = mod_.getSong(number);
+	songGrooves_[number] = { groovePos };
+
+	if (version_ >= Version::toBCD(1, 6, 0)) {
+		const size_t n = ctr_.readUint8(p++);
+		for (size_t k = 0; k < n; ++k) song.getTrack(ctr_.readUint8(p++)).setVisibility(false);
+	}
+	std::vector<size_t> bookmarkPositions;
+	if (version_ > Version::toBCD(1, 4, 0)) {
+		const size_t n = ctr_.readUint8(p++);
+		for (size_t k = 0; k < n; ++k) {
+			const std::string name = readText(ctr_, p);
+			bookmarkPositions.push_back(p);
+			song.addBookmark(name, ctr_.readUint8(p), ctr_.readUint8(p + 1));
+			p += 2;
+		}
+	}
+	if (version_ >= Version::toBCD(1, 6, 0)) {
+		const size_t n = ctr_.readUint8(p++);
+		for (size_t k = 0; k < n; ++k) {
+			const uint8_t ks = ctr_.readUint8(p);
+			if (ks >= KeySignature::TYPE_COUNT) corrupt(p);
+			song.addKeySignature(static_cast<KeySignature::Type>(ks), ctr_.readUint8(p + 1), ctr_.readUint8(p + 2));
+			p += 3;
+		}
+	}
+
+	std::vector<bool> read(song.getTrackCount(), false);
+	int orderCount = -1;
+	while (p < end) p = readTrack(p, song, read, orderCount);
+
+	if (version_ < Version::toBCD(1, 4, 0)) {
+		// The ADPCM track was not stored: it plays pattern 0 in every order.
+		Track& adpcm = song.getTrack(static_cast<int>(song.getTrackCount() - 1));
+		const size_t orders = song.getOrderSize();
+		for (size_t o = adpcm.getOrderSize(); o < orders; ++o) {
+			adpcm.insertOrderBelow(static_cast<int>(o - 1));
+			adpcm.registerPatternToOrder(static_cast<int>(o), 0);
+		}
+		adpcm.setEffectDisplayWidth(0);
+	}
+	// Playback steps every track through the same order rows.
+	const size_t orders = song.getOrderSize();
+	for (size_t t = 0; t < song.getTrackCount(); ++t) {
+		if (song.getTrack(static_cast<int>(t)).getOrderSize() != orders) corrupt(pos);
+	}
+	for (size_t k = 0; k < bookmarkPositions.size(); ++k) {
+		const Bookmark bm = song.getBookmark(static_cast<int>(k));
+		if (static_cast<size_t>(bm.order) >= orders) corrupt(bookmarkPositions[k]);
+		if (static_cast<size_t>(bm.step) >= song.getDefaultPatternSize()) corrupt(bookmarkPositions[k] + 1);
+	}
+	return end;
+}
+
+size_t ModuleReader::readTrack(size_t pos, Song& song, std::vector<bool>& read, int& orderCount)
+{
+	const int number = ctr_.readUint8(pos);
+	Track& track = song.getTrack(number);
+	// A second record of one track would pile its orders onto the first.
+	if (read[static_cast<size_t>(number)]) corrupt(pos);
+	read[static_cast<size_t>(number)] = true;
+	const size_t end = pos + 1 + ctr_.readUint32(pos + 1);
+	size_t p = pos + 5;
+
+	const int orders = ctr_.readUint8(p) + 1;
+	if (orderCount >= 0 && orders != orderCount) corrupt(p);
+	orderCount = orders;
+	++p;
+	track.registerPatternToOrder(0, ctr_.readUint8(p++));
+	for (int o = 1; o < orders; ++o) {
+		const int pattern = ctr_.readUint8(p++);
+		track.insertOrderBelow(o - 1);
+		track.registerPatternToOrder(o, pattern);
+	}
+	if (version_ > Version::toBCD(1, 2, 0)) track.setEffectDisplayWidth(ctr_.readUint8(p++));
+
+	const TrackAttribute attrib = track.getAttribute();
+	while (p < end) {
+		Pattern& pattern = track.getPattern(ctr_.readUint8(p));
+		const size_t patEnd = p + 1 + ctr_.readUint32(p + 1);
+		readPattern(p + 5, patEnd, pattern, attrib);
+		p = patEnd;
+	}
+	return end;
+}
+
+void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const TrackAttribute& attrib)
+{
+	const bool oldFMNotes = version_ < Version::toBCD(1, 0, 2);
+	const bool invertedNoisePitch = version_ <= Version::toBCD(1, 3, 0);
+	size_t p = pos;
+	while (p < end) {
+		Step& step = pattern.getStep(ctr_.readUint8(p));
+		const uint16_t flags = ctr_.readUint16(p + 1);
+		p += 3;
+		if (flags & FLAG_NOTE) {
+			int note = ctr_.readInt8(p);
+			if (oldFMNotes && attrib.number >= 0 && attrib.number <= 5 && note >= 0 && note <= 83) note += 12;
+			if (note < NOTE_MIN || note > NOTE_MAX) corrupt(p);
+			step.setNoteNumber(note);
+			++p;
+		}
+		if (flags & FLAG_INSTRUMENT) step.setInstrumentNumber(ctr_.readUint8(p++));
+		if (flags & FLAG_VOLUME) step.setVolume(ctr_.readUint8(p++));
+		for (int k = 0; k < Step::N_EFFECT; ++k) {
+			const bool hasId = (flags & flagEffectId(k)) != 0;
+			if (hasId) {
+				step.setEffectID(k, ctr_.readString(p, 2));
+				p += 2;
+			}
+			if (flags & flagEffectValue(k)) {
+				int value = ctr_.readUint8(p++);
+				if (invertedNoisePitch && hasId && value <= 31
+						&& effect_utils::validateEffectId(attrib.source, step.getEffectID(k)) == EffectType::NoisePitch) {
+					value = 31 - value;
+				}
+				step.setEffectValue(k, value);
+			}
+		}
+	}
+}
+
+void ModuleReader::finish() const
+{
+	for (const auto& entry : songGrooves_) {
+		const Song& song = mod_.getSong(entry.first);
+		if (static_cast<size_t>(song.getGroove()) >= mod_.getGrooveCount()) corrupt(entry.second.position);
+	}
+}
+}
+
+OcmIO::OcmIO() : AbstractModuleIO("ocm", "OrrisComposer module", true, true) {}
+
+void OcmIO::save(BinaryContainer& container, std::weak_ptr<Module> mod,
+				 std::weak_ptr<InstrumentsManager> instMan) const
+{
+	std::shared_ptr<Module> m = mod.lock();
+	std::shared_ptr<InstrumentsManager> im = instMan.lock();
+	if (!m || !im) throw std::invalid_argument("No module to save");
+	checkSavable(*m);
+
+	appendNativeHeader(container, MODULE_MAGIC, MODULE_VERSION);
+	saveModuleSection(container, *m);
+	saveGrooveSection(container, *m);
+	saveSongSection(container, *m);
+	finishNativeFile(container);
+}
+
+void OcmIO::load(const BinaryContainer& container, std::weak_ptr<Module> mod,
+				 std::weak_ptr<InstrumentsManager> instMan) const
+{
+	std::shared_ptr<Module> m = mod.lock();
+	std::shared_ptr<InstrumentsManager> im = instMan.lock();
+	if (!m || !im) throw std::invalid_argument("No module to load into");
+	const NativeFileHeader header = readNativeHeader(container, MODULE_MAGIC, MODULE_VERSION, FileType::Module);
+	ModuleReader reader(container, *m, header.version);
+	const SectionTable sections = {
+		{ "MODULE  ", [&](size_t pos, uint32_t) { return reader.readModuleSection(pos); } },
+		{ "GROOVE  ", [&](size_t pos, uint32_t) { return reader.readGrooveSection(pos); } },
+		{ "SONG    ", [&](size_t pos, uint32_t) { return reader.readSongSection(pos); } },
+	};
+	walkSections(container, header, sections, FileType::Module);
+	reader.finish();
+}
+}

@@ -1,0 +1,518 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include "instrument/instruments_manager.h"
+#include "io/file_corruption_error.h"
+#include "io/file_version_error.h"
+#include "io/native_file.h"
+#include "io/ocm_io.h"
+#include "io/version.h"
+#include "module/module.h"
+
+namespace
+{
+using Bytes = io::BinaryContainer;
+
+struct Fresh
+{
+	std::shared_ptr<Module> mod = std::make_shared<Module>();
+	std::shared_ptr<InstrumentsManager> inst = std::make_shared<InstrumentsManager>(true);
+};
+
+Bytes save(const Fresh& f)
+{
+	Bytes c;
+	io::OcmIO().save(c, f.mod, f.inst);
+	return c;
+}
+
+Fresh load(const Bytes& c)
+{
+	Fresh f;
+	io::OcmIO().load(c, f.mod, f.inst);
+	return f;
+}
+
+void fillSong(Song& song, int seed)
+{
+	song.setTitle("song " + std::to_string(seed));
+	for (int o = 1; o < 3 + seed; ++o) song.insertOrderBelow(o - 1);
+	for (size_t t = 0; t < song.getTrackCount(); ++t) {
+		Track& track = song.getTrack(static_cast<int>(t));
+		track.registerPatternToOrder(1, static_cast<int>(t % 4) + 1);
+		track.setEffectDisplayWidth(t % 4);
+		Pattern& pat = track.getPattern(static_cast<int>(t % 4) + 1);
+		Step& s = pat.getStep(static_cast<int>(t));
+		s.setNoteNumber(static_cast<int>((t * 7 + seed) % 96));
+		s.setInstrumentNumber(static_cast<int>(t % 3));
+		s.setVolume(static_cast<int>(t * 5));
+		s.setEffectID(0, "0A");
+		s.setEffectValue(0, 0x12);
+		s.setEffectValue(2, 7);  // a value without an id
+		s.setEffectID(3, "0B");  // an id without a value
+		pat.getStep(63).setNoteNumber(Step::NOTE_KEY_OFF);
+		track.getPattern(0).getStep(0).setNoteNumber(Step::NOTE_ECHO2);
+	}
+	song.getTrack(2).setVisibility(false);
+	song.getTrack(static_cast<int>(song.getTrackCount() - 1)).setVisibility(false);
+	song.addBookmark("intro", 0, 4);
+	song.addBookmark("", 1, 63);
+	song.addKeySignature(KeySignature::Bb, 1, 0);
+	song.addKeySignature(KeySignature::C, 0, 0);
+}
+
+// A module that exercises every stored field of the song side.
+Fresh fullModule()
+{
+	Fresh f;
+	Module& m = *f.mod;
+	m.setTitle("T\xC3\xADtulo");
+	m.setAuthor("author");
+	m.setCopyright("(c) 2026");
+	m.setComment("line 1\nline 2");
+	m.setTickFrequency(120);
+	m.setStepHighlight1Distance(3);
+	m.setStepHighlight2Distance(12);
+	m.setMixerType(MixerType::CUSTOM);
+	m.setCustomMixerFMLevel(-3.5);
+	m.setCustomMixerSSGLevel(2.2);
+	m.setGroove(0, { 3, 4, 5 });
+	m.addGroove();
+	m.setGroove(1, { 9 });
+	m.addSong(0, SongType::Standard, "", false, 140, 1, 3, 64);
+	m.addSong(1, SongType::FM3chExpanded, "", true, 90, 0, 6, 32);
+	fillSong(m.getSong(0), 0);
+	fillSong(m.getSong(1), 1);
+	return f;
+}
+
+TEST(OcmModule, FullModuleRoundTripsByteIdentically)
+{
+	const Fresh original = fullModule();
+	const Bytes first = save(original);
+	const Fresh loaded = load(first);
+	const Bytes second = save(loaded);
+	EXPECT_EQ(first.toVector(), second.toVector());
+
+	// The bytes agreeing could also mean both saves dropped the same thing: look inside too.
+	const Module& a = *original.mod;
+	const Module& b = *loaded.mod;
+	EXPECT_EQ(b.getTitle(), a.getTitle());
+	EXPECT_EQ(b.getComment(), a.getComment());
+	EXPECT_EQ(b.getTickFrequency(), 120u);
+	EXPECT_EQ(b.getStepHighlight2Distance(), 12u);
+	EXPECT_EQ(b.getMixerType(), MixerType::CUSTOM);
+	EXPECT_DOUBLE_EQ(b.getCustomMixerFMLevel(), -3.5);
+	EXPECT_EQ(b.getGroove(0), (std::vector<int>{ 3, 4, 5 }));
+	EXPECT_EQ(b.getGroove(1), (std::vector<int>{ 9 }));
+	ASSERT_EQ(b.getSongCount(), 2u);
+	for (int s = 0; s < 2; ++s) {
+		SCOPED_TRACE("song " + std::to_string(s));
+		const Song& sa = a.getSong(s);
+		const Song& sb = b.getSong(s);
+		EXPECT_EQ(sb.getStyle(), sa.getStyle());
+		EXPECT_EQ(sb.getTitle(), sa.getTitle());
+		EXPECT_EQ(sb.isUsedTempo(), sa.isUsedTempo());
+		EXPECT_EQ(sb.getTempo(), sa.getTempo());
+		EXPECT_EQ(sb.getGroove(), sa.getGroove());
+		EXPECT_EQ(sb.getSpeed(), sa.getSpeed());
+		EXPECT_EQ(sb.getDefaultPatternSize(), sa.getDefaultPatternSize());
+		EXPECT_EQ(sb.getOrderSize(), sa.getOrderSize());
+		ASSERT_EQ(sb.getBookmarkSize(), 2u);
+		EXPECT_EQ(sb.getBookmark(1), sa.getBookmark(1));
+		ASSERT_EQ(sb.getKeySignatureSize(), sa.getKeySignatureSize());
+		for (size_t k = 0; k < sa.getKeySignatureSize(); ++k) {
+			EXPECT_EQ(sb.getKeySignature(static_cast<int>(k)), sa.getKeySignature(static_cast<int>(k)));
+		}
+		for (size_t t = 0; t < sa.getTrackCount(); ++t) {
+			const Track& ta = sa.getTrack(static_cast<int>(t));
+			const Track& tb = sb.getTrack(static_cast<int>(t));
+			EXPECT_EQ(tb.isVisible(), ta.isVisible()) << "track " << t;
+			EXPECT_EQ(tb.getEffectDisplayWidth(), ta.getEffectDisplayWidth()) << "track " << t;
+			for (size_t o = 0; o < sa.getOrderSize(); ++o) {
+				EXPECT_EQ(tb.getOrderInfo(static_cast<int>(o)), ta.getOrderInfo(static_cast<int>(o)));
+			}
+			for (int p : ta.getEditedPatternIndices()) {
+				for (int r : ta.getPattern(p).getEditedStepIndices()) {
+					EXPECT_EQ(tb.getPattern(p).getStep(r), ta.getPattern(p).getStep(r))
+						<< "track " << t << " pattern " << p << " row " << r;
+				}
+			}
+			EXPECT_EQ(tb.getEditedPatternIndices(), ta.getEditedPatternIndices()) << "track " << t;
+		}
+	}
+}
+
+TEST(OcmModule, StoresMixerLevelsInTruncatedTenths)
+{
+	struct Case { double level; double back; };
+	const Case cases[] = { { -3.5, -3.5 }, { 2.25, 2.2 }, { 12.7, 12.7 }, { -12.8, -12.8 }, { -0.05, 0.0 } };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.level));
+		Fresh f;
+		f.mod->setMixerType(MixerType::CUSTOM);
+		f.mod->setCustomMixerFMLevel(c.level);
+		f.mod->setCustomMixerSSGLevel(-c.level);
+		const Fresh back = load(save(f));
+		EXPECT_NEAR(back.mod->getCustomMixerFMLevel(), c.back, 1e-9);
+		EXPECT_NEAR(back.mod->getCustomMixerSSGLevel(), -c.back, 1e-9);
+	}
+}
+
+TEST(OcmModule, FullOrderListAndManyGroovesRoundTrip)
+{
+	Fresh f;
+	Song& song = f.mod->getSong(0);
+	for (int o = 1; o < 256; ++o) song.insertOrderBelow(o - 1);
+	for (int g = 1; g < 256; ++g) f.mod->addGroove();
+	f.mod->setGroove(255, { 1, 2 });
+	const Fresh back = load(save(f));
+	EXPECT_EQ(back.mod->getSong(0).getOrderSize(), 256u);
+	for (size_t t = 0; t < 16; ++t) EXPECT_EQ(back.mod->getSong(0).getTrack(static_cast<int>(t)).getOrderSize(), 256u);
+	EXPECT_EQ(back.mod->getGrooveCount(), 256u);
+	EXPECT_EQ(back.mod->getGroove(255), (std::vector<int>{ 1, 2 }));
+}
+
+TEST(OcmModule, RefusesOnSaveWhatItsFieldsCannotHold)
+{
+	struct Case { const char* name; std::function<void(Module&)> make; };
+	const Case cases[] = {
+		{ "256 songs", [](Module& m) { for (int s = 1; s < 256; ++s) m.addSong(SongType::Standard, ""); } },
+		{ "256 bookmarks", [](Module& m) { for (int b = 0; b < 256; ++b) m.getSong(0).addBookmark("b", 0, 0); } },
+		{ "256 key signatures", [](Module& m) {
+			Song& s = m.getSong(0);
+			for (int o = 1; o < 4; ++o) s.insertOrderBelow(o - 1);
+			for (int k = 1; k < 256; ++k) s.addKeySignature(KeySignature::C, k / 64, k % 64);
+		} },
+		{ "FM level 12.8 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerFMLevel(12.8); } },
+		{ "SSG level -12.9 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerSSGLevel(-12.9); } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Fresh f;
+		c.make(*f.mod);
+		Bytes out;
+		try {
+			io::OcmIO().save(out, f.mod, f.inst);
+			ADD_FAILURE() << "saved";
+		}
+		catch (const std::logic_error& e) {
+			EXPECT_NE(std::string(e.what()).find("Cannot save"), std::string::npos) << e.what();
+		}
+		EXPECT_EQ(out.size(), 0u);
+	}
+	// An unused custom level does not matter: it is not stored.
+	Fresh f;
+	f.mod->setCustomMixerFMLevel(40.0);
+	EXPECT_NO_THROW(save(f));
+}
+
+// Builds module files by hand in the layout of a given version.
+struct Writer
+{
+	uint32_t version;
+	Bytes c;
+
+	explicit Writer(uint32_t v) : version(v) { io::appendNativeHeader(c, io::MODULE_MAGIC, v); }
+
+	void moduleSection(uint32_t tick = 60, uint32_t hl1 = 4, uint32_t hl2 = 16, uint8_t mixer = 2)
+	{
+		size_t p = io::beginSection(c, "MODULE");
+		for (int k = 0; k < 4; ++k) io::appendText(c, "");
+		c.appendUint32(tick);
+		c.appendUint32(hl1);
+		if (version > 0x010002) c.appendUint32(hl2);
+		if (version >= 0x010300) c.appendUint8(mixer);
+		io::fillLength32(c, p);
+	}
+	void grooveSection(const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& grooves)
+	{
+		size_t p = io::beginSection(c, "GROOVE");
+		c.appendUint8(static_cast<uint8_t>(grooves.size() - 1));
+		for (const auto& g : grooves) {
+			c.appendUint8(g.first);
+			c.appendUint8(static_cast<uint8_t>(g.second.size()));
+			for (uint8_t s : g.second) c.appendUint8(s);
+		}
+		io::fillLength32(c, p);
+	}
+	// One song; body() appends the bookmark, key-signature and track parts.
+	struct SongSpec
+	{
+		uint8_t number = 0;
+		uint8_t grooveByte = 0x80;
+		uint8_t type = 0;
+		std::vector<std::pair<std::string, std::pair<uint8_t, uint8_t>>> bookmarks;
+		std::vector<std::array<uint8_t, 3>> keySignatures;
+		std::function<void(Writer&)> tracks;
+	};
+	void songSection(const std::vector<SongSpec>& songs)
+	{
+		size_t p = io::beginSection(c, "SONG");
+		c.appendUint8(static_cast<uint8_t>(songs.size()));
+		for (const SongSpec& s : songs) {
+			c.appendUint8(s.number);
+			size_t sp = io::appendLengthPlaceholder32(c);
+			io::appendText(c, "");
+			c.appendUint32(150);
+			c.appendUint8(s.grooveByte);
+			c.appendUint32(6);
+			c.appendUint8(63);
+			c.appendUint8(s.type);
+			if (version >= 0x010600) c.appendUint8(0);
+			if (version > 0x010400) {
+				c.appendUint8(static_cast<uint8_t>(s.bookmarks.size()));
+				for (const auto& b : s.bookmarks) {
+					io::appendText(c, b.first);
+					c.appendUint8(b.second.first);
+					c.appendUint8(b.second.second);
+				}
+			}
+			if (version >= 0x010600) {
+				c.appendUint8(static_cast<uint8_t>(s.keySignatures.size()));
+				for (const auto& k : s.keySignatures) for (uint8_t v : k) c.appendUint8(v);
+			}
+			if (s.tracks) s.tracks(*this);
+			io::fillLength32(c, sp);
+		}
+		io::fillLength32(c, p);
+	}
+	// A track with the given orders and one pattern 0 holding the given raw step records.
+	void track(uint8_t number, const std::vector<uint8_t>& orders, const std::vector<uint8_t>& steps = {})
+	{
+		c.appendUint8(number);
+		size_t tp = io::appendLengthPlaceholder32(c);
+		c.appendUint8(static_cast<uint8_t>(orders.size() - 1));
+		for (uint8_t o : orders) c.appendUint8(o);
+		if (version > 0x010200) c.appendUint8(0);
+		if (!steps.empty()) {
+			c.appendUint8(0);
+			size_t pp = io::appendLengthPlaceholder32(c);
+			for (uint8_t b : steps) c.appendUint8(b);
+			io::fillLength32(c, pp);
+		}
+		io::fillLength32(c, tp);
+	}
+	Bytes finish()
+	{
+		io::finishNativeFile(c);
+		return c;
+	}
+};
+
+TEST(OcmModule, UpgradesOlderVersionsWhileReading)
+{
+	// Step at row 0: flags note; note 60.
+	const std::vector<uint8_t> note60 = { 0, 0x01, 0x00, 60 };
+	const std::vector<uint8_t> keyOff = { 1, 0x01, 0x00, 0xFE };
+	// Effect 1 "0W" with value 5.
+	const std::vector<uint8_t> noise5 = { 0, 0x18, 0x00, '0', 'W', 0x05 };
+	// Effect 1 value 5 alone, effect 2 "0W" alone: the value is not the id's.
+	const std::vector<uint8_t> splitNoise = { 0, 0x30, 0x00, 0x05, '0', 'W' };
+
+	struct Case
+	{
+		const char* name;
+		uint32_t version;
+		std::function<void(Writer&)> tracks;
+		std::function<void(const Module&)> check;
+	};
+	const Case cases[] = {
+		{ "1.0.1 FM notes are 12 lower", 0x010001,
+		  [&](Writer& w) {
+			  std::vector<uint8_t> both = note60;
+			  both.insert(both.end(), keyOff.begin(), keyOff.end());
+			  w.track(0, { 0 }, both);
+			  w.track(6, { 0 }, note60);
+		  },
+		  [](const Module& m) {
+			  EXPECT_EQ(m.getSong(0).getTrack(0).getPattern(0).getStep(0).getNoteNumber(), 72);
+			  EXPECT_EQ(m.getSong(0).getTrack(0).getPattern(0).getStep(1).getNoteNumber(), Step::NOTE_KEY_OFF);
+			  EXPECT_EQ(m.getSong(0).getTrack(6).getPattern(0).getStep(0).getNoteNumber(), 60);
+			  EXPECT_EQ(m.getStepHighlight2Distance(), 16u);  // 4 x highlight 1
+		  } },
+		{ "1.0.2 notes as stored", 0x010002,
+		  [&](Writer& w) { w.track(0, { 0 }, note60); },
+		  [](const Module& m) { EXPECT_EQ(m.getSong(0).getTrack(0).getPattern(0).getStep(0).getNoteNumber(), 60); } },
+		{ "1.3.0 noise pitch inverted on SSG", 0x010300,
+		  [&](Writer& w) { w.track(6, { 0 }, noise5); w.track(0, { 0 }, noise5); w.track(7, { 0 }, splitNoise); },
+		  [](const Module& m) {
+			  EXPECT_EQ(m.getSong(0).getTrack(6).getPattern(0).getStep(0).getEffectValue(0), 26);
+			  EXPECT_EQ(m.getSong(0).getTrack(0).getPattern(0).getStep(0).getEffectValue(0), 5);  // FM: not noise
+			  EXPECT_EQ(m.getSong(0).getTrack(7).getPattern(0).getStep(0).getEffectValue(0), 5);
+			  EXPECT_EQ(m.getMixerType(), MixerType::PC_9821_PC_9801_86);
+		  } },
+		{ "1.3.1 noise pitch as stored", 0x010301,
+		  [&](Writer& w) { w.track(6, { 0 }, noise5); },
+		  [](const Module& m) { EXPECT_EQ(m.getSong(0).getTrack(6).getPattern(0).getStep(0).getEffectValue(0), 5); } },
+		{ "1.2.2 has no mixer", 0x010202, nullptr,
+		  [](const Module& m) { EXPECT_EQ(m.getMixerType(), MixerType::UNSPECIFIED); } },
+		{ "1.3.2 gets an ADPCM track of the song's orders", 0x010302,
+		  [&](Writer& w) { for (uint8_t t = 0; t < 15; ++t) w.track(t, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }); },
+		  [](const Module& m) {
+			  const Track& adpcm = m.getSong(0).getTrack(15);
+			  ASSERT_EQ(adpcm.getOrderSize(), 10u);
+			  for (int o = 0; o < 10; ++o) EXPECT_EQ(adpcm.getOrderInfo(o).pattern, 0);
+		  } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Writer w(c.version);
+		w.moduleSection();
+		Writer::SongSpec s;
+		s.tracks = c.tracks;
+		w.songSection({ s });
+		const Fresh f = load(w.finish());
+		c.check(*f.mod);
+	}
+}
+
+TEST(OcmModule, ReadsBookmarksAndKeySignaturesFromTheirVersions)
+{
+	struct Case { uint32_t version; size_t bookmarks; KeySignature::Type firstKey; };
+	const Case cases[] = {
+		{ 0x010400, 0, KeySignature::DEFAULT_TYPE },
+		{ 0x010401, 1, KeySignature::DEFAULT_TYPE },
+		{ 0x010500, 1, KeySignature::DEFAULT_TYPE },
+		{ 0x010600, 1, KeySignature::Fs },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.version));
+		Writer w(c.version);
+		Writer::SongSpec s;
+		s.bookmarks = { { "here", { 0, 3 } } };
+		s.keySignatures = { { { KeySignature::Fs, 0, 0 } } };
+		w.songSection({ s });
+		const Fresh f = load(w.finish());
+		const Song& song = f.mod->getSong(0);
+		EXPECT_EQ(song.getBookmarkSize(), c.bookmarks);
+		ASSERT_EQ(song.getKeySignatureSize(), 1u);
+		EXPECT_EQ(song.getKeySignature(0).type, c.firstKey);
+	}
+}
+
+TEST(OcmModule, KeepsTheNewModuleWithoutGrooveOrSongSections)
+{
+	Writer w(0x010601);
+	w.moduleSection(30);
+	const Fresh f = load(w.finish());
+	EXPECT_EQ(f.mod->getTickFrequency(), 30u);
+	EXPECT_EQ(f.mod->getGrooveCount(), 1u);
+	EXPECT_EQ(f.mod->getGroove(0), (std::vector<int>{ 6, 6 }));
+	EXPECT_EQ(f.mod->getSongCount(), 1u);
+}
+
+// Offsets of the fixtures below: header 24, "MODULE  " tag 8 + length 4 + 4 empty texts 16.
+const size_t MODULE_BODY = 24 + 12;
+const size_t TICK_POS = MODULE_BODY + 16;
+
+struct ErrorCase
+{
+	const char* name;
+	std::function<Bytes()> make;
+	size_t position;
+};
+
+// Offset of the first song record's number byte with a module section of version 1.6.1
+// and no groove section: module section 12 + 16 + 13, song tag 8, length 4, count 1.
+const size_t SONG0 = 24 + 41 + 13;
+// After the song number (1), length (4), title (4), tempo (4): the groove byte.
+const size_t SONG0_GROOVE = SONG0 + 13;
+const size_t SONG0_TYPE = SONG0 + 19;
+const size_t SONG0_AFTER_HEADER = SONG0 + 20;  // the hidden-track count
+
+Bytes withSong(Writer::SongSpec s)
+{
+	Writer w(0x010601);
+	w.moduleSection();
+	w.songSection({ s });
+	return w.finish();
+}
+
+TEST(OcmModule, RefusesValuesThatWouldBreakTheProgramLater)
+{
+	const ErrorCase cases[] = {
+		{ "tick frequency 0", [] { Writer w(0x010601); w.moduleSection(0); return w.finish(); }, TICK_POS },
+		{ "step highlight 1 of 0", [] { Writer w(0x010601); w.moduleSection(60, 0); return w.finish(); }, TICK_POS + 4 },
+		{ "step highlight 2 of 0", [] { Writer w(0x010601); w.moduleSection(60, 4, 0); return w.finish(); }, TICK_POS + 8 },
+		{ "mixer type 6", [] { Writer w(0x010601); w.moduleSection(60, 4, 16, 6); return w.finish(); }, TICK_POS + 12 },
+		{ "empty groove", [] { Writer w(0x010601); w.grooveSection({ { 0, { 6 } }, { 1, {} } }); return w.finish(); },
+		  24 + 12 + 1 + 3 + 1 },
+		{ "groove number skipping one", [] { Writer w(0x010601); w.grooveSection({ { 0, { 6 } }, { 2, { 6 } } }); return w.finish(); },
+		  24 + 12 + 1 + 3 },
+		{ "song number beyond the song count", [] { Writer::SongSpec s; s.number = 2; return withSong(s); }, SONG0 },
+		{ "song type 2", [] { Writer::SongSpec s; s.type = 2; return withSong(s); }, SONG0_TYPE + 1 },
+		{ "song groove outside the list", [] { Writer::SongSpec s; s.grooveByte = 0x81; return withSong(s); }, SONG0_GROOVE },
+		{ "key signature type 21", [] { Writer::SongSpec s; s.keySignatures = { { { 21, 0, 0 } } }; return withSong(s); },
+		  SONG0_AFTER_HEADER + 3 },
+		{ "bookmark at an order the song lacks", [] {
+			Writer::SongSpec s; s.bookmarks = { { "", { 1, 0 } } }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 6 },
+		{ "bookmark past the pattern size", [] {
+			Writer::SongSpec s; s.bookmarks = { { "", { 0, 64 } } }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 7 },
+		{ "tracks with unequal order counts", [] {
+			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0, 1 }); w.track(1, { 0 }); }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 3 + 7 + 5 },
+		{ "one track with more orders than the rest", [] {
+			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(3, { 0, 1 }); }; return withSong(s);
+		}, SONG0 },
+		{ "the same track twice", [] {
+			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }); w.track(0, { 0 }); }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 3 + 7 },
+		{ "note 96", [] {
+			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }, { 0, 1, 0, 96 }); }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 3 + 7 + 5 + 3 },
+		{ "note -8", [] {
+			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }, { 0, 1, 0, 0xF8 }); }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 3 + 7 + 5 + 3 },
+		{ "unknown section tag", [] {
+			Writer w(0x010601); io::fillLength32(w.c, io::beginSection(w.c, "SONGS")); return w.finish();
+		}, 24 },
+	};
+	for (const ErrorCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes bytes = c.make();
+		try {
+			load(bytes);
+			ADD_FAILURE() << "loaded";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getFileType(), io::FileType::Module);
+			EXPECT_EQ(e.getPosition(), c.position);
+		}
+	}
+}
+
+TEST(OcmModule, RejectsWrongMagicNewerVersionAndTruncation)
+{
+	Bytes good = save(fullModule());
+	{
+		std::vector<uint8_t> v = good.toVector();
+		v[3] ^= 0x20;
+		try {
+			load(Bytes(v));
+			ADD_FAILURE();
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getPosition(), 0u);
+		}
+	}
+	{
+		std::vector<uint8_t> v = good.toVector();
+		v[20] = 0x02;  // 1.6.2
+		EXPECT_THROW(load(Bytes(v)), io::FileVersionError);
+	}
+	// Cut anywhere, the reader fails cleanly: never a crash or a read past the data.
+	const std::vector<uint8_t> v = good.toVector();
+	for (size_t cut = 0; cut < v.size(); cut += 7) {
+		std::vector<uint8_t> part(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(cut));
+		Bytes b(part);
+		if (cut >= 20) b.writeUint32(16, static_cast<uint32_t>(v.size() - 16));  // claims the full length
+		EXPECT_ANY_THROW(load(b)) << "cut at " << cut;
+	}
+}
+}
