@@ -10,11 +10,9 @@ namespace io
 {
 namespace foreign
 {
-FMEnvelopeParameter opParam(int op, OpField field)
+FMEnvelopeParameter opParam(int op, FMOperatorParameter field)
 {
-	// Operator n's nine parameters lie at 2 + 9n + field; the SSG-EG switches at 38 + n.
-	if (field == OpField::SSGEG) return static_cast<FMEnvelopeParameter>(static_cast<int>(FMEnvelopeParameter::SSGEG1) + op);
-	return static_cast<FMEnvelopeParameter>(static_cast<int>(FMEnvelopeParameter::AR1) + 9 * op + static_cast<int>(field));
+	return FM_OP_PARAMS[op].at(field);
 }
 
 void clampVoice(FmVoice& voice)
@@ -52,16 +50,16 @@ InstrumentFM* buildFmInstrument(InstrumentsManager& manager, int instNum, const 
 	manager.setEnvelopeFMParameter(env, FMEnvelopeParameter::FB, voice.fb);
 	for (int n = 0; n < 4; ++n) {
 		const FmOperator& op = voice.ops[n];
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::AR), op.ar);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::DR), op.dr);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::SR), op.sr);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::RR), op.rr);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::SL), op.sl);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::TL), op.tl);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::KS), op.ks);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::ML), op.ml);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::DT), op.dt);
-		manager.setEnvelopeFMParameter(env, opParam(n, OpField::SSGEG), op.ssgeg);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::AR), op.ar);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::DR), op.dr);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::SR), op.sr);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::RR), op.rr);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::SL), op.sl);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::TL), op.tl);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::KS), op.ks);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::ML), op.ml);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::DT), op.dt);
+		manager.setEnvelopeFMParameter(env, opParam(n, FMOperatorParameter::SSGEG), op.ssgeg);
 	}
 
 	if (voice.hasLfo) {

@@ -7,6 +7,7 @@
 #include <vector>
 #include "instrument/fm_envelope_parameter.h"
 #include "io/file_type.h"
+#include "io/fm_io_tables.h"
 
 class InstrumentsManager;
 class InstrumentFM;
@@ -25,11 +26,7 @@ namespace foreign
 constexpr std::array<int, 4> FILE_OP_ORDER = { 0, 2, 1, 3 };
 
 // The envelope parameter of one operator field; op is 0-based.
-enum class OpField : int
-{
-	AR, DR, SR, RR, SL, TL, KS, ML, DT, SSGEG
-};
-FMEnvelopeParameter opParam(int op, OpField field);
+FMEnvelopeParameter opParam(int op, FMOperatorParameter field);
 
 // One FM operator as the chip takes it. ssgeg is -1 when off, else the shape 0-7.
 struct FmOperator
