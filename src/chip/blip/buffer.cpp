@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <tuple>
 
 namespace blip
 {
@@ -51,12 +53,37 @@ bool Buffer::setRates(double clockRate, double sampleRate)
 	// Cut-off in cycles per output sample: below half the lower rate, so downsampling does
 	// not alias and upsampling does not pass the images of the input's sample steps.
 	const double cutoff = kCutoffOfLowerRate * std::min(clockRate, sampleRate) / sampleRate;
-	buildKernel(normal_, cutoff, 10.0, 8.0);
-	buildKernel(fast_, cutoff, 6.0, 6.0);
-	maxHalfWidth_ = std::max(normal_.halfWidth, fast_.halfWidth);
+	normal_ = sharedKernel(cutoff, 10.0, 8.0);
+	fast_ = sharedKernel(cutoff, 6.0, 6.0);
+	maxHalfWidth_ = std::max(normal_->halfWidth, fast_->halfWidth);
 	buf_.assign(size_ + 2 * size_t(maxHalfWidth_) + 2, 0);
 	clear();
 	return true;
+}
+
+std::shared_ptr<const Buffer::Kernel> Buffer::sharedKernel(double cutoff, double zeroCrossings, double beta)
+{
+	struct Entry
+	{
+		double cutoff, zeroCrossings, beta;
+		std::weak_ptr<const Kernel> kernel;
+	};
+	static std::mutex mutex;
+	static std::vector<Entry> cache;
+	std::lock_guard<std::mutex> lock(mutex);
+	for (auto it = cache.begin(); it != cache.end();) {
+		auto k = it->kernel.lock();
+		if (!k) {
+			it = cache.erase(it);
+			continue;
+		}
+		if (std::tie(it->cutoff, it->zeroCrossings, it->beta) == std::tie(cutoff, zeroCrossings, beta)) return k;
+		++it;
+	}
+	auto k = std::make_shared<Kernel>();
+	buildKernel(*k, cutoff, zeroCrossings, beta);
+	cache.push_back({cutoff, zeroCrossings, beta, k});
+	return k;
 }
 
 void Buffer::buildKernel(Kernel& k, double cutoff, double zeroCrossings, double beta)
@@ -94,9 +121,21 @@ void Buffer::buildKernel(Kernel& k, double cutoff, double zeroCrossings, double 
 	}
 }
 
+namespace
+{
+// The kernel loop, built for the wider vector units where the processor has them.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void addScaled(int32_t* dst, const int32_t* row, size_t width, int32_t d)
+{
+	for (size_t m = 0; m < width; ++m) dst[m] += d * row[m];
+}
+}
+
 void Buffer::add(const Kernel& k, uint32_t time, int32_t delta)
 {
-	if (delta == 0 || factor_ == 0) return;
+	if (delta == 0 || factor_ == 0 || k.taps.empty()) return;
 	const uint64_t t = time;
 	if (t > (std::numeric_limits<uint64_t>::max() - offset_) / factor_) return;
 	const uint64_t x = offset_ + t * factor_;
@@ -113,17 +152,17 @@ void Buffer::add(const Kernel& k, uint32_t time, int32_t delta)
 	const int32_t* row = &k.taps[size_t(phase) * width];
 	int32_t* dst = &buf_[size_t(base)];
 	const int32_t d = std::clamp(delta, -65535, 65535);
-	for (size_t m = 0; m < width; ++m) dst[m] += d * row[m];
+	addScaled(dst, row, width, d);
 }
 
 void Buffer::addDelta(uint32_t time, int32_t delta)
 {
-	add(normal_, time, delta);
+	if (normal_) add(*normal_, time, delta);
 }
 
 void Buffer::addDeltaFast(uint32_t time, int32_t delta)
 {
-	add(fast_, time, delta);
+	if (fast_) add(*fast_, time, delta);
 }
 
 void Buffer::endFrame(uint32_t clocks)

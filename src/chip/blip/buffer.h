@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace blip
@@ -49,6 +50,9 @@ private:
 		std::vector<int32_t> taps;      // kPhases + 1 rows of 2 * halfWidth taps
 	};
 	static void buildKernel(Kernel& k, double cutoff, double zeroCrossings, double beta);
+	// Buffers at the same rates share one table, so it stays in cache while both channels
+	// and both chip parts render.
+	static std::shared_ptr<const Kernel> sharedKernel(double cutoff, double zeroCrossings, double beta);
 	void add(const Kernel& k, uint32_t time, int32_t delta);
 
 	size_t size_;
@@ -56,8 +60,8 @@ private:
 	int64_t integrator_ = 0;    // running level of the samples read so far, in kernel units
 	uint64_t factor_ = 0;       // output samples per clock, fixed point
 	uint64_t offset_ = 0;       // output position of clock 0 of the current frame, fixed point
-	Kernel normal_;
-	Kernel fast_;
+	std::shared_ptr<const Kernel> normal_;
+	std::shared_ptr<const Kernel> fast_;
 	int maxHalfWidth_ = 0;
 };
 }
