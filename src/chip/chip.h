@@ -12,7 +12,7 @@ class AbstractRegisterWriteLogger;
 
 // Base of a sound chip: output and internal rates, the per-part sample buffers and
 // resamplers, volumes, the chip lock and the optional register-write logger.
-// Part 0 is the FM part, part 1 the SSG part; channel 0 is left, 1 right.
+// Index 0 is the FM part, 1 the SSG part; channel 0 is left, 1 right.
 class Chip
 {
 public:

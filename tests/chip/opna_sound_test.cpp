@@ -205,7 +205,7 @@ TEST(OPNASound, ToneIsSeamlessWhateverTheBlockSizes)
 		fmSine(*a, 0xC0, 5, 1182);
 		fmSine(*b, 0xC0, 5, 1182);
 		Stereo whole = render(*a, 20000, 20000);
-		Stereo pieces = render(*b, 20000, 37);
-		EXPECT_EQ(whole.left, pieces.left);
+		Stereo split = render(*b, 20000, 37);
+		EXPECT_EQ(whole.left, split.left);
 	}
 }

@@ -101,10 +101,10 @@ TEST(BlipBuffer, BlockEdgesLeaveNoTrace)
 	for (const auto& c : kRateCases) {
 		SCOPED_TRACE(c.name);
 		auto whole = renderTone(c, 1000.0, 12000.0, 9000, {9000});
-		auto pieces = renderTone(c, 1000.0, 12000.0, 9000, {1, 37, 735, 2, 882, 100});
-		ASSERT_GE(pieces.size(), whole.size());
+		auto split = renderTone(c, 1000.0, 12000.0, 9000, {1, 37, 735, 2, 882, 100});
+		ASSERT_GE(split.size(), whole.size());
 		for (size_t i = 0; i < whole.size(); ++i) {
-			ASSERT_EQ(pieces[i], whole[i]) << "sample " << i;
+			ASSERT_EQ(split[i], whole[i]) << "sample " << i;
 		}
 	}
 }
