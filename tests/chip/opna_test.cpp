@@ -377,3 +377,23 @@ TEST(OPNA, LiveChipsAreCounted)
 	}
 	EXPECT_EQ(chip::OPNA::count(), before);
 }
+
+TEST(OPNA, CoreThatCannotStartLeavesASilentChip)
+{
+	struct FailingCore : FakeCore
+	{
+		using FakeCore::FakeCore;
+		int startDevice(int, int& rateSsg, uint32_t) override
+		{
+			rateSsg = 0;
+			return 0;
+		}
+	};
+	auto log = std::make_shared<CoreLog>();
+	chip::OPNA opna(std::make_unique<FailingCore>(log), kClock, 44100, 100, kDram,
+					std::make_unique<chip::BlipResampler>(), std::make_unique<chip::BlipResampler>(), nullptr);
+	opna.setMasterVolume(100);
+	std::vector<int16_t> out(2 * 735, 99);
+	EXPECT_TRUE(opna.mix(out.data(), 735)) << "the stream keeps running";
+	for (int16_t v : out) ASSERT_EQ(v, 0);
+}
