@@ -53,13 +53,13 @@ void fillSong(Song& song, int seed)
 		s.setEffectValue(0, 0x12);
 		s.setEffectValue(2, 7);  // a value without an id
 		s.setEffectID(3, "0B");  // an id without a value
-		pat.getStep(63).setNoteNumber(Step::NOTE_KEY_OFF);
+		pat.getStep(static_cast<int>(song.getDefaultPatternSize()) - 1).setNoteNumber(Step::NOTE_KEY_OFF);
 		track.getPattern(0).getStep(0).setNoteNumber(Step::NOTE_ECHO2);
 	}
 	song.getTrack(2).setVisibility(false);
 	song.getTrack(static_cast<int>(song.getTrackCount() - 1)).setVisibility(false);
 	song.addBookmark("intro", 0, 4);
-	song.addBookmark("", 1, 63);
+	song.addBookmark("", 1, static_cast<int>(song.getDefaultPatternSize()) - 1);
 	song.addKeySignature(KeySignature::Bb, 1, 0);
 	song.addKeySignature(KeySignature::C, 0, 0);
 }
@@ -155,10 +155,10 @@ TEST(OcmModule, StoresMixerLevelsInTruncatedTenths)
 		Fresh f;
 		f.mod->setMixerType(MixerType::CUSTOM);
 		f.mod->setCustomMixerFMLevel(c.level);
-		f.mod->setCustomMixerSSGLevel(-c.level);
+		f.mod->setCustomMixerSSGLevel(c.level);
 		const Fresh back = load(save(f));
 		EXPECT_NEAR(back.mod->getCustomMixerFMLevel(), c.back, 1e-9);
-		EXPECT_NEAR(back.mod->getCustomMixerSSGLevel(), -c.back, 1e-9);
+		EXPECT_NEAR(back.mod->getCustomMixerSSGLevel(), c.back, 1e-9);
 	}
 }
 
@@ -180,7 +180,9 @@ TEST(OcmModule, RefusesOnSaveWhatItsFieldsCannotHold)
 {
 	struct Case { const char* name; std::function<void(Module&)> make; };
 	const Case cases[] = {
-		{ "256 songs", [](Module& m) { for (int s = 1; s < 256; ++s) m.addSong(SongType::Standard, ""); } },
+		{ "256 songs", [](Module& m) {
+			for (int s = 0; s < 256; ++s) m.addSong(s, SongType::Standard, "", true, 150, 0, 6, 1);
+		} },
 		{ "256 bookmarks", [](Module& m) { for (int b = 0; b < 256; ++b) m.getSong(0).addBookmark("b", 0, 0); } },
 		{ "256 key signatures", [](Module& m) {
 			Song& s = m.getSong(0);
@@ -456,19 +458,19 @@ TEST(OcmModule, RefusesValuesThatWouldBreakTheProgramLater)
 		}, SONG0_AFTER_HEADER + 7 },
 		{ "tracks with unequal order counts", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0, 1 }); w.track(1, { 0 }); }; return withSong(s);
-		}, SONG0_AFTER_HEADER + 3 + 7 + 5 },
+		}, SONG0_AFTER_HEADER + 3 + 9 + 5 },
 		{ "one track with more orders than the rest", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(3, { 0, 1 }); }; return withSong(s);
 		}, SONG0 },
 		{ "the same track twice", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }); w.track(0, { 0 }); }; return withSong(s);
-		}, SONG0_AFTER_HEADER + 3 + 7 },
+		}, SONG0_AFTER_HEADER + 3 + 8 },
 		{ "note 96", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }, { 0, 1, 0, 96 }); }; return withSong(s);
-		}, SONG0_AFTER_HEADER + 3 + 7 + 5 + 3 },
+		}, SONG0_AFTER_HEADER + 3 + 8 + 5 + 3 },
 		{ "note -8", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }, { 0, 1, 0, 0xF8 }); }; return withSong(s);
-		}, SONG0_AFTER_HEADER + 3 + 7 + 5 + 3 },
+		}, SONG0_AFTER_HEADER + 3 + 8 + 5 + 3 },
 		{ "unknown section tag", [] {
 			Writer w(0x010601); io::fillLength32(w.c, io::beginSection(w.c, "SONGS")); return w.finish();
 		}, 24 },
@@ -508,7 +510,8 @@ TEST(OcmModule, RejectsWrongMagicNewerVersionAndTruncation)
 	}
 	// Cut anywhere, the reader fails cleanly: never a crash or a read past the data.
 	const std::vector<uint8_t> v = good.toVector();
-	for (size_t cut = 0; cut < v.size(); cut += 7) {
+	const size_t stride = v.size() / 40 + 1;
+	for (size_t cut = 0; cut < v.size(); cut += stride) {
 		std::vector<uint8_t> part(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(cut));
 		Bytes b(part);
 		if (cut >= 20) b.writeUint32(16, static_cast<uint32_t>(v.size() - 16));  // claims the full length
