@@ -179,8 +179,7 @@ void OPNAController::tickEvent(SoundSource src, int chInSrc)
 		tickEventSSG(ssg_[static_cast<size_t>(chInSrc)]);
 		break;
 	case SoundSource::ADPCM:
-		if (skipNextTickADPCM_) skipNextTickADPCM_ = false;
-		else tickEventADPCM();
+		tickEventADPCM();
 		break;
 	default:
 		break;

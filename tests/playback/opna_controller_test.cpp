@@ -64,7 +64,7 @@ TEST(OPNAControllerFrame, ResetClearsTheHistory)
 	EXPECT_EQ(std::count(h.begin(), h.end(), 0), 2048);
 }
 
-TEST(OPNAControllerFrame, ResetWritesTheInitialFmAndRhythmRegisters)
+TEST(OPNAControllerFrame, ResetWritesTheInitialRegisters)
 {
 	Traced t;
 	t.ctrl->reset();
@@ -74,6 +74,11 @@ TEST(OPNAControllerFrame, ResetWritesTheInitialFmAndRhythmRegisters)
 	EXPECT_EQ(w[1], (Write{0x27, 0x00}));
 	for (uint32_t a : {0xB4u, 0xB5u, 0xB6u, 0x1B4u, 0x1B5u, 0x1B6u})
 		EXPECT_EQ(t.log->valuesOf(a), std::vector<uint8_t>({0xC0})) << std::hex << a;
+	EXPECT_EQ(t.log->valuesOf(0x07), std::vector<uint8_t>({0xFF}));
+	EXPECT_EQ(t.log->valuesOf(0x06), std::vector<uint8_t>({0x00}));
+	EXPECT_EQ(t.log->valuesOf(0x100), std::vector<uint8_t>({0xA1}));
+	EXPECT_EQ(t.log->valuesOf(0x10C), std::vector<uint8_t>({0xFF}));
+	EXPECT_EQ(t.log->valuesOf(0x10D), std::vector<uint8_t>({0x1F}));
 	t.log->take();
 	t.ctrl->setMode(SongType::FM3chExpanded);
 	EXPECT_EQ(t.log->valuesOf(0x27), std::vector<uint8_t>({0x40}));
