@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 #include "instrument/abstract_instrument_property.h"
 #include "instrument/instrument_sequence_loop_root.h"
@@ -11,6 +12,10 @@
 
 // A shared sequence: units played one per tick, a loop tree over their positions and a release point.
 // The sequence always keeps at least one unit, and the loop root always ends at the last unit.
+//
+// The GUI thread edits a sequence while the audio thread's iterators step it, so every operation here and
+// every iterator step holds the sequence's own lock for the few reads or writes it makes. Loop objects
+// seen through getLoopRoot() are for reading; edit loops through the operations below.
 template <class Unit>
 class InstrumentSequenceProperty : public AbstractInstrumentProperty, public std::enable_shared_from_this<InstrumentSequenceProperty<Unit>>
 {
@@ -37,12 +42,14 @@ public:
 
 	bool isEdited() const override
 	{
+		std::lock_guard<std::mutex> lock(mutex);
 		return units.size() > 1 || units.front() != defaultUnit || loopRoot->hasInnerLoops()
 			|| release.getType() != InstrumentSequenceRelease::NoRelease;
 	}
 
 	void clearParameters() override
 	{
+		std::lock_guard<std::mutex> lock(mutex);
 		type = defaultType;
 		units.assign(1, defaultUnit);
 		loopRoot->removeAllInnerLoops();
@@ -53,6 +60,7 @@ public:
 	// A copy with its own loop tree and no users.
 	std::unique_ptr<InstrumentSequenceProperty> clone() const
 	{
+		std::lock_guard<std::mutex> lock(mutex);
 		auto copy = std::make_unique<InstrumentSequenceProperty>(getNumber(), defaultType, defaultUnit, blankUnit, maxValue);
 		copy->type = type;
 		copy->units = units;
@@ -61,14 +69,42 @@ public:
 		return copy;
 	}
 
-	SequenceType getType() const { return type; }
-	void setType(SequenceType t) { type = t; }
-	std::vector<Unit> getSequence() const { return units; }
-	std::size_t getSequenceSize() const { return units.size(); }
+	SequenceType getType() const
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return type;
+	}
+	void setType(SequenceType t)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		type = t;
+	}
+	std::vector<Unit> getSequence() const
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return units;
+	}
+	std::size_t getSequenceSize() const
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return units.size();
+	}
 	// A copy of the root whose inner loops are this sequence's own loop objects.
-	InstrumentSequenceLoopRoot getLoopRoot() const { return *loopRoot; }
-	InstrumentSequenceRelease getRelease() const { return release; }
-	void setRelease(const InstrumentSequenceRelease& r) { release = r; }
+	InstrumentSequenceLoopRoot getLoopRoot() const
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return *loopRoot;
+	}
+	InstrumentSequenceRelease getRelease() const
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return release;
+	}
+	void setRelease(const InstrumentSequenceRelease& r)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		release = r;
+	}
 	Unit getDefaultUnit() const { return defaultUnit; }
 	Unit getBlankUnit() const { return blankUnit; }
 	SequenceType getDefaultType() const { return defaultType; }
@@ -76,6 +112,7 @@ public:
 
 	void addSequenceUnit(const Unit& unit)
 	{
+		std::lock_guard<std::mutex> lock(mutex);
 		units.push_back(unit);
 		loopRoot->setEndPos(loopRoot->getEndPos() + 1);
 	}
@@ -83,6 +120,7 @@ public:
 	// Refused (false, nothing changed) for the last remaining unit.
 	bool removeSequenceUnit()
 	{
+		std::lock_guard<std::mutex> lock(mutex);
 		if (units.size() <= 1) return false;
 		units.pop_back();
 		if (loopRoot->getEndPos() != 0) loopRoot->setEndPos(loopRoot->getEndPos() - 1);
@@ -93,13 +131,30 @@ public:
 	// Throws std::out_of_range for a position outside the units.
 	void setSequenceUnit(int pos, const Unit& unit)
 	{
+		std::lock_guard<std::mutex> lock(mutex);
 		units.at(static_cast<std::size_t>(pos)) = unit;
 	}
 
-	bool addLoop(const InstrumentSequenceLoop& loop) { return loopRoot->addInnerLoop(loop); }
-	void removeLoop(int begin, int end) { loopRoot->removeInnerLoop(begin, end); }
-	bool changeLoop(int begin, int end, const InstrumentSequenceLoop& loop) { return loopRoot->changeInnerLoop(begin, end, loop); }
-	void clearLoops() { loopRoot->removeAllInnerLoops(); }
+	bool addLoop(const InstrumentSequenceLoop& loop)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return loopRoot->addInnerLoop(loop);
+	}
+	void removeLoop(int begin, int end)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		loopRoot->removeInnerLoop(begin, end);
+	}
+	bool changeLoop(int begin, int end, const InstrumentSequenceLoop& loop)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return loopRoot->changeInnerLoop(begin, end, loop);
+	}
+	void clearLoops()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		loopRoot->removeAllInnerLoops();
+	}
 
 	// The iterator shares ownership of this sequence, so replacing the table entry cannot leave it dangling.
 	// The sequence must be owned by a std::shared_ptr.
@@ -111,6 +166,8 @@ public:
 	// Equal by value: type, units, release and the whole loop tree; number and users do not count.
 	friend bool operator==(const InstrumentSequenceProperty& a, const InstrumentSequenceProperty& b)
 	{
+		if (&a == &b) return true;
+		std::scoped_lock lock(a.mutex, b.mutex);
 		return a.type == b.type && a.units == b.units && a.release == b.release && a.loopRoot->hasSameTree(*b.loopRoot);
 	}
 	friend bool operator!=(const InstrumentSequenceProperty& a, const InstrumentSequenceProperty& b)
@@ -127,6 +184,7 @@ private:
 	std::vector<Unit> units;
 	std::shared_ptr<InstrumentSequenceLoopRoot> loopRoot;
 	InstrumentSequenceRelease release;
+	mutable std::mutex mutex;
 };
 
 // Steps one sequence tick by tick. Every read is checked against the current units, so a sequence
@@ -140,10 +198,15 @@ public:
 	{
 	}
 
-	SequenceType type() const override { return property->type; }
+	SequenceType type() const override
+	{
+		std::lock_guard<std::mutex> lock(property->mutex);
+		return property->type;
+	}
 
 	Unit data() const override
 	{
+		std::lock_guard<std::mutex> lock(property->mutex);
 		if (position < 0 || position >= size()) return property->blankUnit;
 		Unit unit = property->units[static_cast<std::size_t>(position)];
 		if (isReleased) unit.data = static_cast<int>(unit.data * relativeRatio);
@@ -153,6 +216,7 @@ public:
 	int next() override
 	{
 		if (position == -1 || state == 0) return position;
+		std::lock_guard<std::mutex> lock(property->mutex);
 		position = loopStack.checkLoopEndAndNextPos(position);
 		loopStack.pushLoopsAtPos(position);
 		const InstrumentSequenceRelease& rel = property->release;
@@ -170,6 +234,7 @@ public:
 
 	int front() override
 	{
+		std::lock_guard<std::mutex> lock(property->mutex);
 		state = 1;
 		loopStack.clear();
 		isReleased = false;
@@ -185,6 +250,7 @@ public:
 
 	int release() override
 	{
+		std::lock_guard<std::mutex> lock(property->mutex);
 		isReleased = true;
 		loopStack.clear();
 		const InstrumentSequenceRelease& rel = property->release;

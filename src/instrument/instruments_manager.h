@@ -23,7 +23,9 @@
 //
 // Sequence iterators handed out here share ownership of their entry, so replacing entries
 // (clearAll, clean-up, deep clones) never leaves one dangling; the iterator keeps the old entry.
-// The manager takes no lock: callers keep GUI edits and audio-thread reads apart.
+// Each sequence locks itself, so editing one while playback steps it is safe. The manager itself takes
+// no lock: replacing slots or entries, and editing FM envelopes, LFOs and samples, while the audio
+// thread reads them is for the callers to keep apart.
 class InstrumentsManager
 {
 public:
