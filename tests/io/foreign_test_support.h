@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the tests of the foreign file readers: byte fixtures and a manager whose
 // properties of one kind are all taken.
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -123,5 +124,65 @@ inline bool withinChipRange(const OpValues& v)
 	return v.ar >= 0 && v.ar <= 31 && v.dr >= 0 && v.dr <= 31 && v.sr >= 0 && v.sr <= 31 && v.rr >= 0
 		   && v.rr <= 15 && v.sl >= 0 && v.sl <= 15 && v.tl >= 0 && v.tl <= 127 && v.ks >= 0 && v.ks <= 3
 		   && v.ml >= 0 && v.ml <= 15 && v.dt >= 0 && v.dt <= 7 && v.ssgeg >= -1 && v.ssgeg <= 7;
+}
+}
+
+#include "chip/emu/ymb_codec.h"
+#include "io/abstract_bank_io.h"
+#include "io/bank.h"
+#include "io/file_corruption_error.h"
+
+namespace foreign_test
+{
+// Decodes ADPCM-B bytes as the chip plays them, two samples per byte.
+inline std::vector<int16_t> decode(const std::vector<uint8_t>& adpcm)
+{
+	std::vector<int16_t> pcm(adpcm.size() * 2);
+	if (!adpcm.empty()) codec::ymb_decode(adpcm.data(), pcm.size(), pcm.data());
+	return pcm;
+}
+
+// Root-mean-square difference between the decoded sound and the source, over the source's length.
+inline double rmsError(const std::vector<int16_t>& decoded, const std::vector<int>& source)
+{
+	double sum = 0;
+	for (size_t i = 0; i < source.size(); ++i) {
+		const double d = decoded.at(i) - source[i];
+		sum += d * d;
+	}
+	return source.empty() ? 0 : std::sqrt(sum / source.size());
+}
+
+// The corruption position of a bank read, or SIZE_MAX (with a failure) when it succeeds.
+inline size_t bankCorruption(const io::AbstractBankIO& reader, const Bytes& b)
+{
+	try {
+		std::unique_ptr<AbstractBank> bank(reader.load(b.container()));
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getFileType(), io::FileType::Bank);
+		return e.getPosition();
+	}
+	ADD_FAILURE() << "no corruption error";
+	return SIZE_MAX;
+}
+
+// Takes an entry of a sample bank into a manager and checks what every sample bank sets.
+inline InstrumentADPCM* takeSample(const AbstractBank& bank, size_t index, InstrumentsManager& man,
+								   const std::shared_ptr<InstrumentsManager>& handle, int rootKey, int deltaN)
+{
+	AbstractInstrument* inst = bank.loadInstrument(index, handle, 3);
+	auto* a = dynamic_cast<InstrumentADPCM*>(inst);
+	EXPECT_NE(a, nullptr);
+	if (!a) { delete inst; return nullptr; }
+	const int s = a->getSampleNumber();
+	EXPECT_EQ(man.getSampleADPCMRootKeyNumber(s), rootKey);
+	EXPECT_EQ(man.getSampleADPCMRootDeltaN(s), deltaN);
+	const auto data = man.getSampleADPCMRawSample(s);
+	if (!data.empty()) {
+		EXPECT_EQ(man.getSampleADPCMRepeatRange(s).first, 0u);
+		EXPECT_EQ(man.getSampleADPCMRepeatRange(s).last, (data.size() - 1) / 32);
+	}
+	return a;
 }
 }
