@@ -489,3 +489,83 @@ TEST(FMSound, NoteSoundsAtItsPitchAndFadesAfterKeyOff)
 	const double late = rms(released, released.size() - 2048);
 	EXPECT_LT(late, early / 10.0) << "the release does not fade";
 }
+
+TEST_F(FMTrace, InstrumentSequencesOfEveryKindReachTheirRegisters)
+{
+	auto i = inst();
+	// Operator sequence AR1 with KS1 = 0.
+	const int ar = i->getOperatorSequenceNumber(P::AR1);
+	mgr.setOperatorSequenceFMSequenceData(P::AR1, ar, 0, 31);
+	mgr.addOperatorSequenceFMSequenceData(P::AR1, ar, 20);
+	mgr.addOperatorSequenceFMSequenceData(P::AR1, ar, 20);
+	mgr.addOperatorSequenceFMSequenceData(P::AR1, ar, 10);
+	mgr.setInstrumentFMOperatorSequenceEnabled(0, P::AR1, true);
+	// Relative pitch: +16 per tick.
+	const int pt = i->getPitchNumber(FMOperatorType::All);
+	mgr.setPitchFMType(pt, SequenceType::Relative);
+	mgr.setPitchFMSequenceData(pt, 0, 127);
+	mgr.addPitchFMSequenceData(pt, 127 + 16);
+	mgr.addPitchFMSequenceData(pt, 127 + 16);
+	mgr.setInstrumentFMPitchEnabled(0, FMOperatorType::All, true);
+	// Pan: right, left, both.
+	const int pan = i->getPanNumber();
+	mgr.setPanFMSequenceData(pan, 0, 1);
+	mgr.addPanFMSequenceData(pan, 2);
+	mgr.addPanFMSequenceData(pan, 3);
+	mgr.setInstrumentFMPanEnabled(0, true);
+
+	c.setInstrumentFM(0, i);
+	log.take();
+	c.keyOnFM(0, Note(48));
+	for (int k = 0; k < 3; ++k) c.tickEvent(SoundSource::FM, 0);
+	EXPECT_EQ(log.valuesOf(0x50), std::vector<uint8_t>({20, 10})) << "unchanged steps are rewritten";
+	EXPECT_EQ(log.valuesOf(0xB4), std::vector<uint8_t>({0x40, 0x80, 0xC0}));
+	EXPECT_EQ(pitchWords(log, 0xA4, 0xA0),
+			  std::vector<int>({fnumberOf(Note(48)), fnumberOf(Note(4, 0, 16)), fnumberOf(Note(4, 0, 32))}));
+
+	// Halted sequences write nothing more.
+	c.keyOnFM(0, Note(48));
+	c.haltSequencesFM(0);
+	log.take();
+	c.tickEvent(SoundSource::FM, 0);
+	c.tickEvent(SoundSource::FM, 0);
+	EXPECT_FALSE(log.wrote(0x50));
+	EXPECT_FALSE(log.wrote(0xB4));
+	EXPECT_TRUE(pitchWords(log, 0xA4, 0xA0).empty());
+}
+
+TEST_F(FMTrace, RelativeArpeggioAddsUpAndKeyOffRunsTheRelease)
+{
+	auto i = inst();
+	const int a = i->getArpeggioNumber(FMOperatorType::All);
+	mgr.setArpeggioFMType(a, SequenceType::Relative);
+	mgr.setArpeggioFMSequenceData(a, 0, 48);
+	mgr.addArpeggioFMSequenceData(a, 50);
+	mgr.addArpeggioFMSequenceData(a, 50);
+	mgr.addArpeggioFMSequenceData(a, 47);
+	mgr.setArpeggioFMRelease(a, InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 3));
+	mgr.setInstrumentFMArpeggioEnabled(0, FMOperatorType::All, true);
+	c.setInstrumentFM(0, i);
+	log.take();
+	c.keyOnFM(0, Note(48));
+	c.tickEvent(SoundSource::FM, 0);
+	c.tickEvent(SoundSource::FM, 0);
+	c.tickEvent(SoundSource::FM, 0);  // waits before the release point
+	c.keyOffFM(0);
+	EXPECT_EQ(pitchWords(log, 0xA4, 0xA0),
+			  std::vector<int>({fnumberOf(Note(48)), fnumberOf(Note(50)), fnumberOf(Note(52)), fnumberOf(Note(51))}));
+}
+
+TEST_F(FMTrace, OperatorMaskKeysOnOnlyEnabledOperatorsAndFollowsEdits)
+{
+	auto i = inst();
+	mgr.setEnvelopeFMOperatorEnabled(i->getEnvelopeNumber(), 1, false);
+	c.setInstrumentFM(1, i);
+	log.take();
+	c.keyOnFM(1, Note(48));
+	EXPECT_EQ(log.valuesOf(0x28), std::vector<uint8_t>({0xD1}));
+	log.take();
+	mgr.setEnvelopeFMOperatorEnabled(i->getEnvelopeNumber(), 3, false);
+	c.setInstrumentFMOperatorEnabled(i->getEnvelopeNumber(), 3);
+	EXPECT_EQ(log.valuesOf(0x28), std::vector<uint8_t>({0x51}));
+}
