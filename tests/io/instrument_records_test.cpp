@@ -356,3 +356,47 @@ TEST(InstrumentRecordsTest, EarlierInstrumentsStayAfterAFailure)
 	EXPECT_THROW(load(c, m, CURRENT), io::FileCorruptionError);
 	EXPECT_EQ(m->getInstrumentIndices(), std::vector<int>{ 3 });
 }
+
+TEST(InstrumentRecordsTest, DamagedSectionsRaiseOnlyFileErrors)
+{
+	auto src = makeManager();
+	auto fm = new InstrumentFM(1, "fm", src.get());
+	fm->setPanEnabled(true);
+	src->addInstrument(fm);
+	src->addInstrument(new InstrumentSSG(2, "ssg", src.get()));
+	src->addInstrument(new InstrumentADPCM(3, "adpcm", src.get()));
+	auto kit = new InstrumentDrumkit(4, "kit", src.get());
+	kit->setSampleEnabled(36, true);
+	kit->setSampleEnabled(40, true);
+	src->addInstrument(kit);
+	io::BinaryContainer good;
+	io::writeInstrumentSection(good, *src);
+	const std::vector<uint8_t> bytes = good.toVector();
+
+	uint32_t seed = 777;
+	auto rnd = [&seed] {
+		seed = seed * 1103515245u + 12345u;
+		return seed >> 8;
+	};
+	auto dst = makeManager();
+	int loaded = 0;
+	for (int round = 0; round < 400; ++round) {
+		std::vector<uint8_t> b = bytes;
+		const int flips = 1 + static_cast<int>(rnd() % 3);
+		for (int f = 0; f < flips; ++f) b[12 + rnd() % (b.size() - 12)] = static_cast<uint8_t>(rnd());
+		if (round % 5 == 0) b.resize(12 + rnd() % (b.size() - 12));
+		io::BinaryContainer c(b);
+		const uint32_t version = (round % 3 == 0) ? Version::toBCD(1, 0, 2) : CURRENT;
+		try {
+			load(c, dst, version);
+			++loaded;
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_LE(e.getPosition(), c.size()) << "round " << round;
+		}
+		catch (const std::out_of_range&) {
+		}
+	}
+	EXPECT_GT(loaded, 0);
+	for (int n : dst->getInstrumentIndices()) EXPECT_LT(n, 128);
+}

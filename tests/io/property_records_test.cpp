@@ -511,3 +511,57 @@ TEST(PropertyRecordsTest, ModuleSectionChecksGroups)
 		EXPECT_EQ(corruptionAt([&] { io::loadPropertySection(m, c, 8, Version::toBCD(1, 6, 1)); }), k.position);
 	}
 }
+
+TEST(PropertyRecordsTest, DamagedSectionsRaiseOnlyFileErrors)
+{
+	// A section holding every kind, then many copies with bytes flipped, cut or stretched:
+	// each must load or fail with a file error, never anything else (the sanitizers watch
+	// for out-of-bounds reads).
+	auto src = makeManager();
+	src->setEnvelopeFMParameter(1, FMEnvelopeParameter::AL, 3);
+	src->setLFOFMParameter(1, FMLFOParameter::FREQ, 2);
+	src->addArpeggioFMSequenceData(1, 50);
+	src->addArpeggioFMLoop(1, InstrumentSequenceLoop(0, 1, 2));
+	src->setArpeggioFMRelease(1, InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 1));
+	src->addWaveformSSGSequenceData(1, ExtUnit::makeShiftUnit(5, 2));
+	src->addEnvelopeSSGSequenceData(1, ExtUnit::makeRatioUnit(17, 1, 2));
+	src->addToneNoiseSSGSequenceData(1, 5);
+	src->addPanADPCMSequenceData(1, 1);
+	src->storeSampleADPCMRawSample(1, std::vector<uint8_t>(40, 0x77));
+	io::BinaryContainer good;
+	io::writeModulePropertySection(good, *src);
+	const std::vector<uint8_t> bytes = good.toVector();
+
+	uint32_t seed = 12345;
+	auto rnd = [&seed] {
+		seed = seed * 1103515245u + 12345u;
+		return seed >> 8;
+	};
+	auto dst = makeManager();
+	int loaded = 0;
+	for (int round = 0; round < 400; ++round) {
+		std::vector<uint8_t> b = bytes;
+		const int flips = 1 + static_cast<int>(rnd() % 4);
+		for (int f = 0; f < flips; ++f) {
+			const size_t at = 12 + rnd() % (b.size() - 12);
+			b[at] = (rnd() % 3 == 0) ? 0xFF : static_cast<uint8_t>(rnd());
+		}
+		if (round % 5 == 0) b.resize(12 + rnd() % (b.size() - 12));
+		io::BinaryContainer c(b);
+		if (round % 7 == 0) c.writeUint32(8, static_cast<uint32_t>(rnd() % (2 * b.size())));
+		const uint32_t version = (round % 3 == 0) ? Version::toBCD(1, 0, 0) : Version::toBCD(1, 6, 1);
+		try {
+			io::loadPropertySection(dst, c, 8, version);
+			++loaded;
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_LE(e.getPosition(), c.size()) << "round " << round;
+		}
+		catch (const std::out_of_range&) {
+		}
+		catch (const std::invalid_argument& e) {
+			EXPECT_STREQ(e.what(), "Invalid range") << "round " << round;
+		}
+	}
+	EXPECT_GT(loaded, 0);
+}
