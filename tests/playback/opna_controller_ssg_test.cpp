@@ -348,3 +348,62 @@ TEST(SSGSound, SquareAndTriangleSoundAtTheirPeriodsPitch)
 	const double expected = 1996800.0 / (512.0 * ep);
 	EXPECT_NEAR(toneFrequency(s), expected, expected * 0.01);
 }
+
+TEST_F(SSGTrace, PitchEffectsMoveThePeriodAndVolumeEffectsTheLevel)
+{
+	const int base = note_utils::calculateSSGSquareTP(A4.getPitchIndex(), 0);
+	const struct
+	{
+		const char* name;
+		void (*apply)(OPNAController&);
+		int period;
+	} pitch[] = {
+		{"transpose +1 then +2", [](OPNAController& c) { c.setTransposeEffectSSG(0, 1); c.setTransposeEffectSSG(0, 2); },
+		 note_utils::calculateSSGSquareTP(Note(4, 9, 96).getPitchIndex(), 0)},
+		{"detune one semitone", [](OPNAController& c) { c.setDetuneSSG(0, 32); },
+		 note_utils::calculateSSGSquareTP(Note(4, 10, 0).getPitchIndex(), 0)},
+		{"fine detune raises by shortening", [](OPNAController& c) { c.setFineDetuneSSG(0, 5); }, base - 5},
+	};
+	for (const auto& k : pitch) {
+		SCOPED_TRACE(k.name);
+		c.reset();
+		c.keyOnSSG(0, A4);
+		k.apply(c);
+		log.take();
+		c.tickEvent(SoundSource::SSG, 0);
+		EXPECT_EQ(period(0x00, 0x01), k.period);
+	}
+
+	c.reset();
+	c.setVolumeSSG(0, 10);
+	c.setVolumeSlideSSG(0, 2, false);
+	log.take();
+	c.keyOnSSG(0, A4);
+	c.tickEvent(SoundSource::SSG, 0);
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({8, 6, 4}));
+	c.setVolumeSlideSSG(0, 0, true);
+	c.setTremoloEffectSSG(0, 2, 4);
+	log.take();
+	for (int k = 0; k < 8; ++k) c.tickEvent(SoundSource::SSG, 0);
+	const auto levels = log.valuesOf(0x08);
+	ASSERT_FALSE(levels.empty());
+	EXPECT_NE(*std::min_element(levels.begin(), levels.end()), *std::max_element(levels.begin(), levels.end()))
+		<< "the tremolo does not move the level";
+}
+
+TEST_F(SSGTrace, TonePortamentoGlidesOnlyAfterAFirstNote)
+{
+	c.setPortamentoEffectSSG(0, 32, true);
+	log.take();
+	c.keyOnSSG(0, A4);
+	EXPECT_EQ(period(0x00, 0x01), 142) << "the first note after a reset glides";
+	log.take();
+	c.keyOnSSG(0, Note(4, 11, 0));  // two semitones up: two ticks
+	EXPECT_EQ(period(0x00, 0x01), note_utils::calculateSSGSquareTP(Note(4, 10, 0).getPitchIndex(), 0));
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(period(0x00, 0x01), note_utils::calculateSSGSquareTP(Note(4, 11, 0).getPitchIndex(), 0));
+	log.take();
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_FALSE(log.wrote(0x00)) << "the glide went past its note";
+}
