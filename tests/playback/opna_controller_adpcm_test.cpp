@@ -350,3 +350,25 @@ TEST(ADPCMSound, StoredSampleAndKitKeySoundAtTheirPitch)
 	EXPECT_NEAR(toneFrequency(sound), 250.0, 3.0);
 	EXPECT_GT(rms(sound), 500.0);
 }
+
+TEST_F(ADPCMTrace, EchoReferencesAndRetriggerRestartTheSample)
+{
+	auto inst = s.instrument(c, 0, std::vector<uint8_t>(64, 0), 60, 0x4000);
+	c.setInstrumentADPCM(inst);
+	c.keyOnADPCM(Note(60));
+	c.keyOnADPCM(Note(72));
+	log.take();
+	c.keyOnADPCM(2);
+	EXPECT_FALSE(log.wrote(0x100)) << "a missing echo note started the sample";
+	c.keyOnADPCM(1);
+	EXPECT_EQ(word(0x109, 0x10A), 0x4000);
+	EXPECT_EQ(c.getADPCMLatestNote(), Note(60));
+	log.take();
+	c.retriggerKeyOnADPCM(-55);
+	EXPECT_EQ(log.valuesOf(0x10B), std::vector<uint8_t>({200}));
+	EXPECT_EQ(log.valuesOf(0x100), std::vector<uint8_t>({0xA1, 0x21, 0xA0}));
+	c.keyOffADPCM();
+	log.take();
+	c.retriggerKeyOnADPCM(0);
+	EXPECT_TRUE(log.writes.empty()) << "a released note retriggered";
+}
