@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "chip/s98_logger.h"
 #include "chip/vgm_logger.h"
 #include "io/export_io.h"
 
@@ -286,4 +287,72 @@ TEST(S98WriterTest, TagTextsCannotBreakTheirLine)
 	EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
 	EXPECT_EQ(std::count(text.begin(), text.end(), '\0'), 1);
 	EXPECT_EQ(text.back(), '\0');
+}
+
+TEST(S98WriterTest, HeaderAgreesWithRecordedStream)
+{
+	for (int target : { 0x01, 0x24, 0x10 }) {
+		SCOPED_TRACE(target);
+		chip::S98Logger log(target);
+		log.recordRegisterChange(0x07, 0x38);
+		log.elapse(1);
+		log.recordRegisterChange(0x28, 0xF0);
+		log.elapse(300);
+		const uint32_t loopPoint = log.setLoopPoint();
+		const size_t before = log.getSampleLength();
+		log.recordRegisterChange(0x08, 0x0F);
+		log.recordRegisterChange(0x110, 0x01);
+		log.elapse(20000);
+		log.elapse(2);
+		const std::vector<uint8_t> data = log.getData();
+		const size_t total = log.getSampleLength();
+		io::S98Tag tag;
+		tag.title = "t";
+		io::BinaryContainer f;
+		io::writeS98(f, target, data, CLOCK, 1000, true, loopPoint, true, tag);
+
+		const uint32_t devices = f.readUint32(0x1C);
+		size_t pos = f.readUint32(0x14);
+		const size_t loopAt = f.readUint32(0x18);
+		bool loopOnBoundary = false;
+		bool ended = false;
+		uint64_t syncs = 0, afterLoop = 0;
+		while (pos < f.size()) {
+			if (pos == loopAt) loopOnBoundary = true;
+			const uint8_t cmd = f.readUint8(pos);
+			uint64_t wait = 0;
+			if (cmd == 0xFD) {
+				ended = true;
+				break;
+			}
+			else if (cmd == 0xFF) {
+				wait = 1;
+				++pos;
+			}
+			else if (cmd == 0xFE) {
+				uint64_t n = 0;
+				int shift = 0;
+				uint8_t b;
+				++pos;
+				do {
+					b = f.readUint8(pos++);
+					n |= uint64_t(b & 0x7F) << shift;
+					shift += 7;
+				} while (b & 0x80);
+				wait = n + 2;
+			}
+			else {
+				ASSERT_LT(cmd, 2 * devices) << "command for a device the header does not list, at " << pos;
+				pos += 3;
+			}
+			syncs += wait;
+			if (loopOnBoundary) afterLoop += wait;
+		}
+		ASSERT_TRUE(ended);
+		EXPECT_TRUE(loopOnBoundary);
+		EXPECT_EQ(syncs, total);
+		EXPECT_EQ(afterLoop, total - before);
+		EXPECT_EQ(f.readUint32(0x10), pos + 1);
+		EXPECT_EQ(f.readString(pos + 1, 5), "[S98]");
+	}
 }
