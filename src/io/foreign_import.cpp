@@ -124,3 +124,51 @@ std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsM
 }
 }
 }
+
+namespace io
+{
+namespace voice_records
+{
+void keep(const BinaryContainer& c, size_t id, size_t voiceAt, size_t nameAt, size_t maxName, Lists& lists)
+{
+	BinaryContainer voice = c.getSubcontainer(voiceAt, 25);
+	std::string name;
+	for (size_t i = 0; i < maxName; ++i) {
+		const char ch = c.readChar(nameAt + i);
+		if (ch == '\0') break;
+		name += ch;
+	}
+	bool empty = name.empty();
+	for (uint8_t b : voice) empty = empty && b == 0;
+	if (empty) return;
+	lists.ids.push_back(static_cast<int>(id));
+	lists.names.push_back(name);
+	lists.voices.push_back(std::move(voice));
+}
+
+foreign::FmVoice decode(const BinaryContainer& voice)
+{
+	if (voice.size() != 25) throw FileCorruptionError(FileType::Bank, 0);
+	foreign::FmVoice v;
+	for (int k = 0; k < 4; ++k) {
+		foreign::FmOperator& op = v.ops[foreign::FILE_OP_ORDER[k]];
+		const uint8_t dtml = voice.readUint8(k);
+		op.ml = dtml & 0x0F;
+		op.dt = (dtml >> 4) & 0x07;
+		op.tl = voice.readUint8(4 + k) & 0x7F;
+		const uint8_t ksar = voice.readUint8(8 + k);
+		op.ar = ksar & 0x1F;
+		op.ks = ksar >> 6;
+		op.dr = voice.readUint8(12 + k) & 0x1F;
+		op.sr = voice.readUint8(16 + k) & 0x1F;
+		const uint8_t slrr = voice.readUint8(20 + k);
+		op.rr = slrr & 0x0F;
+		op.sl = slrr >> 4;
+	}
+	const uint8_t fbal = voice.readUint8(24);
+	v.al = fbal & 0x07;
+	v.fb = (fbal >> 3) & 0x07;
+	return v;
+}
+}
+}

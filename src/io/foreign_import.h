@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "instrument/fm_envelope_parameter.h"
+#include "io/binary_container.h"
 #include "io/file_type.h"
 #include "io/fm_io_tables.h"
 
@@ -96,5 +97,27 @@ std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm);
 
 // Locks a manager handle; an expired one is a caller error.
 std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsManager>& manager);
+}
+}
+
+namespace io
+{
+// The 25-byte voice record that the PMD FF and MUCOM88 files share: six groups of four
+// register bytes (30, 40, 50, 60, 70, 80; operators 1, 3, 2, 4 within each) and the FB/AL byte.
+namespace voice_records
+{
+struct Lists
+{
+	std::vector<int> ids;
+	std::vector<std::string> names;
+	std::vector<BinaryContainer> voices;
+};
+
+// Appends record id when its voice bytes or its name (up to maxName bytes at nameAt, ended
+// early by a zero byte) hold anything. The caller has checked that the record lies inside c.
+void keep(const BinaryContainer& c, size_t id, size_t voiceAt, size_t nameAt, size_t maxName, Lists& lists);
+
+// The chip's view of the registers: bits the chip does not use are dropped. SSG-EG is off.
+foreign::FmVoice decode(const BinaryContainer& voice);
 }
 }

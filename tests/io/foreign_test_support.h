@@ -28,6 +28,7 @@ struct Bytes
 	Bytes& u24(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF); }
 	Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
 	Bytes& str(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
+	Bytes& append(const Bytes& o) { b.insert(b.end(), o.b.begin(), o.b.end()); return *this; }
 	// Writes at an absolute position, growing the fixture with zeros as needed.
 	Bytes& at(size_t pos, std::initializer_list<int> vs)
 	{
