@@ -4,7 +4,9 @@
 #include <unordered_map>
 #include <vector>
 #include "io/file_corruption_error.h"
+#include "io/instrument_records.h"
 #include "io/native_file.h"
+#include "io/property_records.h"
 #include "io/version.h"
 #include "module/effect.h"
 #include "module/module.h"
@@ -486,6 +488,8 @@ void OcmIO::save(BinaryContainer& container, std::weak_ptr<Module> mod,
 
 	appendNativeHeader(container, MODULE_MAGIC, MODULE_VERSION);
 	saveModuleSection(container, *m);
+	writeInstrumentSection(container, *im);
+	writeModulePropertySection(container, *im);
 	saveGrooveSection(container, *m);
 	saveSongSection(container, *m);
 	finishNativeFile(container);
@@ -501,6 +505,8 @@ void OcmIO::load(const BinaryContainer& container, std::weak_ptr<Module> mod,
 	ModuleReader reader(container, *m, header.version);
 	const SectionTable sections = {
 		{ "MODULE  ", [&](size_t pos, uint32_t) { return reader.readModuleSection(pos); } },
+		{ "INSTRMNT", [&](size_t pos, uint32_t v) { return loadInstrumentSection(im, container, pos, v); } },
+		{ "INSTPROP", [&](size_t pos, uint32_t v) { return loadPropertySection(im, container, pos, v); } },
 		{ "GROOVE  ", [&](size_t pos, uint32_t) { return reader.readGrooveSection(pos); } },
 		{ "SONG    ", [&](size_t pos, uint32_t) { return reader.readSongSection(pos); } },
 	};
