@@ -123,8 +123,17 @@ void Buffer::buildKernel(Kernel& k, double cutoff, double zeroCrossings, double 
 
 namespace
 {
-// The kernel loop, built for the wider vector units where the processor has them.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+// The kernel loop, built for the wider vector units where the processor has them. Not under
+// ThreadSanitizer: the clone resolver runs while the program is being loaded, before the
+// sanitizer's runtime is ready, and crashes there.
+#if defined(__SANITIZE_THREAD__)
+#define BLIP_NO_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BLIP_NO_CLONES
+#endif
+#endif
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(BLIP_NO_CLONES)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void addScaled(int32_t* dst, const int32_t* row, size_t width, int32_t d)
