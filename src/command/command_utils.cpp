@@ -1,0 +1,141 @@
+#include "command/command_utils.h"
+
+#include <charconv>
+#include <initializer_list>
+#include "instrument/instruments_manager.h"
+#include "module/effect.h"
+#include "module/step.h"
+
+namespace command_utils
+{
+CellKind cellKind(int column) noexcept
+{
+	switch (column) {
+	case 0: return CellKind::Note;
+	case 1: return CellKind::Instrument;
+	case 2: return CellKind::Volume;
+	default: return (column % 2) ? CellKind::EffectId : CellKind::EffectValue;
+	}
+}
+
+size_t calculateColumnSize(int beginTrack, int beginColumn, int endTrack, int endColumn)
+{
+	const long long n = static_cast<long long>(TRACK_COLUMN_COUNT) * (static_cast<long long>(endTrack) - beginTrack)
+						+ endColumn - beginColumn + 1;
+	return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+std::string getCellText(const Step& step, int column)
+{
+	switch (cellKind(column)) {
+	case CellKind::Note: return std::to_string(step.getNoteNumber());
+	case CellKind::Instrument: return std::to_string(step.getInstrumentNumber());
+	case CellKind::Volume: return std::to_string(step.getVolume());
+	case CellKind::EffectId: return step.getEffectID(effectIndex(column));
+	case CellKind::EffectValue: return std::to_string(step.getEffectValue(effectIndex(column)));
+	}
+	return std::string();
+}
+
+void setCellText(Step& step, int column, const std::string& text)
+{
+	switch (cellKind(column)) {
+	case CellKind::Note: step.setNoteNumber(std::stoi(text)); break;
+	case CellKind::Instrument: step.setInstrumentNumber(std::stoi(text)); break;
+	case CellKind::Volume: step.setVolume(std::stoi(text)); break;
+	case CellKind::EffectId: step.setEffectID(effectIndex(column), text); break;
+	case CellKind::EffectValue: step.setEffectValue(effectIndex(column), std::stoi(text)); break;
+	}
+}
+
+void eraseCell(Step& step, int column)
+{
+	switch (cellKind(column)) {
+	case CellKind::Note: step.setNoteNumber(-1); break;
+	case CellKind::Instrument: step.setInstrumentNumber(-1); break;
+	case CellKind::Volume: step.setVolume(-1); break;
+	case CellKind::EffectId: step.setEffectID(effectIndex(column), Step::EFF_ID_NONE); break;
+	case CellKind::EffectValue: step.setEffectValue(effectIndex(column), -1); break;
+	}
+}
+
+Vector2d<std::string> getPreviousCells(Song& song, size_t width, size_t height, int beginTrack,
+									   int beginColumn, int beginOrder, int beginStep)
+{
+	Vector2d<std::string> cells(height, width);
+	if (!width) return cells;
+	walkBlock(song, height, [width](size_t) { return width; }, beginTrack, beginColumn, beginOrder, beginStep,
+			  [&cells](size_t r, size_t k, Step& step, int column) { cells[r][k] = getCellText(step, column); });
+	return cells;
+}
+
+void restorePattern(Song& song, const Vector2d<std::string>& cells, int beginTrack,
+					int beginColumn, int beginOrder, int beginStep)
+{
+	walkBlock(song, cells.rowSize(), [&cells](size_t r) { return cells[r].size(); },
+			  beginTrack, beginColumn, beginOrder, beginStep,
+			  [&cells](size_t r, size_t k, Step& step, int column) { setCellText(step, column, cells[r][k]); });
+}
+
+bool parseCellNumber(const std::string& text, int& value) noexcept
+{
+	if (text.empty()) return false;
+	const char* first = text.data();
+	const char* last = first + text.size();
+	const auto res = std::from_chars(first, last, value);
+	return res.ec == std::errc() && res.ptr == last;
+}
+
+namespace
+{
+bool inRangeOrEmpty(int v, int lo, int hi) noexcept
+{
+	return v == -1 || (lo <= v && v <= hi);
+}
+
+bool isKnownEffectId(const std::string& id) noexcept
+{
+	if (id == Step::EFF_ID_NONE) return true;
+	if (id.size() != 2) return false;
+	for (SoundSource src : { SoundSource::FM, SoundSource::SSG, SoundSource::RHYTHM, SoundSource::ADPCM }) {
+		if (effect_utils::validateEffect(src, id, 0).type != EffectType::NoEffect) return true;
+	}
+	return false;
+}
+
+bool isValidCell(const std::string& text, int column) noexcept
+{
+	const CellKind kind = cellKind(column);
+	if (kind == CellKind::EffectId) return isKnownEffectId(text);
+	int v = 0;
+	if (!parseCellNumber(text, v)) return false;
+	switch (kind) {
+	case CellKind::Note: return Step::NOTE_KEY_CUT <= v && v <= 95;
+	case CellKind::Instrument: return inRangeOrEmpty(v, 0, 127);
+	default: return inRangeOrEmpty(v, 0, 255);
+	}
+}
+}
+
+bool isValidPastedBlock(const Vector2d<std::string>& cells, int beginColumn)
+{
+	if (beginColumn < 0 || beginColumn >= TRACK_COLUMN_COUNT) return false;
+	if (!cells.isRectangular()) return false;
+	for (const auto& row : cells) {
+		int column = beginColumn;
+		for (const auto& text : row) {
+			if (!isValidCell(text, column)) return false;
+			column = (column + 1) % TRACK_COLUMN_COUNT;
+		}
+	}
+	return true;
+}
+
+int instrumentForNoteEntry(const InstrumentsManager& manager, int currentInstrument, SoundSource trackSource)
+{
+	if (currentInstrument == -1) return -1;
+	const auto inst = manager.getInstrumentSharedPtr(currentInstrument);
+	if (!inst) return -1;
+	return inst->getSoundSource() == trackSource ? currentInstrument : -1;
+}
+}
