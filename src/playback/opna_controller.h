@@ -137,7 +137,7 @@ public:
 	bool isKeyOnFM(int ch) const;
 	bool isTonePortamentoFM(int ch) const;
 	bool enableFMEnvelopeReset(int ch) const;
-	// The newest note keyed on; C-0 (note 0) when none has been since the last reset.
+	// The newest note keyed on; Note(-1), which reads as C-0, when none has been since the last reset.
 	Note getFMLatestNote(int ch) const;
 
 	// ---- SSG (channel 0-2) ----------------------------------------------------------------
@@ -173,7 +173,7 @@ public:
 
 	bool isKeyOnSSG(int ch) const;
 	bool isTonePortamentoSSG(int ch) const;
-	// The newest note keyed on; C-0 (note 0) when none has been since the last reset.
+	// The newest note keyed on; Note(-1), which reads as C-0, when none has been since the last reset.
 	Note getSSGLatestNote(int ch) const;
 
 	// ---- Rhythm (drum 0-5) ----------------------------------------------------------------
@@ -226,7 +226,7 @@ public:
 
 	bool isKeyOnADPCM() const;
 	bool isTonePortamentoADPCM() const;
-	// The newest note keyed on; C-0 (note 0) when none has been since the last reset.
+	// The newest note keyed on; Note(-1), which reads as C-0, when none has been since the last reset.
 	Note getADPCMLatestNote() const;
 
 	// ---- Channel records ------------------------------------------------------------------
@@ -480,7 +480,8 @@ private:
 	void triggerSamplePlayADPCM(size_t startAddress, size_t stopAddress, bool isRepeated);
 	void stopSampleADPCM();
 	void startNoteSampleADPCM();
-	int kitKeyADPCM(bool withTranspose);
+	// The kit key of the sounding note with the transpose applied: its sample, pitch and pan play.
+	int kitKeyADPCM();
 	void writePitchADPCM();
 	void writePitchADPCMToRegister(int pitchDiff, int rootDeltaN);
 	void setRealVolumeADPCM();

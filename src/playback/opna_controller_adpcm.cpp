@@ -209,9 +209,9 @@ void OPNAController::stopSampleADPCM()
 	writeRegister(0x100, 0xA1);
 }
 
-int OPNAController::kitKeyADPCM(bool withTranspose)
+int OPNAController::kitKeyADPCM()
 {
-	const int t = withTranspose ? transposeADPCM_ / Note::SEMITONE_PITCH : 0;
+	const int t = transposeADPCM_ / Note::SEMITONE_PITCH;  // truncated toward zero
 	return std::clamp(baseNoteADPCM_.getNoteNumber() + t, 0, Note::NOTE_NUMBER_RANGE - 1);
 }
 
@@ -232,8 +232,7 @@ void OPNAController::startNoteSampleADPCM()
 		repeatable = refInstADPCM_->isSampleRepeatable();
 	}
 	else if (refInstKit_) {
-		// The key whose pitch and pan are in force is the key whose sample plays.
-		const int key = kitKeyADPCM(true);
+		const int key = kitKeyADPCM();
 		if (!refInstKit_->getSampleEnabled(key)) return;
 		flag = refInstKit_->getSampleRepeatFlag(key);
 		start = static_cast<size_t>(refInstKit_->getSampleStartAddress(key));
@@ -480,7 +479,7 @@ void OPNAController::runADPCMPass(int type, bool isNoteCut)
 		}
 	}
 	else if (refInstKit_) {
-		const int key = kitKeyADPCM(true);
+		const int key = kitKeyADPCM();
 		const bool enabled = refInstKit_->getSampleEnabled(key);
 		if (enabled && (hasStartRequestedKit_ || (refInstKit_->getSampleRepeatFlag(key) & 2))) {
 			writeRegister(0x100, 0xA1);
@@ -509,7 +508,7 @@ void OPNAController::writePitchADPCM()
 		writePitchADPCMToRegister(diff, refInstADPCM_->getSampleRootDeltaN());
 	}
 	else if (refInstKit_) {
-		const int key = kitKeyADPCM(true);
+		const int key = kitKeyADPCM();
 		if (refInstKit_->getSampleEnabled(key)) {
 			writePitchADPCMToRegister(refInstKit_->getPitch(key) * Note::SEMITONE_PITCH, refInstKit_->getSampleRootDeltaN(key));
 			hasStartRequestedKit_ = true;
@@ -552,7 +551,7 @@ void OPNAController::checkPanADPCM(int type)
 		wanted = (panItADPCM_.data().data * 64) & 0xFF;
 	}
 	else if (type == 1 && refInstKit_) {
-		const int key = kitKeyADPCM(true);
+		const int key = kitKeyADPCM();
 		if (!refInstKit_->getSampleEnabled(key)) return;
 		wanted = (refInstKit_->getPan(key) & 3) << 6;
 	}
