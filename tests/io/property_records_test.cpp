@@ -565,3 +565,22 @@ TEST(PropertyRecordsTest, DamagedSectionsRaiseOnlyFileErrors)
 	}
 	EXPECT_GT(loaded, 0);
 }
+
+TEST(PropertyRecordsTest, GroupsCarryTheirOwnCodeAndNumbers)
+{
+	// Banks file ADPCM pans under the SSG pitch code; the body stays a pan body.
+	auto m = makeManager();
+	m->addPanADPCMSequenceData(5, 1);
+	m->addPanADPCMSequenceData(9, 2);
+	io::BinaryContainer c;
+	io::appendPropertyGroup(c, io::PROPERTY_PITCH_SSG, io::PROPERTY_PAN_ADPCM, { 5, 9 }, *m);
+	io::appendPropertyGroup(c, io::PROPERTY_LFO_FM, io::PROPERTY_LFO_FM, {}, *m);
+	EXPECT_EQ(c.readUint8(0), io::PROPERTY_PITCH_SSG);
+	EXPECT_EQ(c.readUint8(1), 2);
+	EXPECT_EQ(c.readUint8(2), 5);
+	const size_t second = 3 + io::readPropertyBodyLength(c, 3, io::PROPERTY_PAN_ADPCM);
+	EXPECT_EQ(c.readUint8(second), 9);
+	auto d = makeManager();
+	EXPECT_EQ(io::readPropertyBody(c, second + 1, io::PROPERTY_PAN_ADPCM, 9, *d, Rules(), io::FileType::Bank), c.size());
+	EXPECT_EQ(values(d->getPanADPCMSequence(9)), values(m->getPanADPCMSequence(9)));
+}
