@@ -355,6 +355,8 @@ void PlaybackManager::stepDown()
 	else {
 		playOrderNum_ = nextReadOrder_;
 		playStepNum_ = nextReadStep_;
+		// Orders or rows removed since the next position was chosen may leave it outside.
+		checkValidPosition();
 	}
 	stepProcess();
 	if (!nextPosFixed_) findNextStep();
@@ -474,7 +476,9 @@ void PlaybackManager::tickProcess(int rest)
 
 	const int order = playOrderNum_;
 	const int stepNum = playStepNum_;
-	const bool canLookAhead = rest == 1 && nextReadOrder_ >= 0 && nextReadStep_ >= 0 && !(playState_ & PLAY_STEP);
+	// The next position may have left the song through an edit; it is put right at the boundary.
+	const bool canLookAhead = rest == 1 && nextReadOrder_ >= 0 && nextReadStep_ >= 0 && !(playState_ & PLAY_STEP)
+							  && nextReadStep_ < getPatternSizeFromOrderNumber(nextReadOrder_);
 	for (const TrackAttribute& attrib : songStyle_.trackAttribs) {
 		const Step& step = stepAt(attrib.number, order, stepNum);
 		const int ch = attrib.channelInSource;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "playback_rig.h"
@@ -143,21 +144,32 @@ TEST(PlaybackManagerTest, RetriggerKeysOnAgainEveryCycleWithinTheStep)
 	}
 }
 
-TEST(PlaybackManagerTest, NoteReleaseAndNoteCutCountTicksFromTheStep)
+// A release counts ticks from its step and runs on into steps without a note; a note cancels it.
+TEST(PlaybackManagerTest, NoteReleaseKeysOffAfterItsCount)
 {
-	auto mod = makeModule(1, 4);
-	mod->getSong(0).setSpeed(8);
-	Rig rig(mod);
-	rig.addFMInstrument(0);
-	setNote(*mod, FM1, 0, 0, 48, 0);
-	setEffect(*mod, FM1, 0, 0, 0, "0S", 3);
-	rig.pm->startPlayFromStart();
-	rig.run(8);
-	std::vector<long> keyOffs;
-	for (const auto& w : rig.writesTo(0x28)) {
-		if (w.value == 0x00 && w.tick > 0) keyOffs.push_back(w.tick);
+	struct Case { const char* name; int release; bool noteOnNextStep; std::vector<long> keyOffs; };
+	const Case cases[] = {
+		{ "0S 03 within the step", 3, false, { 3 } },
+		{ "0S 08 runs on into an empty step", 8, false, { 8 } },
+		{ "0S 08 is cancelled by the next note", 8, true, {} },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto mod = makeModule(1, 4);
+		Rig rig(mod);
+		rig.addFMInstrument(0);
+		setNote(*mod, FM1, 0, 0, 48, 0);
+		setEffect(*mod, FM1, 0, 0, 0, "0S", c.release);
+		if (c.noteOnNextStep) setNote(*mod, FM1, 0, 1, 50, 0);
+		rig.pm->startPlayFromStart();
+		rig.run(12);
+		std::vector<long> keyOffs;
+		for (const auto& w : rig.writesTo(0x28)) {
+			// Key-offs that are not part of a key-on on a step boundary.
+			if (w.value == 0x00 && w.tick % 6 != 0) keyOffs.push_back(w.tick);
+		}
+		EXPECT_EQ(keyOffs, c.keyOffs);
 	}
-	EXPECT_EQ(keyOffs, (std::vector<long>{ 3 }));
 }
 
 TEST(PlaybackManagerTest, TicksWhileStoppedRunTheChannelsAndPlayNothing)
@@ -215,4 +227,41 @@ TEST(PlaybackManagerTest, APositionOutsideTheSongMovesBackToTheStart)
 	ASSERT_FALSE(b.empty());
 	EXPECT_EQ(b.front().order, 0);
 	EXPECT_EQ(b.front().step, 0);
+}
+
+// The order after the playing one removed while it plays: play goes on from order 0.
+TEST(PlaybackManagerTest, RemovingTheNextOrderWhilePlayingKeepsPlaying)
+{
+	auto mod = makeModule(3, 2);
+	mod->getSong(0).setSpeed(2);
+	Rig rig(mod);
+	rig.addFMInstrument(0);
+	setNote(*mod, FM1, 1, 0, 48, 0);
+	rig.pm->startPlaySong(1);
+	rig.run(3);
+	EXPECT_EQ(rig.pm->getPlayingStepNumber(), 1);
+	mod->getSong(0).deleteOrder(2);
+	EXPECT_EQ(rig.run(6), (std::vector<Boundary>{ { 4, 0, 0 }, { 6, 0, 1 }, { 8, 1, 0 } }));
+	EXPECT_TRUE(rig.pm->isPlaySong());
+	EXPECT_EQ(rig.fmKeyOnTicks(0), (std::vector<long>{ 0, 8 }));
+}
+
+// In the FM3ch-expanded layout the four operator tracks of FM 3 each key their operator on.
+TEST(PlaybackManagerTest, ExpandedSongKeysTheOperatorsOfFM3FromTheirOwnTracks)
+{
+	auto mod = makeModule(1, 4, SongType::FM3chExpanded);
+	Rig rig(mod);
+	rig.addFMInstrument(0);
+	// Tracks 2-5 are FM 3 operators 1-4.
+	setNote(*mod, 2, 0, 0, 48, 0);
+	setNote(*mod, 5, 0, 1, 50, 0);
+	rig.pm->startPlayFromStart();
+	rig.run(12);
+	std::vector<long> fm3;
+	for (const auto& w : rig.writesTo(0x28)) {
+		if ((w.value & 0x07) == 2 && (w.value & 0xF0)) fm3.push_back(w.tick);
+	}
+	ASSERT_FALSE(fm3.empty());
+	EXPECT_EQ(fm3.front(), 0);
+	EXPECT_NE(std::find(fm3.begin(), fm3.end(), 6), fm3.end());
 }
