@@ -66,7 +66,7 @@ std::string diffSongs(const SongState& a, const SongState& b)
 			const PatternState& y = b.patterns[t][p];
 			os << "track " << t << " pattern " << p << ": ";
 			if (x.used != y.used) return os.str() + "use counts " + std::to_string(x.used) + " vs " + std::to_string(y.used);
-			if (x.size != y.size || x.storage != y.storage) return os.str() + "sizes differ";
+			if (x.size != y.size) return os.str() + "sizes differ";
 			for (size_t i = 0; i < std::max(x.steps.size(), y.steps.size()); ++i) {
 				if (i >= x.steps.size() || i >= y.steps.size() || x.steps[i].first != y.steps[i].first
 					|| x.steps[i].second != y.steps[i].second) {

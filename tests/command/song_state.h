@@ -9,7 +9,8 @@
 #include "module/module.h"
 
 // Everything a song edit may change, in a form that compares as a whole: every track's order
-// list and every pattern's use count, sizes and stored steps (blank steps left out).
+// list and every pattern's use count, size and stored steps. Blank steps are left out: a blank
+// step stored past the size is the same as none (growing a pattern adds blank steps).
 struct PatternState
 {
 	int used;
