@@ -569,3 +569,31 @@ TEST_F(FMTrace, OperatorMaskKeysOnOnlyEnabledOperatorsAndFollowsEdits)
 	c.setInstrumentFMOperatorEnabled(i->getEnvelopeNumber(), 3);
 	EXPECT_EQ(log.valuesOf(0x28), std::vector<uint8_t>({0x51}));
 }
+
+TEST(FMSound, Fm3chOperatorsSoundAtTheirOwnPitches)
+{
+	InstrumentsManager mgr(true);
+	FMVoice v;
+	v.al = 7;
+	for (auto& op : v.op) op[5] = 0;
+	auto inst = addFM(mgr, 0, v);
+	auto c = makeController();
+	c->setMode(SongType::FM3chExpanded);
+	for (int r : {2, 6, 7, 8}) c->setInstrumentFM(r, inst);
+	const struct
+	{
+		int record;
+		Note note;
+		double hz;
+	} cases[] = {{2, Note(4, 9, 0), 440.0}, {6, Note(5, 9, 0), 880.0}, {7, Note(3, 9, 0), 220.0}, {8, Note(4, 2, 0), 293.66}};
+	for (const auto& k : cases) {
+		SCOPED_TRACE("record " + std::to_string(k.record));
+		c->keyOnFM(k.record, k.note);
+		c->updateRegisterStates();
+		renderMono(*c, 4096);
+		EXPECT_NEAR(signal_measure::analyse(renderMono(*c, 16384), kRate).frequency, k.hz, k.hz * 0.005);
+		c->keyOffFM(k.record);
+		c->updateRegisterStates();
+		renderMono(*c, kRate / 2);
+	}
+}
