@@ -372,3 +372,28 @@ TEST_F(ADPCMTrace, EchoReferencesAndRetriggerRestartTheSample)
 	c.retriggerKeyOnADPCM(0);
 	EXPECT_TRUE(log.writes.empty()) << "a released note retriggered";
 }
+
+TEST_F(ADPCMTrace, AddressesAreRewrittenAfterAStoreAndOnlyTheNewestLoopStartMoves)
+{
+	auto looped = s.instrument(c, 0, std::vector<uint8_t>(32 * 8, 0), 60, 0x4000);  // blocks 0-7
+	s.mgr.setSampleADPCMRepeatEnabled(0, true);
+	ASSERT_TRUE(s.mgr.setSampleADPCMRepeatrange(0, SampleRepeatRange{4, 7}));
+	auto plain = s.instrument(c, 1, std::vector<uint8_t>(64, 0), 60, 0x4000);  // blocks 8-9
+
+	c.setInstrumentADPCM(looped);
+	c.keyOnADPCM(Note(60), true);
+	c.setInstrumentADPCM(plain);
+	c.keyOnADPCM(Note(60), true);
+	log.take();
+	c.tickEvent(SoundSource::ADPCM, 0);  // consumed by the live note
+	c.tickEvent(SoundSource::ADPCM, 0);
+	EXPECT_FALSE(log.wrote(0x102)) << "the older note's loop start moved the newer sample's start";
+
+	size_t a = 0;
+	size_t b = 0;
+	ASSERT_TRUE(c.storeSampleADPCM(std::vector<uint8_t>(32, 0), a, b));  // leaves 10 in the start register
+	log.take();
+	c.keyOnADPCM(Note(60));
+	EXPECT_EQ(word(0x102, 0x103), 8) << "the cached start address hid the stored sample's";
+	EXPECT_EQ(word(0x104, 0x105), 9);
+}
