@@ -303,3 +303,27 @@ TEST(PlaybackEffectsTest, ATickThatFailsStopsPlayInsteadOfThrowing)
 	EXPECT_FALSE(rig.pm->isPlaySong());
 	EXPECT_EQ(rig.pm->getPlayingOrderNumber(), -1);
 }
+
+TEST(PlaybackEffectsTest, VolumeSlideDirectionComesFromTheDigitThatIsSet)
+{
+	struct Case { const char* name; int value; int direction; };
+	const Case cases[] = {
+		{ "0A 50 slides up", 0x50, +1 },
+		{ "0A 05 slides down", 0x05, -1 },
+		{ "0A 55 does nothing", 0x55, 0 },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto mod = makeModule(1, 4);
+		Rig rig(mod);
+		rig.instMan->addInstrument(0, InstrumentType::SSG, "");
+		setNote(*mod, SSG1, 0, 0, 48, 0, 0x08);
+		setEffect(*mod, SSG1, 0, 0, 0, "0A", c.value);
+		rig.pm->startPlayFromStart();
+		rig.run(6);
+		// The slide moves the level away from the step's volume 8 from the step's first tick.
+		const int start = 8;
+		const int later = valueAt(rig, 0x08, 1) & 0x0F;
+		EXPECT_EQ((later > start) - (later < start), c.direction) << "level " << start << " -> " << later;
+	}
+}

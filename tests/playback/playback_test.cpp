@@ -265,3 +265,41 @@ TEST(PlaybackManagerTest, ExpandedSongKeysTheOperatorsOfFM3FromTheirOwnTracks)
 	EXPECT_EQ(fm3.front(), 0);
 	EXPECT_NE(std::find(fm3.begin(), fm3.end(), 6), fm3.end());
 }
+
+// One tick before a new FM note, an instrument that resets its envelope is keyed off instead
+// of ticked, unless the note slides in with a tone portamento.
+TEST(PlaybackManagerTest, EnvelopeResetTakesTheTickBeforeANewFMNote)
+{
+	struct Case
+	{
+		const char* name;
+		bool resetEnabled;
+		const char* id;
+		int value;
+		std::vector<long> resetTicks;
+	};
+	const Case cases[] = {
+		{ "reset on the last tick of the step before", true, nullptr, 0, { 5 } },
+		{ "a tone portamento of 00 still resets", true, "03", 0x00, { 5 } },
+		{ "a sliding tone portamento does not", true, "03", 0x05, {} },
+		{ "an instrument without envelope reset does not", false, nullptr, 0, {} },
+		{ "a delayed note resets one tick before it sounds", true, "0G", 2, { 7 } },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto mod = makeModule(1, 4);
+		Rig rig(mod);
+		rig.addFMInstrument(0);
+		rig.instMan->setInstrumentFMEnvelopeResetEnabled(0, FMOperatorType::All, c.resetEnabled);
+		setNote(*mod, FM1, 0, 0, 48, 0);
+		setNote(*mod, FM1, 0, 1, 50, 0);
+		if (c.id) setEffect(*mod, FM1, 0, 1, 0, c.id, c.value);
+		rig.pm->startPlayFromStart();
+		rig.run(12);
+		std::vector<long> resets;
+		for (const auto& w : rig.writesTo(0x28)) {
+			if (w.value == 0x00 && w.tick != 0 && w.tick != 6 && w.tick < 11) resets.push_back(w.tick);
+		}
+		EXPECT_EQ(resets, c.resetTicks);
+	}
+}
