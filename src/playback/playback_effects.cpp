@@ -86,6 +86,9 @@ void volumeSlide(int v, F slide)
 
 void PlaybackManager::storeEffect(SoundSource src, int ch, const Effect& eff)
 {
+	// Effect values are 00-FF; a negative one (only a damaged file holds it) would set counters
+	// that never reach their event.
+	if (eff.value < 0) return;
 	switch (eff.type) {
 	case EffectType::PositionJump:
 	case EffectType::SongEnd:

@@ -99,13 +99,15 @@ TEST(PlaybackManagerTest, NotesKeyOnAtTheirStepBoundariesForSeconds)
 
 TEST(PlaybackManagerTest, NoteDelayPostponesTheKeyOnWithinTheStep)
 {
+	constexpr int NO_DELAY = -1;
 	struct Case { const char* name; int delay; std::vector<long> keyOns; };
 	const Case cases[] = {
-		{ "no delay", -1, { 0, 6 } },
+		{ "no delay", NO_DELAY, { 0, 6 } },
 		{ "delay 0 plays at once", 0, { 0, 6 } },
 		{ "delay 2", 2, { 2, 6 } },
 		{ "delay 5, the last tick", 5, { 5, 6 } },
 		{ "delay as long as the step is dropped", 6, { 0, 6 } },
+		{ "a negative delay from a damaged file is dropped", -5, { 0, 6 } },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -113,7 +115,7 @@ TEST(PlaybackManagerTest, NoteDelayPostponesTheKeyOnWithinTheStep)
 		Rig rig(mod);
 		rig.addFMInstrument(0);
 		setNote(*mod, FM1, 0, 0, 48, 0);
-		if (c.delay >= 0) setEffect(*mod, FM1, 0, 0, 0, "0G", c.delay);
+		if (c.delay != NO_DELAY) setEffect(*mod, FM1, 0, 0, 0, "0G", c.delay);
 		setNote(*mod, FM1, 0, 1, 50, 0);
 		rig.pm->startPlayFromStart();
 		rig.run(12);
