@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include "instrument/instrument_adpcm.h"
+#include "instrument/instrument_drumkit.h"
+#include "instrument/instrument_fm.h"
+#include "instrument/instrument_ssg.h"
+#include "instrument/instruments_manager.h"
+#include "io/file_corruption_error.h"
+#include "io/file_version_error.h"
+#include "io/native_file.h"
+#include "io/oci_io.h"
+#include "io/property_records.h"
+#include "ocm_instrument_fixture.h"
+
+namespace
+{
+using Bytes = io::BinaryContainer;
+using O = FMOperatorType;
+
+Bytes save(const std::shared_ptr<InstrumentsManager>& m, int n)
+{
+	Bytes c;
+	io::OciIO().save(c, m, n);
+	return c;
+}
+
+template <class T>
+std::unique_ptr<T> load(const Bytes& c, const std::shared_ptr<InstrumentsManager>& m, int n = 100)
+{
+	std::unique_ptr<AbstractInstrument> inst(io::OciIO().load(c, "file name", m, n));
+	auto* typed = dynamic_cast<T*>(inst.get());
+	if (!typed) throw std::logic_error("wrong kind");
+	inst.release();
+	return std::unique_ptr<T>(typed);
+}
+
+std::shared_ptr<InstrumentsManager> filled()
+{
+	auto m = std::make_shared<InstrumentsManager>(true);
+	fixture::fillInstruments(*m);
+	return m;
+}
+
+TEST(OciInstrument, WritesFMArpeggioIndicesAndGivesEachStoredArpeggioItsOwnNumber)
+{
+	auto m = filled();
+	const Bytes file = save(m, fixture::FM_LEAD);
+	const size_t data = 41 + 4;  // name "lead"
+	const std::vector<uint8_t> arpIndices = { 0, 1, 0, 1, 0 };  // 5 first, then 9
+	const std::vector<uint8_t> pitchIndices = { 0x80, 0x80, 0, 0x80, 0x80 };
+	for (size_t k = 0; k < 5; ++k) {
+		EXPECT_EQ(file.readUint8(data + 1 + k), arpIndices[k]) << "arpeggio byte " << k;
+		EXPECT_EQ(file.readUint8(data + 6 + k), pitchIndices[k]) << "pitch byte " << k;
+	}
+	EXPECT_EQ(file.readUint8(data), 1 << 3);  // envelope reset of operator 3
+
+	// Loaded into the manager it came from: the stored arpeggios 5 and 9 are in use there,
+	// so both get new numbers, different from each other.
+	auto fm = load<InstrumentFM>(file, m);
+	EXPECT_EQ(fm->getNumber(), 100);
+	EXPECT_EQ(fm->getName(), "lead");
+	const int a = fm->getArpeggioNumber(O::All);
+	const int b = fm->getArpeggioNumber(O::Op1);
+	for (O op : { O::All, O::Op1, O::Op2, O::Op3, O::Op4 }) EXPECT_TRUE(fm->getArpeggioEnabled(op));
+	EXPECT_EQ(fm->getArpeggioNumber(O::Op2), a);
+	EXPECT_EQ(fm->getArpeggioNumber(O::Op4), a);
+	EXPECT_EQ(fm->getArpeggioNumber(O::Op3), b);
+	EXPECT_NE(a, b);
+	for (int n : { a, b }) EXPECT_TRUE(n != 5 && n != 9) << n;
+	EXPECT_EQ(m->getArpeggioFMSequence(a), m->getArpeggioFMSequence(5));
+	EXPECT_EQ(m->getArpeggioFMLoopRoot(a).getAllInnerLoops(), m->getArpeggioFMLoopRoot(5).getAllInnerLoops());
+	EXPECT_EQ(m->getArpeggioFMRelease(a), m->getArpeggioFMRelease(5));
+	EXPECT_EQ(m->getArpeggioFMType(a), SequenceType::Fixed);
+	EXPECT_EQ(m->getArpeggioFMSequence(b), m->getArpeggioFMSequence(9));
+	EXPECT_TRUE(fm->getPitchEnabled(O::Op2));
+	EXPECT_FALSE(fm->getPitchEnabled(O::All));
+	EXPECT_EQ(m->getPitchFMType(fm->getPitchNumber(O::Op2)), SequenceType::Relative);
+	EXPECT_TRUE(fm->getEnvelopeResetEnabled(O::Op3));
+	EXPECT_FALSE(fm->getEnvelopeResetEnabled(O::All));
+
+	const int env = fm->getEnvelopeNumber();
+	EXPECT_NE(env, 3);
+	for (int p = 0; p <= static_cast<int>(FMEnvelopeParameter::SSGEG4); ++p) {
+		const auto param = static_cast<FMEnvelopeParameter>(p);
+		EXPECT_EQ(m->getEnvelopeFMParameter(env, param), m->getEnvelopeFMParameter(3, param)) << p;
+	}
+	EXPECT_FALSE(m->getEnvelopeFMOperatorEnabled(env, 3));
+	EXPECT_TRUE(fm->getLFOEnabled());
+	EXPECT_EQ(m->getLFOFMparameter(fm->getLFONumber(), FMLFOParameter::COUNT), 12);
+	EXPECT_TRUE(fm->getOperatorSequenceEnabled(FMEnvelopeParameter::AR1));
+	EXPECT_FALSE(fm->getOperatorSequenceEnabled(FMEnvelopeParameter::AR2));
+	EXPECT_EQ(m->getOperatorSequenceFMSequence(FMEnvelopeParameter::AR1, fm->getOperatorSequenceNumber(FMEnvelopeParameter::AR1)),
+			  m->getOperatorSequenceFMSequence(FMEnvelopeParameter::AR1, 4));
+	EXPECT_TRUE(fm->getPanEnabled());
+	EXPECT_EQ(m->getPanFMSequence(fm->getPanNumber()), m->getPanFMSequence(1));
+
+	// Adding it registers it as the only user of its new properties.
+	const int added = fm->getNumber();
+	m->addInstrument(fm.release());
+	EXPECT_EQ(m->getArpeggioFMUsers(a).count(added), 3u);
+	EXPECT_EQ(m->getArpeggioFMUsers(b).count(added), 2u);
+}
+
+TEST(OciInstrument, ReadsSeveralRecordsOfOneKindIntoDistinctFreeNumbersInAnEmptyManager)
+{
+	auto from = filled();
+	const Bytes fmFile = save(from, fixture::FM_LEAD);
+	const Bytes kitFile = save(from, fixture::DRUMS);
+
+	auto m = std::make_shared<InstrumentsManager>(false);
+	auto fm = load<InstrumentFM>(fmFile, m);
+	EXPECT_EQ(fm->getArpeggioNumber(O::All), 0);
+	EXPECT_EQ(fm->getArpeggioNumber(O::Op1), 1);
+
+	auto kit = load<InstrumentDrumkit>(kitFile, m, 101);
+	const int s10 = kit->getSampleNumber(10);
+	EXPECT_EQ(kit->getSampleNumber(20), s10);
+	const int s30 = kit->getSampleNumber(30);
+	EXPECT_NE(s30, s10);
+	EXPECT_EQ(std::set<int>({ s10, s30 }), std::set<int>({ 0, 1 }));
+	EXPECT_EQ(m->getSampleADPCMRawSample(s10), from->getSampleADPCMRawSample(7));
+	EXPECT_EQ(m->getSampleADPCMRawSample(s30), from->getSampleADPCMRawSample(2));
+	EXPECT_EQ(kit->getPitch(10), -1);
+	EXPECT_EQ(kit->getPan(20), 1);
+}
+
+TEST(OciInstrument, RoundTripsSSGAndADPCMInstruments)
+{
+	auto m = filled();
+	auto ssg = load<InstrumentSSG>(save(m, fixture::SSG_SOUND), m);
+	EXPECT_EQ(ssg->getName(), "square");
+	ASSERT_TRUE(ssg->getWaveformEnabled() && ssg->getToneNoiseEnabled() && ssg->getEnvelopeEnabled()
+				&& ssg->getArpeggioEnabled() && ssg->getPitchEnabled());
+	EXPECT_EQ(m->getWaveformSSGSequence(ssg->getWaveformNumber()), m->getWaveformSSGSequence(1));
+	EXPECT_EQ(m->getToneNoiseSSGSequence(ssg->getToneNoiseNumber()), m->getToneNoiseSSGSequence(2));
+	EXPECT_EQ(m->getEnvelopeSSGSequence(ssg->getEnvelopeNumber()), m->getEnvelopeSSGSequence(3));
+	EXPECT_EQ(m->getEnvelopeSSGRelease(ssg->getEnvelopeNumber()), m->getEnvelopeSSGRelease(3));
+	EXPECT_EQ(m->getPitchSSGSequence(ssg->getPitchNumber()), m->getPitchSSGSequence(5));
+
+	auto adpcm = load<InstrumentADPCM>(save(m, fixture::ADPCM_SOUND), m);
+	const int s = adpcm->getSampleNumber();
+	EXPECT_NE(s, 2);
+	EXPECT_EQ(m->getSampleADPCMRawSample(s), m->getSampleADPCMRawSample(2));
+	EXPECT_EQ(m->getSampleADPCMRootKeyNumber(s), 67);
+	EXPECT_EQ(m->getSampleADPCMRootDeltaN(s), 0x3A00);
+	EXPECT_TRUE(m->isSampleADPCMRepeatable(s));
+	EXPECT_EQ(m->getSampleADPCMRepeatRange(s), (SampleRepeatRange{ 1, 2 }));
+	ASSERT_TRUE(adpcm->getEnvelopeEnabled() && adpcm->getArpeggioEnabled() && adpcm->getPitchEnabled() && adpcm->getPanEnabled());
+	EXPECT_EQ(m->getPanADPCMSequence(adpcm->getPanNumber()), m->getPanADPCMSequence(4));
+}
+
+// Hand-built instrument files in older layouts.
+struct OciWriter
+{
+	Bytes c;
+	size_t instLen = 0, propLen = 0;
+	OciWriter(uint32_t version, const std::string& name, uint8_t kind)
+	{
+		io::appendNativeHeader(c, io::INSTRUMENT_MAGIC, version);
+		instLen = io::beginSection(c, "INSTRMNT");
+		io::appendText(c, name);
+		c.appendUint8(kind);
+	}
+	void props()
+	{
+		io::fillLength32(c, instLen);
+		propLen = io::beginSection(c, "INSTPROP");
+	}
+	Bytes finish()
+	{
+		io::fillLength32(c, propLen);
+		io::finishNativeFile(c);
+		return c;
+	}
+};
+
+// An FM envelope body, which no version changed.
+void appendEnvelope(Bytes& c)
+{
+	InstrumentsManager m(true);
+	m.setEnvelopeFMParameter(0, FMEnvelopeParameter::AL, 4);
+	c.appendUint8(io::PROPERTY_ENVELOPE_FM);
+	io::writePropertyBody(c, io::PROPERTY_ENVELOPE_FM, 0, m);
+}
+
+TEST(OciInstrument, ReadsOlderLayouts)
+{
+	{
+		SCOPED_TRACE("1.0.0 FM: one arpeggio record for all operators, 4-byte units, no type byte");
+		OciWriter w(0x010000, "old", 0);
+		w.c.appendUint8(0x01);  // reset of all operators; no index bytes before 1.1.0
+		w.props();
+		appendEnvelope(w.c);
+		w.c.appendUint8(io::PROPERTY_ARPEGGIO_FM);
+		for (uint8_t b : { 15, 0, 2, 0, 50, 0, 0xAA, 0xBB, 60, 0, 0xCC, 0xDD, 0, 0, 0 }) w.c.appendUint8(b);
+		auto m = std::make_shared<InstrumentsManager>(true);
+		auto fm = load<InstrumentFM>(w.finish(), m);
+		EXPECT_TRUE(fm->getEnvelopeResetEnabled(O::All));
+		ASSERT_TRUE(fm->getArpeggioEnabled(O::All));
+		for (O op : { O::Op1, O::Op2, O::Op3, O::Op4 }) EXPECT_FALSE(fm->getArpeggioEnabled(op));
+		const auto units = m->getArpeggioFMSequence(fm->getArpeggioNumber(O::All));
+		ASSERT_EQ(units.size(), 2u);
+		EXPECT_EQ(units[0].data, 50);
+		EXPECT_EQ(units[1].data, 60);
+		EXPECT_EQ(m->getEnvelopeFMParameter(fm->getEnvelopeNumber(), FMEnvelopeParameter::AL), 4);
+	}
+	{
+		SCOPED_TRACE("1.4.0 drum kit: 3-byte keys read with pan 3");
+		OciWriter w(0x010400, "", 3);
+		w.c.appendUint8(2);
+		for (uint8_t b : { 40, 0, 0xFF, 41, 0, 2 }) w.c.appendUint8(b);
+		w.props();
+		w.c.appendUint8(io::PROPERTY_SAMPLE_ADPCM);
+		// Sample body of a 1.4.0 file: no repeat range.
+		for (uint8_t b : { 16, 0, 0, 0, 60, 0x00, 0x10, 0, 4, 0, 0, 0, 1, 2, 3, 4 }) w.c.appendUint8(b);
+		auto m = std::make_shared<InstrumentsManager>(true);
+		auto kit = load<InstrumentDrumkit>(w.finish(), m);
+		EXPECT_EQ(kit->getName(), "");
+		EXPECT_EQ(kit->getPan(40), 3);
+		EXPECT_EQ(kit->getPan(41), 3);
+		EXPECT_EQ(kit->getPitch(40), -1);
+		EXPECT_EQ(kit->getSampleNumber(41), kit->getSampleNumber(40));
+		EXPECT_EQ(m->getSampleADPCMRawSample(kit->getSampleNumber(40)), (std::vector<uint8_t>{ 1, 2, 3, 4 }));
+	}
+	{
+		SCOPED_TRACE("no property record at all: the constructor's settings");
+		OciWriter w(0x010501, "bare", 0);
+		for (int k = 0; k < 11; ++k) w.c.appendUint8(k == 0 ? 0 : 0x80);
+		w.props();
+		auto m = std::make_shared<InstrumentsManager>(true);
+		auto fm = load<InstrumentFM>(w.finish(), m);
+		EXPECT_EQ(fm->getEnvelopeNumber(), 0);
+		EXPECT_FALSE(fm->getLFOEnabled());
+		EXPECT_FALSE(fm->getArpeggioEnabled(O::All));
+		EXPECT_TRUE(m->getEnvelopeFMEntriedIndices().empty());
+	}
+}
+
+TEST(OciInstrument, ReportsEachFaultAtItsPosition)
+{
+	auto src = filled();
+	const Bytes good = save(src, fixture::FM_LEAD);
+	const size_t L = good.readUint32(32);
+	struct Case { const char* name; std::function<void(std::vector<uint8_t>&)> spoil; size_t position; };
+	const Case cases[] = {
+		{ "magic", [](std::vector<uint8_t>& v) { v[15] = 'x'; }, 0 },
+		{ "no INSTRMNT tag", [](std::vector<uint8_t>& v) { v[24] = 'i'; }, 24 },
+		{ "kind 4", [](std::vector<uint8_t>& v) { v[40 + 4] = 4; }, 41 + 4 },
+		{ "no INSTPROP tag", [L](std::vector<uint8_t>& v) { v[32 + L + 7] = 0; }, 32 + L },
+		{ "unknown record code", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x2B; }, 44 + L + 1 },
+		{ "a record of another instrument kind", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x31; }, 44 + L + 1 },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<uint8_t> v = good.toVector();
+		c.spoil(v);
+		auto m = std::make_shared<InstrumentsManager>(true);
+		try {
+			load<InstrumentFM>(Bytes(v), m);
+			ADD_FAILURE() << "loaded";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getFileType(), io::FileType::Instrument);
+			EXPECT_EQ(e.getPosition(), c.position);
+		}
+	}
+	std::vector<uint8_t> newer = good.toVector();
+	newer[20] = 0x02;  // 1.5.2
+	auto m = std::make_shared<InstrumentsManager>(true);
+	EXPECT_THROW(load<InstrumentFM>(Bytes(newer), m), io::FileVersionError);
+
+	// Cut short anywhere, the reader fails cleanly.
+	const std::vector<uint8_t> v = good.toVector();
+	for (size_t cut = 0; cut < v.size(); ++cut) {
+		auto target = std::make_shared<InstrumentsManager>(true);
+		EXPECT_ANY_THROW(load<InstrumentFM>(Bytes(std::vector<uint8_t>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(cut))), target))
+			<< "cut at " << cut;
+	}
+}
+
+TEST(OciInstrument, FailsWithoutAFreeEnvelopeAndLeavesTheManagerAsItWas)
+{
+	auto src = filled();
+	const Bytes file = save(src, fixture::FM_LEAD);
+	auto m = std::make_shared<InstrumentsManager>(true);
+	for (int n = 0; n < 128; ++n) m->setEnvelopeFMParameter(n, FMEnvelopeParameter::FB, 1);  // all edited
+	const std::vector<int> arpsBefore = m->getArpeggioFMEntriedIndices();
+	const size_t L = file.readUint32(32);
+	try {
+		load<InstrumentFM>(file, m);
+		ADD_FAILURE() << "loaded";
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getPosition(), 44 + L + 1);
+	}
+	EXPECT_EQ(m->getArpeggioFMEntriedIndices(), arpsBefore);
+	EXPECT_TRUE(m->getInstrumentIndices().empty());
+}
+}
