@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include "command/abstract_command.h"
+#include "module/module.h"
+
+// Inserts below an order row a row that plays the same patterns.
+class DuplicateOrderCommand : public AbstractCommand
+{
+public:
+	DuplicateOrderCommand(std::weak_ptr<Module> mod, int songNum, int orderNum);
+	// False, changing nothing, when the song already has its 256 rows.
+	bool redo() override;
+	bool undo() override;
+
+private:
+	std::weak_ptr<Module> mod_;
+	int song_;
+	int order_;
+	bool inserted_;
+};

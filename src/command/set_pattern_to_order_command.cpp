@@ -1,0 +1,36 @@
+#include "command/set_pattern_to_order_command.h"
+
+SetPatternToOrderCommand::SetPatternToOrderCommand(std::weak_ptr<Module> mod, int songNum, int trackNum,
+												   int orderNum, int patternNum, bool secondEntry)
+	: AbstractCommand(CommandId::SetPatternToOrder), mod_(mod), song_(songNum), track_(trackNum), order_(orderNum),
+	  pattern_(patternNum), prevPattern_(std::shared_ptr<Module>(mod)->getSong(songNum).getTrack(trackNum)
+										 .getPatternFromOrderNumber(orderNum).getNumber()),
+	  isSecondEntry_(secondEntry)
+{
+}
+
+bool SetPatternToOrderCommand::redo()
+{
+	std::shared_ptr<Module>(mod_)->getSong(song_).getTrack(track_).registerPatternToOrder(order_, pattern_);
+	return true;
+}
+
+bool SetPatternToOrderCommand::undo()
+{
+	std::shared_ptr<Module>(mod_)->getSong(song_).getTrack(track_).registerPatternToOrder(order_, prevPattern_);
+	isSecondEntry_ = true;
+	return true;
+}
+
+bool SetPatternToOrderCommand::mergeWith(const AbstractCommand* other)
+{
+	const auto* o = dynamic_cast<const SetPatternToOrderCommand*>(other);
+	if (isSecondEntry_ || !o) {
+		isSecondEntry_ = true;
+		return false;
+	}
+	isSecondEntry_ = true;
+	if (o->song_ != song_ || o->track_ != track_ || o->order_ != order_ || !o->isSecondEntry_) return false;
+	pattern_ = pattern_ * 16 + o->pattern_;
+	return redo();
+}
