@@ -38,7 +38,7 @@ std::vector<long> lengths(const std::vector<Boundary>& b)
 
 // The latest speed, tempo or groove before the start position rules the first steps, which
 // begin at once on the first tick.
-TEST(PlaybackRetrievalTest, StartPart_wayRestoresTheLatestSpeedTempoOrGroove)
+TEST(PlaybackRetrievalTest, StartPartWayRestoresTheLatestSpeedTempoOrGroove)
 {
 	struct Case
 	{
