@@ -56,7 +56,8 @@ bool EnvelopeFM::isEdited() const
 
 void EnvelopeFM::clearParameters()
 {
-	params = defParams();
+	// Values are written in place: the map keeps its shape, so a reader never meets it half rebuilt.
+	for (auto& pair : params) pair.second = defParams().at(pair.first);
 	operatorEnables.set();
 }
 

@@ -1,5 +1,6 @@
 #include "instrument/instruments_manager.h"
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace
@@ -58,10 +59,12 @@ struct SequenceKind
 	}
 };
 
+// Entries and slots are read through atomic loads and replaced through atomic stores, so the audio thread
+// can read an entry while the GUI thread swaps in a fresh one; the handle keeps the old one alive meanwhile.
 template <class Entry>
-Entry& entryAt(const Table<Entry>& table, int n)
+std::shared_ptr<Entry> entryAt(const Table<Entry>& table, int n)
 {
-	return *table.at(static_cast<std::size_t>(n));
+	return std::atomic_load(&table.at(static_cast<std::size_t>(n)));
 }
 
 struct IsUsed
@@ -119,7 +122,7 @@ template <class Entry, class Make>
 void replaceUnused(Table<Entry>& table, Make make)
 {
 	for (std::size_t k = 0; k < table.size(); ++k) {
-		if (!table[k]->isUserInstrument()) table[k] = make(static_cast<int>(k));
+		if (!table[k]->isUserInstrument()) std::atomic_store(&table[k], make(static_cast<int>(k)));
 	}
 }
 
@@ -128,14 +131,14 @@ void replaceUnused(Table<Entry>& table, Make make)
 template <class Entry>
 int copyIntoFreeEntry(Table<Entry>& table, int r)
 {
-	const Entry& source = entryAt(table, r);
+	const std::shared_ptr<Entry> source = entryAt(table, r);
 	auto it = std::find_if(table.begin(), table.end(), [](const std::shared_ptr<Entry>& e) { return !e->isUserInstrument(); });
 	if (it == table.end()) return r;
 	const int k = static_cast<int>(it - table.begin());
-	std::unique_ptr<Entry> copy = source.clone();
+	std::unique_ptr<Entry> copy = source->clone();
 	copy->setNumber(k);
 	copy->clearUserInstruments();
-	*it = std::shared_ptr<Entry>(std::move(copy));
+	std::atomic_store(&*it, std::shared_ptr<Entry>(std::move(copy)));
 	return k;
 }
 
@@ -143,7 +146,7 @@ template <class Entry>
 int copyForUser(Table<Entry>& table, int r, int user)
 {
 	const int k = copyIntoFreeEntry(table, r);
-	entryAt(table, k).registerUserInstrument(user);
+	entryAt(table, k)->registerUserInstrument(user);
 	return k;
 }
 
@@ -153,20 +156,20 @@ template <class Entry, class Store>
 void switchSlot(const Table<Entry>& table, int user, bool enabled, bool current, int number, Store store)
 {
 	if (enabled == current) return;
-	Entry& entry = entryAt(table, number);
+	const std::shared_ptr<Entry> entry = entryAt(table, number);
 	store();
-	if (enabled) entry.registerUserInstrument(user);
-	else entry.deregisterUserInstrument(user);
+	if (enabled) entry->registerUserInstrument(user);
+	else entry->deregisterUserInstrument(user);
 }
 
 // Choosing a slot's number: the new entry is checked first; users move only while the slot is in use.
 template <class Entry, class Store>
 void renumberSlot(const Table<Entry>& table, int user, bool inUse, int current, int number, Store store)
 {
-	Entry& next = entryAt(table, number);
+	const std::shared_ptr<Entry> next = entryAt(table, number);
 	if (inUse) {
-		entryAt(table, current).deregisterUserInstrument(user);
-		next.registerUserInstrument(user);
+		entryAt(table, current)->deregisterUserInstrument(user);
+		next->registerUserInstrument(user);
 	}
 	store();
 }
@@ -183,7 +186,7 @@ template <class Entry>
 bool equalWhenOn(const Table<Entry>& table, bool onA, int numA, bool onB, int numB)
 {
 	if (onA != onB) return false;
-	return !onA || entryAt(table, numA) == entryAt(table, numB);
+	return !onA || *entryAt(table, numA) == *entryAt(table, numB);
 }
 }
 
@@ -298,9 +301,9 @@ T& InstrumentsManager::instrumentAs(int n) const
 
 void InstrumentsManager::clearAll()
 {
-	for (auto& slot : instruments) slot.reset();
+	for (auto& slot : instruments) std::atomic_store(&slot, std::shared_ptr<AbstractInstrument>());
 	Kinds::forEachTable(*this, [](auto& table, auto make) {
-		for (std::size_t k = 0; k < table.size(); ++k) table[k] = make(static_cast<int>(k));
+		for (std::size_t k = 0; k < table.size(); ++k) std::atomic_store(&table[k], make(static_cast<int>(k)));
 	});
 }
 
@@ -310,42 +313,42 @@ std::vector<AbstractInstrumentProperty*> InstrumentsManager::usedProperties(cons
 	switch (inst.getType()) {
 	case InstrumentType::FM:
 		if (auto fm = dynamic_cast<const InstrumentFM*>(&inst)) {
-			out.push_back(&entryAt(fmEnvelopes, fm->getEnvelopeNumber()));
-			if (fm->getLFOEnabled()) out.push_back(&entryAt(fmLfos, fm->getLFONumber()));
+			out.push_back(entryAt(fmEnvelopes, fm->getEnvelopeNumber()).get());
+			if (fm->getLFOEnabled()) out.push_back(entryAt(fmLfos, fm->getLFONumber()).get());
 			for (FMEnvelopeParameter p : envFmParams()) {
-				if (fm->getOperatorSequenceEnabled(p)) out.push_back(&entryAt(fmOperatorSequences.at(p), fm->getOperatorSequenceNumber(p)));
+				if (fm->getOperatorSequenceEnabled(p)) out.push_back(entryAt(fmOperatorSequences.at(p), fm->getOperatorSequenceNumber(p)).get());
 			}
 			for (FMOperatorType t : FM_OP_TYPES) {
-				if (fm->getArpeggioEnabled(t)) out.push_back(&entryAt(fmArpeggios, fm->getArpeggioNumber(t)));
-				if (fm->getPitchEnabled(t)) out.push_back(&entryAt(fmPitches, fm->getPitchNumber(t)));
+				if (fm->getArpeggioEnabled(t)) out.push_back(entryAt(fmArpeggios, fm->getArpeggioNumber(t)).get());
+				if (fm->getPitchEnabled(t)) out.push_back(entryAt(fmPitches, fm->getPitchNumber(t)).get());
 			}
-			if (fm->getPanEnabled()) out.push_back(&entryAt(fmPans, fm->getPanNumber()));
+			if (fm->getPanEnabled()) out.push_back(entryAt(fmPans, fm->getPanNumber()).get());
 			return out;
 		}
 		break;
 	case InstrumentType::SSG:
 		if (auto ssg = dynamic_cast<const InstrumentSSG*>(&inst)) {
-			if (ssg->getWaveformEnabled()) out.push_back(&entryAt(ssgWaveforms, ssg->getWaveformNumber()));
-			if (ssg->getToneNoiseEnabled()) out.push_back(&entryAt(ssgToneNoises, ssg->getToneNoiseNumber()));
-			if (ssg->getEnvelopeEnabled()) out.push_back(&entryAt(ssgEnvelopes, ssg->getEnvelopeNumber()));
-			if (ssg->getArpeggioEnabled()) out.push_back(&entryAt(ssgArpeggios, ssg->getArpeggioNumber()));
-			if (ssg->getPitchEnabled()) out.push_back(&entryAt(ssgPitches, ssg->getPitchNumber()));
+			if (ssg->getWaveformEnabled()) out.push_back(entryAt(ssgWaveforms, ssg->getWaveformNumber()).get());
+			if (ssg->getToneNoiseEnabled()) out.push_back(entryAt(ssgToneNoises, ssg->getToneNoiseNumber()).get());
+			if (ssg->getEnvelopeEnabled()) out.push_back(entryAt(ssgEnvelopes, ssg->getEnvelopeNumber()).get());
+			if (ssg->getArpeggioEnabled()) out.push_back(entryAt(ssgArpeggios, ssg->getArpeggioNumber()).get());
+			if (ssg->getPitchEnabled()) out.push_back(entryAt(ssgPitches, ssg->getPitchNumber()).get());
 			return out;
 		}
 		break;
 	case InstrumentType::ADPCM:
 		if (auto adpcm = dynamic_cast<const InstrumentADPCM*>(&inst)) {
-			out.push_back(&entryAt(adpcmSamples, adpcm->getSampleNumber()));
-			if (adpcm->getEnvelopeEnabled()) out.push_back(&entryAt(adpcmEnvelopes, adpcm->getEnvelopeNumber()));
-			if (adpcm->getArpeggioEnabled()) out.push_back(&entryAt(adpcmArpeggios, adpcm->getArpeggioNumber()));
-			if (adpcm->getPitchEnabled()) out.push_back(&entryAt(adpcmPitches, adpcm->getPitchNumber()));
-			if (adpcm->getPanEnabled()) out.push_back(&entryAt(adpcmPans, adpcm->getPanNumber()));
+			out.push_back(entryAt(adpcmSamples, adpcm->getSampleNumber()).get());
+			if (adpcm->getEnvelopeEnabled()) out.push_back(entryAt(adpcmEnvelopes, adpcm->getEnvelopeNumber()).get());
+			if (adpcm->getArpeggioEnabled()) out.push_back(entryAt(adpcmArpeggios, adpcm->getArpeggioNumber()).get());
+			if (adpcm->getPitchEnabled()) out.push_back(entryAt(adpcmPitches, adpcm->getPitchNumber()).get());
+			if (adpcm->getPanEnabled()) out.push_back(entryAt(adpcmPans, adpcm->getPanNumber()).get());
 			return out;
 		}
 		break;
 	case InstrumentType::Drumkit:
 		if (auto kit = dynamic_cast<const InstrumentDrumkit*>(&inst)) {
-			for (int key : kit->getAssignedKeys()) out.push_back(&entryAt(adpcmSamples, kit->getSampleNumber(key)));
+			for (int key : kit->getAssignedKeys()) out.push_back(entryAt(adpcmSamples, kit->getSampleNumber(key)).get());
 			return out;
 		}
 		break;
@@ -358,7 +361,7 @@ void InstrumentsManager::evictSlot(int n)
 	auto& slot = instruments.at(static_cast<std::size_t>(n));
 	if (!slot) return;
 	for (AbstractInstrumentProperty* p : usedProperties(*slot)) p->deregisterUserInstrument(n);
-	slot.reset();
+	std::atomic_store(&slot, std::shared_ptr<AbstractInstrument>());
 }
 
 void InstrumentsManager::addInstrument(AbstractInstrument* inst)
@@ -368,7 +371,7 @@ void InstrumentsManager::addInstrument(AbstractInstrument* inst)
 	// Every number is checked before ownership is taken, so a refused instrument stays the caller's.
 	std::vector<AbstractInstrumentProperty*> used = usedProperties(*inst);
 	evictSlot(n);
-	instruments[static_cast<std::size_t>(n)].reset(inst);
+	std::atomic_store(&instruments[static_cast<std::size_t>(n)], std::shared_ptr<AbstractInstrument>(inst));
 	for (AbstractInstrumentProperty* p : used) p->registerUserInstrument(n);
 }
 
@@ -395,7 +398,7 @@ void InstrumentsManager::addInstrument(int n, InstrumentType type, const std::st
 		auto fm = std::make_shared<InstrumentFM>(n, name, this);
 		const int env = orLastEntry(claimFirstAssignableProperty(fmEnvelopes, flag, 0));
 		fm->setEnvelopeNumber(env);
-		entryAt(fmEnvelopes, env).registerUserInstrument(n);
+		entryAt(fmEnvelopes, env)->registerUserInstrument(n);
 		fm->setLFONumber(orLastEntry(findFirstAssignableProperty(fmLfos, flag, 0)));
 		for (FMEnvelopeParameter p : envFmParams()) {
 			fm->setOperatorSequenceNumber(p, orLastEntry(findFirstAssignableProperty(fmOperatorSequences.at(p), flag, 0)));
@@ -424,7 +427,7 @@ void InstrumentsManager::addInstrument(int n, InstrumentType type, const std::st
 		auto adpcm = std::make_shared<InstrumentADPCM>(n, name, this);
 		const int sample = orLastEntry(claimFirstAssignableProperty(adpcmSamples, flag, 0));
 		adpcm->setSampleNumber(sample);
-		entryAt(adpcmSamples, sample).registerUserInstrument(n);
+		entryAt(adpcmSamples, sample)->registerUserInstrument(n);
 		adpcm->setEnvelopeNumber(orLastEntry(findFirstAssignableProperty(adpcmEnvelopes, flag, 0)));
 		adpcm->setArpeggioNumber(orLastEntry(findFirstAssignableProperty(adpcmArpeggios, flag, 0)));
 		adpcm->setPitchNumber(orLastEntry(findFirstAssignableProperty(adpcmPitches, flag, 0)));
@@ -436,7 +439,7 @@ void InstrumentsManager::addInstrument(int n, InstrumentType type, const std::st
 		inst = std::make_shared<InstrumentDrumkit>(n, name, this);
 		break;
 	}
-	instruments[static_cast<std::size_t>(n)] = inst;
+	std::atomic_store(&instruments[static_cast<std::size_t>(n)], inst);
 }
 
 std::unique_ptr<AbstractInstrument> InstrumentsManager::removeInstrument(int n)
@@ -445,7 +448,7 @@ std::unique_ptr<AbstractInstrument> InstrumentsManager::removeInstrument(int n)
 	if (!slot) throw std::invalid_argument("empty instrument slot");
 	for (AbstractInstrumentProperty* p : usedProperties(*slot)) p->deregisterUserInstrument(n);
 	std::unique_ptr<AbstractInstrument> copy = slot->clone();
-	slot.reset();
+	std::atomic_store(&slot, std::shared_ptr<AbstractInstrument>());
 	return copy;
 }
 
@@ -466,7 +469,7 @@ void InstrumentsManager::swapInstruments(int a, int b)
 std::shared_ptr<AbstractInstrument> InstrumentsManager::getInstrumentSharedPtr(int n) const
 {
 	if (static_cast<unsigned>(n) >= TABLE_SIZE) return nullptr;
-	return instruments[static_cast<std::size_t>(n)];
+	return std::atomic_load(&instruments[static_cast<std::size_t>(n)]);
 }
 
 void InstrumentsManager::setInstrumentName(int n, const std::string& name)
@@ -507,27 +510,27 @@ std::vector<std::string> InstrumentsManager::getInstrumentNameList() const
 
 void InstrumentsManager::setEnvelopeFMParameter(int n, FMEnvelopeParameter param, int value)
 {
-	entryAt(fmEnvelopes, n).setParameterValue(param, value);
+	entryAt(fmEnvelopes, n)->setParameterValue(param, value);
 }
 
 int InstrumentsManager::getEnvelopeFMParameter(int n, FMEnvelopeParameter param) const
 {
-	return entryAt(fmEnvelopes, n).getParameterValue(param);
+	return entryAt(fmEnvelopes, n)->getParameterValue(param);
 }
 
 void InstrumentsManager::setEnvelopeFMOperatorEnabled(int n, int op, bool enabled)
 {
-	entryAt(fmEnvelopes, n).setOperatorEnabled(op, enabled);
+	entryAt(fmEnvelopes, n)->setOperatorEnabled(op, enabled);
 }
 
 bool InstrumentsManager::getEnvelopeFMOperatorEnabled(int n, int op) const
 {
-	return entryAt(fmEnvelopes, n).getOperatorEnabled(op);
+	return entryAt(fmEnvelopes, n)->getOperatorEnabled(op);
 }
 
 std::multiset<int> InstrumentsManager::getEnvelopeFMUsers(int n) const
 {
-	return entryAt(fmEnvelopes, n).getUserInstruments();
+	return entryAt(fmEnvelopes, n)->getUserInstruments();
 }
 
 int InstrumentsManager::findFirstAssignableEnvelopeFM()
@@ -542,17 +545,17 @@ std::vector<int> InstrumentsManager::getEnvelopeFMEntriedIndices() const
 
 void InstrumentsManager::setLFOFMParameter(int n, FMLFOParameter param, int value)
 {
-	entryAt(fmLfos, n).setParameterValue(param, value);
+	entryAt(fmLfos, n)->setParameterValue(param, value);
 }
 
 int InstrumentsManager::getLFOFMparameter(int n, FMLFOParameter param) const
 {
-	return entryAt(fmLfos, n).getParameterValue(param);
+	return entryAt(fmLfos, n)->getParameterValue(param);
 }
 
 std::multiset<int> InstrumentsManager::getLFOFMUsers(int n) const
 {
-	return entryAt(fmLfos, n).getUserInstruments();
+	return entryAt(fmLfos, n)->getUserInstruments();
 }
 
 int InstrumentsManager::findFirstAssignableLFOFM()
@@ -571,42 +574,42 @@ std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
 // PRE is the parameter that picks the table (operator sequences) or nothing, PRE_ONLY the same without
 // a comma, KEY the argument that passes it on.
 #define ORRIS_SEQUENCE_FAMILY(NAME, Unit, Arg, PRE, PRE_ONLY, KEY) \
-	void InstrumentsManager::add##NAME##SequenceData(PRE int n, Arg value) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).addSequenceUnit(Unit(value)); } \
-	void InstrumentsManager::remove##NAME##SequenceData(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).removeSequenceUnit(); } \
+	void InstrumentsManager::add##NAME##SequenceData(PRE int n, Arg value) { entryAt(Kinds::NAME##Kind::table(*this KEY), n)->addSequenceUnit(Unit(value)); } \
+	void InstrumentsManager::remove##NAME##SequenceData(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n)->removeSequenceUnit(); } \
 	void InstrumentsManager::set##NAME##SequenceData(PRE int n, int pos, Arg value) \
 	{ \
-		entryAt(Kinds::NAME##Kind::table(*this KEY), n).setSequenceUnit(pos, Unit(value)); \
+		entryAt(Kinds::NAME##Kind::table(*this KEY), n)->setSequenceUnit(pos, Unit(value)); \
 	} \
-	std::vector<Unit> InstrumentsManager::get##NAME##Sequence(PRE int n) const { return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getSequence(); } \
+	std::vector<Unit> InstrumentsManager::get##NAME##Sequence(PRE int n) const { return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->getSequence(); } \
 	bool InstrumentsManager::add##NAME##Loop(PRE int n, const InstrumentSequenceLoop& loop) \
 	{ \
-		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).addLoop(loop); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->addLoop(loop); \
 	} \
-	void InstrumentsManager::remove##NAME##Loop(PRE int n, int begin, int end) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).removeLoop(begin, end); } \
+	void InstrumentsManager::remove##NAME##Loop(PRE int n, int begin, int end) { entryAt(Kinds::NAME##Kind::table(*this KEY), n)->removeLoop(begin, end); } \
 	bool InstrumentsManager::change##NAME##Loop(PRE int n, int begin, int end, const InstrumentSequenceLoop& loop) \
 	{ \
-		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).changeLoop(begin, end, loop); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->changeLoop(begin, end, loop); \
 	} \
-	void InstrumentsManager::clear##NAME##Loops(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n).clearLoops(); } \
+	void InstrumentsManager::clear##NAME##Loops(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n)->clearLoops(); } \
 	InstrumentSequenceLoopRoot InstrumentsManager::get##NAME##LoopRoot(PRE int n) const \
 	{ \
-		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getLoopRoot(); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->getLoopRoot(); \
 	} \
 	void InstrumentsManager::set##NAME##Release(PRE int n, const InstrumentSequenceRelease& release) \
 	{ \
-		entryAt(Kinds::NAME##Kind::table(*this KEY), n).setRelease(release); \
+		entryAt(Kinds::NAME##Kind::table(*this KEY), n)->setRelease(release); \
 	} \
 	InstrumentSequenceRelease InstrumentsManager::get##NAME##Release(PRE int n) const \
 	{ \
-		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getRelease(); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->getRelease(); \
 	} \
 	std::unique_ptr<SequenceIteratorInterface<Unit>> InstrumentsManager::get##NAME##Iterator(PRE int n) const \
 	{ \
-		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).createIterator(); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->createIterator(); \
 	} \
 	std::multiset<int> InstrumentsManager::get##NAME##Users(PRE int n) const \
 	{ \
-		return entryAt(Kinds::NAME##Kind::table(*this KEY), n).getUserInstruments(); \
+		return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->getUserInstruments(); \
 	} \
 	int InstrumentsManager::findFirstAssignable##NAME(PRE_ONLY) \
 	{ \
@@ -618,8 +621,8 @@ std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
 	}
 
 #define ORRIS_SEQUENCE_TYPE_FAMILY(NAME) \
-	void InstrumentsManager::set##NAME##Type(int n, SequenceType type) { entryAt(Kinds::NAME##Kind::table(*this), n).setType(type); } \
-	SequenceType InstrumentsManager::get##NAME##Type(int n) const { return entryAt(Kinds::NAME##Kind::table(*this), n).getType(); }
+	void InstrumentsManager::set##NAME##Type(int n, SequenceType type) { entryAt(Kinds::NAME##Kind::table(*this), n)->setType(type); } \
+	SequenceType InstrumentsManager::get##NAME##Type(int n) const { return entryAt(Kinds::NAME##Kind::table(*this), n)->getType(); }
 
 #define ORRIS_OPERATOR_PARAM FMEnvelopeParameter param,
 #define ORRIS_OPERATOR_PARAM_ONLY FMEnvelopeParameter param
@@ -655,90 +658,90 @@ ORRIS_SEQUENCE_FAMILY(PanADPCM, BaseUnit, int, , , )
 
 void InstrumentsManager::setSampleADPCMRootKeyNumber(int n, int key)
 {
-	entryAt(adpcmSamples, n).setRootKeyNumber(key);
+	entryAt(adpcmSamples, n)->setRootKeyNumber(key);
 }
 
 int InstrumentsManager::getSampleADPCMRootKeyNumber(int n) const
 {
-	return entryAt(adpcmSamples, n).getRootKeyNumber();
+	return entryAt(adpcmSamples, n)->getRootKeyNumber();
 }
 
 void InstrumentsManager::setSampleADPCMRootDeltaN(int n, int deltaN)
 {
-	entryAt(adpcmSamples, n).setRootDeltaN(deltaN);
+	entryAt(adpcmSamples, n)->setRootDeltaN(deltaN);
 }
 
 int InstrumentsManager::getSampleADPCMRootDeltaN(int n) const
 {
-	return entryAt(adpcmSamples, n).getRootDeltaN();
+	return entryAt(adpcmSamples, n)->getRootDeltaN();
 }
 
 void InstrumentsManager::setSampleADPCMRepeatEnabled(int n, bool enabled)
 {
-	entryAt(adpcmSamples, n).setRepeatEnabled(enabled);
+	entryAt(adpcmSamples, n)->setRepeatEnabled(enabled);
 }
 
 bool InstrumentsManager::isSampleADPCMRepeatable(int n) const
 {
-	return entryAt(adpcmSamples, n).isRepeatable();
+	return entryAt(adpcmSamples, n)->isRepeatable();
 }
 
 bool InstrumentsManager::setSampleADPCMRepeatrange(int n, const SampleRepeatRange& range)
 {
-	return entryAt(adpcmSamples, n).setRepeatRange(range);
+	return entryAt(adpcmSamples, n)->setRepeatRange(range);
 }
 
 SampleRepeatRange InstrumentsManager::getSampleADPCMRepeatRange(int n) const
 {
-	return entryAt(adpcmSamples, n).getRepeatRange();
+	return entryAt(adpcmSamples, n)->getRepeatRange();
 }
 
 int InstrumentsManager::getSampleADPCMRepeatFlag(int n) const
 {
-	const SampleADPCM& s = entryAt(adpcmSamples, n);
-	if (!s.isRepeatable()) return 0;
-	const SampleRepeatRange range = s.getRepeatRange();
-	return 4 | (range.first != 0 ? 1 : 0) | (range.last != s.getLastBlock() ? 2 : 0);
+	const std::shared_ptr<SampleADPCM> s = entryAt(adpcmSamples, n);
+	if (!s->isRepeatable()) return 0;
+	const SampleRepeatRange range = s->getRepeatRange();
+	return 4 | (range.first != 0 ? 1 : 0) | (range.last != s->getLastBlock() ? 2 : 0);
 }
 
 bool InstrumentsManager::storeSampleADPCMRawSample(int n, const std::vector<std::uint8_t>& data)
 {
-	return entryAt(adpcmSamples, n).storeSample(data);
+	return entryAt(adpcmSamples, n)->storeSample(data);
 }
 
 bool InstrumentsManager::storeSampleADPCMRawSample(int n, std::vector<std::uint8_t>&& data)
 {
-	return entryAt(adpcmSamples, n).storeSample(std::move(data));
+	return entryAt(adpcmSamples, n)->storeSample(std::move(data));
 }
 
 void InstrumentsManager::clearSampleADPCMRawSample(int n)
 {
-	entryAt(adpcmSamples, n).clearSample();
+	entryAt(adpcmSamples, n)->clearSample();
 }
 
 std::vector<std::uint8_t> InstrumentsManager::getSampleADPCMRawSample(int n) const
 {
-	return entryAt(adpcmSamples, n).getSamples();
+	return entryAt(adpcmSamples, n)->getSamples();
 }
 
 void InstrumentsManager::setSampleADPCMStartAddress(int n, std::uint64_t address)
 {
-	entryAt(adpcmSamples, n).setStartAddress(address);
+	entryAt(adpcmSamples, n)->setStartAddress(address);
 }
 
 std::uint64_t InstrumentsManager::getSampleADPCMStartAddress(int n) const
 {
-	return entryAt(adpcmSamples, n).getStartAddress();
+	return entryAt(adpcmSamples, n)->getStartAddress();
 }
 
 void InstrumentsManager::setSampleADPCMStopAddress(int n, std::uint64_t address)
 {
-	entryAt(adpcmSamples, n).setStopAddress(address);
+	entryAt(adpcmSamples, n)->setStopAddress(address);
 }
 
 std::uint64_t InstrumentsManager::getSampleADPCMStopAddress(int n) const
 {
-	return entryAt(adpcmSamples, n).getStopAddress();
+	return entryAt(adpcmSamples, n)->getStopAddress();
 }
 
 void InstrumentsManager::clearUnusedSamplesADPCM()
@@ -748,7 +751,7 @@ void InstrumentsManager::clearUnusedSamplesADPCM()
 
 std::multiset<int> InstrumentsManager::getSampleADPCMUsers(int n) const
 {
-	return entryAt(adpcmSamples, n).getUserInstruments();
+	return entryAt(adpcmSamples, n)->getUserInstruments();
 }
 
 int InstrumentsManager::findFirstAssignableSampleADPCM(int start)
@@ -945,13 +948,13 @@ void InstrumentsManager::setInstrumentDrumkitSamplesEnabled(int n, int key, bool
 	auto& kit = instrumentAs<InstrumentDrumkit>(n);
 	if (enabled) {
 		if (kit.getSampleEnabled(key)) return;
-		SampleADPCM& sample = entryAt(adpcmSamples, 0);
+		const std::shared_ptr<SampleADPCM> sample = entryAt(adpcmSamples, 0);
 		kit.setSampleEnabled(key, true);
-		sample.registerUserInstrument(n);
+		sample->registerUserInstrument(n);
 	}
 	else {
-		SampleADPCM& sample = entryAt(adpcmSamples, kit.getSampleNumber(key));
-		sample.deregisterUserInstrument(n);
+		const std::shared_ptr<SampleADPCM> sample = entryAt(adpcmSamples, kit.getSampleNumber(key));
+		sample->deregisterUserInstrument(n);
 		kit.setSampleEnabled(key, false);
 	}
 }
@@ -1071,7 +1074,7 @@ void InstrumentsManager::copyPropertiesForDeepClone(int n, const std::shared_ptr
 	case InstrumentType::FM: {
 		const auto& src = instrumentOfKind<InstrumentFM>(ref);
 		auto& dst = instrumentAs<InstrumentFM>(n);
-		entryAt(fmEnvelopes, dst.getEnvelopeNumber()).deregisterUserInstrument(n);
+		entryAt(fmEnvelopes, dst.getEnvelopeNumber())->deregisterUserInstrument(n);
 		dst.setEnvelopeNumber(copyForUser(fmEnvelopes, src.getEnvelopeNumber(), n));
 		if (src.getLFOEnabled()) {
 			dst.setLFONumber(copyForUser(fmLfos, src.getLFONumber(), n));
@@ -1091,7 +1094,7 @@ void InstrumentsManager::copyPropertiesForDeepClone(int n, const std::shared_ptr
 			int k;
 			if (it != arpCopies.end()) {
 				k = it->second;
-				entryAt(fmArpeggios, k).registerUserInstrument(n);
+				entryAt(fmArpeggios, k)->registerUserInstrument(n);
 			}
 			else {
 				k = arpCopies[num] = copyForUser(fmArpeggios, num, n);
@@ -1107,7 +1110,7 @@ void InstrumentsManager::copyPropertiesForDeepClone(int n, const std::shared_ptr
 			int k;
 			if (it != pitchCopies.end()) {
 				k = it->second;
-				entryAt(fmPitches, k).registerUserInstrument(n);
+				entryAt(fmPitches, k)->registerUserInstrument(n);
 			}
 			else {
 				k = pitchCopies[num] = copyForUser(fmPitches, num, n);
@@ -1150,7 +1153,7 @@ void InstrumentsManager::copyPropertiesForDeepClone(int n, const std::shared_ptr
 	case InstrumentType::ADPCM: {
 		const auto& src = instrumentOfKind<InstrumentADPCM>(ref);
 		auto& dst = instrumentAs<InstrumentADPCM>(n);
-		entryAt(adpcmSamples, dst.getSampleNumber()).deregisterUserInstrument(n);
+		entryAt(adpcmSamples, dst.getSampleNumber())->deregisterUserInstrument(n);
 		dst.setSampleNumber(copyForUser(adpcmSamples, src.getSampleNumber(), n));
 		if (src.getEnvelopeEnabled()) {
 			dst.setEnvelopeNumber(copyForUser(adpcmEnvelopes, src.getEnvelopeNumber(), n));
@@ -1180,7 +1183,7 @@ void InstrumentsManager::copyPropertiesForDeepClone(int n, const std::shared_ptr
 			int k;
 			if (it != sampleCopies.end()) {
 				k = it->second;
-				entryAt(adpcmSamples, k).registerUserInstrument(n);
+				entryAt(adpcmSamples, k)->registerUserInstrument(n);
 			}
 			else {
 				k = sampleCopies[num] = copyForUser(adpcmSamples, num, n);
@@ -1230,7 +1233,7 @@ bool InstrumentsManager::equalPropertiesFM(std::shared_ptr<AbstractInstrument> a
 {
 	const auto& x = instrumentOfKind<InstrumentFM>(a);
 	const auto& y = instrumentOfKind<InstrumentFM>(b);
-	if (entryAt(fmEnvelopes, x.getEnvelopeNumber()) != entryAt(fmEnvelopes, y.getEnvelopeNumber())) return false;
+	if (*entryAt(fmEnvelopes, x.getEnvelopeNumber()) != *entryAt(fmEnvelopes, y.getEnvelopeNumber())) return false;
 	if (!equalWhenOn(fmLfos, x.getLFOEnabled(), x.getLFONumber(), y.getLFOEnabled(), y.getLFONumber())) return false;
 	for (FMEnvelopeParameter p : envFmParams()) {
 		if (!equalWhenOn(fmOperatorSequences.at(p), x.getOperatorSequenceEnabled(p), x.getOperatorSequenceNumber(p),
@@ -1261,7 +1264,7 @@ bool InstrumentsManager::equalPropertiesADPCM(std::shared_ptr<AbstractInstrument
 {
 	const auto& x = instrumentOfKind<InstrumentADPCM>(a);
 	const auto& y = instrumentOfKind<InstrumentADPCM>(b);
-	return entryAt(adpcmSamples, x.getSampleNumber()) == entryAt(adpcmSamples, y.getSampleNumber())
+	return *entryAt(adpcmSamples, x.getSampleNumber()) == *entryAt(adpcmSamples, y.getSampleNumber())
 		&& equalWhenOn(adpcmEnvelopes, x.getEnvelopeEnabled(), x.getEnvelopeNumber(), y.getEnvelopeEnabled(), y.getEnvelopeNumber())
 		&& equalWhenOn(adpcmArpeggios, x.getArpeggioEnabled(), x.getArpeggioNumber(), y.getArpeggioEnabled(), y.getArpeggioNumber())
 		&& equalWhenOn(adpcmPitches, x.getPitchEnabled(), x.getPitchNumber(), y.getPitchEnabled(), y.getPitchNumber())
@@ -1278,7 +1281,7 @@ bool InstrumentsManager::equalPropertiesDrumkit(std::shared_ptr<AbstractInstrume
 	std::sort(keysY.begin(), keysY.end());
 	if (keysX != keysY) return false;
 	for (int key : keysX) {
-		if (entryAt(adpcmSamples, x.getSampleNumber(key)) != entryAt(adpcmSamples, y.getSampleNumber(key))) return false;
+		if (*entryAt(adpcmSamples, x.getSampleNumber(key)) != *entryAt(adpcmSamples, y.getSampleNumber(key))) return false;
 		if (x.getPitch(key) != y.getPitch(key) || x.getPan(key) != y.getPan(key)) return false;
 	}
 	return true;

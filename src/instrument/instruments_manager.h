@@ -23,9 +23,11 @@
 //
 // Sequence iterators handed out here share ownership of their entry, so replacing entries
 // (clearAll, clean-up, deep clones) never leaves one dangling; the iterator keeps the old entry.
-// Each sequence locks itself, so editing one while playback steps it is safe. The manager itself takes
-// no lock: replacing slots or entries, and editing FM envelopes, LFOs and samples, while the audio
-// thread reads them is for the callers to keep apart.
+// Slots and entries are read and replaced atomically, so the audio thread may look up an instrument or an
+// entry while the GUI thread replaces it (the reader keeps the old object). Each sequence locks itself, so
+// editing one while playback steps it is safe. Plain values (instrument numbers and switches, envelope,
+// LFO and sample values) are written in place without a lock; the callers keep those writes apart from
+// playback's reads if they need more than a value from one moment or the next.
 class InstrumentsManager
 {
 public:

@@ -35,7 +35,8 @@ bool LFOFM::isEdited() const
 
 void LFOFM::clearParameters()
 {
-	params = defParams();
+	// Values are written in place: the map keeps its shape, so a reader never meets it half rebuilt.
+	for (auto& pair : params) pair.second = defParams().at(pair.first);
 }
 
 std::unique_ptr<LFOFM> LFOFM::clone() const

@@ -35,3 +35,38 @@ TEST(ConcurrentEditTest, SteppingWhileEditingReadsOnlyLiveUnits)
 	audio.join();
 	EXPECT_EQ(m.getEnvelopeADPCMSequence(0).size(), 9u);
 }
+
+// Playback looks up instruments and starts their sequences while the GUI creates, removes and cleans up,
+// which replaces slots and whole entries under the reader.
+TEST(ConcurrentEditTest, ReadingWhileSlotsAndEntriesAreReplaced)
+{
+	InstrumentsManager m(false);
+	m.addInstrument(0, InstrumentType::FM, "fm");
+	m.setInstrumentFMArpeggioEnabled(0, FMOperatorType::All, true);
+
+	std::atomic<bool> done { false };
+	std::thread audio([&] {
+		long reads = 0;
+		for (int round = 0; !done; ++round) {
+			for (int n = 0; n < 4; ++n) {
+				auto inst = m.getInstrumentSharedPtr(n);
+				if (inst && inst->isRegisteredWithManager()) reads += static_cast<long>(inst->getName().size());
+			}
+			auto it = m.getArpeggioFMIterator(round % 8);
+			for (int pos = it->front(); pos != -1; pos = it->next()) reads += it->data().data;
+			reads += static_cast<long>(m.getArpeggioFMSequence((round + 3) % 8).size());
+		}
+		EXPECT_GT(reads, 0);
+	});
+	for (int round = 0; round < 2000; ++round) {
+		m.addInstrument(1 + round % 3, InstrumentType::SSG, "new");
+		m.addArpeggioFMSequenceData(round % 8, round % 96);
+		m.clearUnusedInstrumentProperties();
+		if (round % 2) m.removeInstrument(1 + round % 3);
+		m.deepCloneInstrument(3, 0);
+		m.removeInstrument(3);
+	}
+	done = true;
+	audio.join();
+	EXPECT_EQ(m.getInstrumentSharedPtr(0)->getName(), "fm");
+}
