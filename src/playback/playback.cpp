@@ -163,16 +163,22 @@ void PlaybackManager::startPlayWithPlan(int order, int step, uint8_t state, bool
 	playStepNum_ = step;
 	findNextStep();
 	if (retrieve && isRetrieveChannel_) {
-		// The walk normally ran before the lock; only a song bound meanwhile makes it run here.
-		if (!hasPlan) plan = planChannelStates(order, step);
-		for (auto& call : plan) call();
-		// Restored speed, tempo or groove re-armed the first step's countdown: start it over
-		// so that the first tick plays the start step at once.
-		tcLocked_->setPlayState(false);
-		if (tcLocked_->getGrooveEnabled()) tcLocked_->setGrooveState(GrooveState::On);
-		tcLocked_->resetCount();
-		tcLocked_->setPlayState(true);
+		applyChannelStates(order, step, plan, hasPlan);
 	}
+}
+
+// The walk ran before the lock (the module is edited on this same thread, so it cannot go
+// stale); it runs here only when retrieval was switched on in between.
+void PlaybackManager::applyChannelStates(int order, int step, RetrievalPlan& plan, bool hasPlan)
+{
+	if (!hasPlan) plan = planChannelStates(order, step);
+	for (auto& call : plan) call();
+	// Restored speed, tempo or groove re-armed the first step's countdown: start it over so
+	// that the first tick plays the start step at once.
+	tcLocked_->setPlayState(false);
+	if (tcLocked_->getGrooveEnabled()) tcLocked_->setGrooveState(GrooveState::On);
+	tcLocked_->resetCount();
+	tcLocked_->setPlayState(true);
 }
 
 void PlaybackManager::startPlayFromStart()
@@ -228,14 +234,7 @@ void PlaybackManager::playStep(int order, int step)
 	playOrderNum_ = order;
 	playStepNum_ = step;
 	playState_ = PLAY_STEP;
-	if (isFirstOfRun && isRetrieveChannel_) {
-		if (!hasPlan) plan = planChannelStates(order, step);
-		for (auto& call : plan) call();
-		tcLocked_->setPlayState(false);
-		if (tcLocked_->getGrooveEnabled()) tcLocked_->setGrooveState(GrooveState::On);
-		tcLocked_->resetCount();
-		tcLocked_->setPlayState(true);
-	}
+	if (isFirstOfRun && isRetrieveChannel_) applyChannelStates(order, step, plan, hasPlan);
 }
 
 void PlaybackManager::stopPlaySong()

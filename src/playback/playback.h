@@ -185,4 +185,5 @@ private:
 	// Walks back from (order, step) and returns the calls that restore each channel's latest
 	// instrument, volume and lasting effects. Reads only the module and instruments.
 	RetrievalPlan planChannelStates(int order, int step);
+	void applyChannelStates(int order, int step, RetrievalPlan& plan, bool hasPlan);
 };
