@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include "command/abstract_command.h"
+#include "instrument/abstract_instrument.h"
+#include "instrument/instrument_type.h"
+#include "instrument/instruments_manager.h"
+
+// Adds an instrument to a free slot: a new one of a kind and name, or a ready one (read from a
+// file or a bank), of which every redo hands the manager a fresh copy.
+class AddInstrumentCommand : public AbstractCommand
+{
+public:
+	AddInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, int num, InstrumentType type, const std::string& name);
+	AddInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, std::unique_ptr<AbstractInstrument> inst);
+	bool redo() override;
+	bool undo() override;
+
+private:
+	std::weak_ptr<InstrumentsManager> manager_;
+	int num_;
+	InstrumentType type_;
+	std::string name_;
+	std::unique_ptr<AbstractInstrument> inst_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include "command/abstract_command.h"
+#include "instrument/instruments_manager.h"
+
+// Makes a new instrument of the reference's kind and name that shares its properties.
+class cloneInstrumentCommand : public AbstractCommand
+{
+public:
+	cloneInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, int num, int refNum);
+	bool redo() override;
+	bool undo() override;
+
+private:
+	std::weak_ptr<InstrumentsManager> manager_;
+	int num_;
+	int refNum_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include "command/abstract_command.h"
+#include "instrument/abstract_instrument.h"
+#include "instrument/instruments_manager.h"
+
+// Removes an instrument; it is kept (number, name, kind, property numbers and switches) for the
+// undo, while the properties' contents stay in the manager's tables.
+class RemoveInstrumentCommand : public AbstractCommand
+{
+public:
+	RemoveInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, int num);
+	bool redo() override;
+	// False when there is nothing kept to give back.
+	bool undo() override;
+
+private:
+	std::weak_ptr<InstrumentsManager> manager_;
+	int num_;
+	std::unique_ptr<AbstractInstrument> inst_;
+};
