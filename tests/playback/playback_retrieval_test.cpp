@@ -164,3 +164,28 @@ TEST(PlaybackRetrievalTest, WalksBackAcrossEarlierOrders)
 	rig.pm->startPlayFromPosition(2, 1);
 	EXPECT_EQ(lengths(rig.run(5)), (std::vector<long>{ 2, 2 }));
 }
+
+// Only the first step of a single-step run restores channel states.
+TEST(PlaybackRetrievalTest, OnlyTheFirstSingleStepOfARunRestores)
+{
+	auto mod = makeModule(1, 16);
+	setEffect(*mod, FM1, 0, 1, 0, "08", 2);
+	setEffect(*mod, FM1, 0, 5, 0, "08", 1);
+	Rig rig(mod);
+
+	size_t before = rig.logger->writes.size();
+	rig.pm->playStep(0, 3);
+	EXPECT_EQ(lastValue({ rig.logger->writes.begin() + static_cast<long>(before), rig.logger->writes.end() }, 0xB4),
+			  0x80);
+	rig.run(3);
+
+	before = rig.logger->writes.size();
+	rig.pm->playStep(0, 7);
+	EXPECT_EQ(rig.logger->writes.size(), before) << "the second step of a run writes nothing before its tick";
+
+	rig.pm->stopPlaySong();
+	before = rig.logger->writes.size();
+	rig.pm->playStep(0, 7);
+	EXPECT_EQ(lastValue({ rig.logger->writes.begin() + static_cast<long>(before), rig.logger->writes.end() }, 0xB4),
+			  0x40);
+}
