@@ -34,7 +34,7 @@ public:
 	{
 		int address;
 		int value;
-		bool hasValue;
+		bool enabled;
 	};
 
 	PlaybackManager(std::shared_ptr<OPNAController> opnaCtrl, std::weak_ptr<InstrumentsManager> instMan,

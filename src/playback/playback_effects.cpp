@@ -128,7 +128,7 @@ void PlaybackManager::storeDirectRegisterSetEffectToQueue(SoundSource src, int c
 	case EffectType::RegisterValue:
 		if (!queue.empty() && eff.value >= 0) {
 			queue.back().value = eff.value;
-			queue.back().hasValue = true;
+			queue.back().enabled = true;
 		}
 		break;
 	default:
@@ -430,7 +430,7 @@ void PlaybackManager::executeChannelEffectADPCM(const Effect& e)
 void PlaybackManager::executeDirectRegisterSetEffect(std::vector<RegisterUnit>& queue)
 {
 	for (const RegisterUnit& u : queue) {
-		if (u.hasValue) opnaCtrl_->sendRegister(u.address, u.value);
+		if (u.enabled) opnaCtrl_->sendRegister(u.address, u.value);
 	}
 	queue.clear();
 }
