@@ -1,5 +1,8 @@
 #include "io/foreign_import.h"
 #include <stdexcept>
+#include <QByteArray>
+#include <QString>
+#include <QTextCodec>
 #include "chip/emu/ymb_codec.h"
 #include "instrument/instrument_adpcm.h"
 #include "instrument/instrument_fm.h"
@@ -114,6 +117,15 @@ std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm)
 	std::vector<uint8_t> out((pcm.size() + 1) / 2, 0);
 	if (!pcm.empty()) codec::ymb_encode(pcm.data(), pcm.size(), out.data());
 	return out;
+}
+
+std::string fromShiftJis(const std::string& bytes)
+{
+	const std::string text = bytes.substr(0, bytes.find('\0'));
+	QTextCodec* codec = QTextCodec::codecForName("Shift-JIS");
+	// Without the codec the name stays readable where it is plain ASCII.
+	if (!codec) return QString::fromLatin1(text.data(), static_cast<int>(text.size())).toStdString();
+	return codec->toUnicode(text.data(), static_cast<int>(text.size())).toStdString();
 }
 
 std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsManager>& manager)

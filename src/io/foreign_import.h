@@ -95,6 +95,11 @@ InstrumentADPCM* buildAdpcmInstrument(InstrumentsManager& manager, int instNum, 
 // dropped, leaving that byte 0.
 std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm);
 
+// Decodes a name stored by a Japanese sound driver (PMD FF, MUCOM88) from Shift-JIS into
+// UTF-8; bytes that are not Shift-JIS become replacement characters, and the text stops at
+// the first zero byte.
+std::string fromShiftJis(const std::string& bytes);
+
 // Locks a manager handle; an expired one is a caller error.
 std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsManager>& manager);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <QString>
 #include "foreign_test_support.h"
 #include "io/dat_io.h"
 #include "io/ff_bank.h"
 #include "io/ff_io.h"
 #include "io/mucom88_bank.h"
+#include "io/foreign_import.h"
 
 using namespace foreign_test;
 
@@ -197,5 +199,26 @@ TEST(FfDatIOTest, WrongSizesAndFullManagersAreRefusedAtZero)
 	catch (const io::FileCorruptionError& e) {
 		EXPECT_EQ(e.getPosition(), 0u);
 		EXPECT_EQ(e.getFileType(), io::FileType::Bank);
+	}
+}
+
+TEST(FfDatIOTest, ShiftJisNamesDecodeToUtf8)
+{
+	struct Case { const char* name; std::string bytes; std::string utf8; };
+	const Case cases[] = {
+		{ "ascii", "Piano", "Piano" },
+		{ "katakana", "\x83\x73\x83\x41\x83\x6d", "ピアノ" },
+		{ "half-width katakana", "\xB2\xC4", "ｲﾄ" },
+		{ "stops at the zero byte", std::string("Bass\0\x83", 6), "Bass" },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(io::foreign::fromShiftJis(c.bytes), c.utf8);
+	}
+	// Bytes that are no Shift-JIS never pass through raw: the result is valid UTF-8.
+	for (const std::string bad : { std::string("A\x83"), std::string("\x83\x20z"), std::string("\xFD\xFE\xFF") }) {
+		const std::string out = io::foreign::fromShiftJis(bad);
+		EXPECT_EQ(QString::fromUtf8(out.data(), static_cast<int>(out.size())).toStdString(), out);
+		EXPECT_EQ(out.find('\x83'), std::string::npos);
 	}
 }
