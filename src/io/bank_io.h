@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "io/abstract_bank_io.h"
+#include "io/file_io_handler_map.h"
+
+namespace io
+{
+// The process-wide registry of bank file handlers: the native one, which every export uses,
+// and the import formats, chosen by the file's extension.
+class BankIO
+{
+public:
+	// Built on the first call; GUI thread only.
+	static BankIO* getInstance();
+
+	void saveBank(BinaryContainer& container, std::weak_ptr<InstrumentsManager> instMan,
+				  const std::vector<int>& instNums) const;
+	// Picks the handler by the path's lower-cased extension (std::out_of_range "_Map_base::at"
+	// when none is registered). The caller owns the bank.
+	AbstractBank* loadBank(const BinaryContainer& container, const std::string& path) const;
+
+	std::vector<std::string> getLoadFilterList() const { return handlers_.getLoadFilterList(); }
+	std::vector<std::string> getSaveFilterList() const { return handlers_.getSaveFilterList(); }
+	std::string getLoadExtensionList() const { return handlers_.getLoadExtensionList(); }
+	std::string getSaveExtensionList() const { return handlers_.getSaveExtensionList(); }
+	bool isLoadable(const std::string& ext) const { return handlers_.isLoadable(ext); }
+
+private:
+	BankIO();
+	static std::unique_ptr<BankIO> instance_;
+	FileIOHandlerMap<AbstractBankIO> handlers_;
+};
+}

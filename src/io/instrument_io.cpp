@@ -1,0 +1,32 @@
+#include "io/instrument_io.h"
+#include "io/module_io.h"
+#include "io/oci_io.h"
+
+namespace io
+{
+std::unique_ptr<InstrumentIO> InstrumentIO::instance_;
+
+InstrumentIO* InstrumentIO::getInstance()
+{
+	if (!instance_) instance_.reset(new InstrumentIO());
+	return instance_.get();
+}
+
+// Registration order is the order of the file-dialog filters.
+InstrumentIO::InstrumentIO()
+{
+	handlers_.add(new OciIO());
+}
+
+void InstrumentIO::saveInstrument(BinaryContainer& container, std::weak_ptr<InstrumentsManager> instMan,
+								  int instNum) const
+{
+	handlerFor(handlers_, "oci").save(container, instMan, instNum);
+}
+
+AbstractInstrument* InstrumentIO::loadInstrument(const BinaryContainer& container, const std::string& path,
+												 std::weak_ptr<InstrumentsManager> instMan, int instNum) const
+{
+	return handlerFor(handlers_, fileExtensionOf(path)).load(container, fileTitleOf(path), instMan, instNum);
+}
+}
