@@ -48,6 +48,34 @@ void setCellText(Step& step, int column, const std::string& text)
 	}
 }
 
+int getCellNumber(const Step& step, int column)
+{
+	switch (cellKind(column)) {
+	case CellKind::Note: return step.getNoteNumber();
+	case CellKind::Instrument: return step.getInstrumentNumber();
+	case CellKind::Volume: return step.getVolume();
+	case CellKind::EffectValue: return step.getEffectValue(effectIndex(column));
+	default: return -1;
+	}
+}
+
+void setCellNumber(Step& step, int column, int value)
+{
+	switch (cellKind(column)) {
+	case CellKind::Note: step.setNoteNumber(value); break;
+	case CellKind::Instrument: step.setInstrumentNumber(value); break;
+	case CellKind::Volume: step.setVolume(value); break;
+	case CellKind::EffectValue: step.setEffectValue(effectIndex(column), value); break;
+	default: break;
+	}
+}
+
+bool isEmptyCell(const Step& step, int column)
+{
+	if (cellKind(column) == CellKind::EffectId) return step.getEffectID(effectIndex(column)) == Step::EFF_ID_NONE;
+	return getCellNumber(step, column) == -1;
+}
+
 void eraseCell(Step& step, int column)
 {
 	switch (cellKind(column)) {

@@ -80,6 +80,29 @@ void walkBlock(Song& song, size_t rows, RowLength rowLength, int beginTrack, int
 	}
 }
 
+// Visits width consecutive columns of one step from (beginTrack, beginColumn) at the order,
+// with no order advance: visit(element, step, column).
+template <typename Visit>
+void forEachColumn(Song& song, int beginTrack, int beginColumn, size_t width, int order, int step, Visit visit)
+{
+	checkColumn(beginColumn);
+	int track = beginTrack;
+	int column = beginColumn;
+	for (size_t k = 0; k < width; ++k) {
+		visit(k, song.getTrack(track).getPatternFromOrderNumber(order).getStep(step), column);
+		if (++column == TRACK_COLUMN_COUNT) {
+			column = 0;
+			++track;
+		}
+	}
+}
+
+// The value of a number column (note, instrument, volume, effect value) and its setter.
+int getCellNumber(const Step& step, int column);
+void setCellNumber(Step& step, int column, int value);
+// -1 in a number column, "--" in an id column.
+bool isEmptyCell(const Step& step, int column);
+
 // Snapshot of a block of height rows and width columns; cells the walk does not reach stay "".
 Vector2d<std::string> getPreviousCells(Song& song, size_t width, size_t height, int beginTrack,
 									   int beginColumn, int beginOrder, int beginStep);
