@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include "core/facade_rig.h"
+#include "instrument/instrument.h"
+#include "io/file_io_error.h"
+
+using namespace facade_rig;
+
+namespace
+{
+int firstTrackOf(const OrrisComposer& oc, SoundSource src)
+{
+	const SongStyle style = oc.getSongStyle(oc.getCurrentSongNumber());
+	for (size_t i = 0; i < style.trackAttribs.size(); ++i) {
+		if (style.trackAttribs[i].source == src) return static_cast<int>(i);
+	}
+	return -1;
+}
+
+class FacadeTest : public ::testing::Test
+{
+protected:
+	std::shared_ptr<Configuration> config = makeConfiguration();
+	std::unique_ptr<OrrisComposer> oc = std::make_unique<OrrisComposer>(config);
+};
+}
+
+TEST_F(FacadeTest, FreshFacadeHoldsOneFMInstrumentAndDefaultCursor)
+{
+	EXPECT_EQ(oc->getInstrumentIndices(), std::vector<int>{ 0 });
+	EXPECT_EQ(oc->getInstrumentNames(), std::vector<std::string>{ "Instrument 00" });
+	auto inst = oc->getInstrument(0);
+	ASSERT_TRUE(inst);
+	EXPECT_EQ(inst->getType(), InstrumentType::FM);
+	EXPECT_EQ(oc->getCurrentInstrumentNumber(), 0);
+	EXPECT_EQ(oc->getCurrentOctave(), 4);
+	EXPECT_EQ(oc->getCurrentVolume(), 127);
+	EXPECT_EQ(oc->getCurrentSongNumber(), 0);
+	EXPECT_EQ(oc->getCurrentOrderNumber(), 0);
+	EXPECT_EQ(oc->getCurrentStepNumber(), 0);
+	EXPECT_EQ(oc->getMarkerOrder(), -1);
+	EXPECT_EQ(oc->getMarkerStep(), -1);
+	EXPECT_TRUE(oc->isFollowPlay());
+	EXPECT_TRUE(oc->isJamMode());
+	EXPECT_FALSE(oc->isPlaySong());
+	EXPECT_EQ(oc->getModuleTickFrequency(), 60u);
+
+	// The instrument's addition is not in the history.
+	const auto before = saved(*oc);
+	EXPECT_TRUE(oc->undo());
+	EXPECT_EQ(saved(*oc), before);
+	EXPECT_FALSE(oc->getInstrument(1));
+	EXPECT_FALSE(oc->getInstrument(-1));
+	EXPECT_FALSE(oc->getInstrument(128));
+}
+
+TEST_F(FacadeTest, NewModuleWithoutInstrumentHasNoCurrentInstrument)
+{
+	oc->setModuleTitle("old");
+	oc->makeNewModule(false);
+	EXPECT_TRUE(oc->getInstrumentIndices().empty());
+	EXPECT_EQ(oc->getCurrentInstrumentNumber(), -1);
+	EXPECT_EQ(oc->getModuleTitle(), "");
+}
+
+TEST_F(FacadeTest, SongSelectionResetsCursorAndSizesMuteTable)
+{
+	oc->addSong(SongType::FM3chExpanded, "expanded");
+	oc->setCurrentOctave(6);
+	oc->setCurrentVolume(40);
+	oc->setCurrentTrack(3);
+	oc->setCurrentOrderNumber(0);
+	oc->setCurrentStepNumber(5);
+	oc->setMarker(0, 5);
+
+	struct Case
+	{
+		int song;
+		size_t tracks;
+	} cases[] = { { 1, 19 }, { 0, 16 }, { 1, 19 } };
+	for (const auto& c : cases) {
+		SCOPED_TRACE("song " + std::to_string(c.song));
+		oc->setCurrentSongNumber(c.song);
+		EXPECT_EQ(oc->getCurrentSongNumber(), c.song);
+		EXPECT_EQ(oc->getCurrentStepNumber(), 0);
+		EXPECT_EQ(oc->getMarkerOrder(), -1);
+		EXPECT_EQ(oc->getCurrentOctave(), 6);
+		EXPECT_EQ(oc->getCurrentVolume(), 40);
+		const SongStyle style = oc->getSongStyle(c.song);
+		ASSERT_EQ(style.trackAttribs.size(), c.tracks);
+		// Every track of the song has its own mute flag, all clear.
+		for (size_t t = 0; t < c.tracks; ++t) EXPECT_FALSE(oc->isMute(static_cast<int>(t)));
+		oc->setTrackMuteState(static_cast<int>(c.tracks) - 1, true);
+		EXPECT_TRUE(oc->isMute(static_cast<int>(c.tracks) - 1));
+	}
+	oc->setCurrentTrack(100);
+	EXPECT_THROW(oc->getCurrentTrackAttribute(), std::out_of_range);
+}
+
+TEST_F(FacadeTest, MarkerTogglesAndPlayFromMarkerRefusesOutsideTheSong)
+{
+	const int steps = static_cast<int>(oc->getPatternSizeFromOrderNumber(0, 0));
+	const int orders = static_cast<int>(oc->getOrderSize(0));
+	struct Case
+	{
+		const char* name;
+		int order, step;
+	} refused[] = {
+		{ "order past the end", orders, 0 },
+		{ "step past the pattern", 0, steps },
+	};
+	EXPECT_FALSE(oc->startPlayFromMarker()) << "no marker";
+	for (const auto& c : refused) {
+		SCOPED_TRACE(c.name);
+		oc->setMarker(c.order, c.step);
+		EXPECT_FALSE(oc->startPlayFromMarker());
+		EXPECT_FALSE(oc->isPlaySong());
+		oc->setMarker(c.order, c.step);
+		EXPECT_EQ(oc->getMarkerOrder(), -1) << "setting the same marker twice removes it";
+	}
+	oc->setMarker(0, 3);
+	EXPECT_TRUE(oc->startPlayFromMarker());
+	EXPECT_TRUE(oc->isPlaySong());
+	oc->stopPlaySong();
+	EXPECT_FALSE(oc->isPlaySong());
+}
+
+TEST_F(FacadeTest, FollowPlayMovesTheCursorWithThePlayingPosition)
+{
+	oc->setCurrentStepNumber(7);
+	oc->setFollowPlay(true);
+	EXPECT_EQ(oc->getCurrentStepNumber(), 7) << "stopped: nothing to follow";
+
+	oc->startPlayFromCurrentStep();
+	EXPECT_EQ(oc->getCurrentStepNumber(), 7);
+	const Render r = playTicks(*oc, 60);
+	EXPECT_GT(oc->getPlayingStepNumber(), 7);
+	EXPECT_EQ(oc->getCurrentStepNumber(), oc->getPlayingStepNumber());
+
+	oc->setFollowPlay(false);
+	const int parked = oc->getCurrentStepNumber();
+	playTicks(*oc, 30);
+	EXPECT_EQ(oc->getCurrentStepNumber(), parked);
+	EXPECT_NE(oc->getPlayingStepNumber(), parked);
+
+	oc->startPlayFromStart();
+	EXPECT_EQ(oc->getCurrentStepNumber(), parked) << "follow play off";
+	oc->setFollowPlay(true);
+	EXPECT_EQ(oc->getCurrentStepNumber(), oc->getPlayingStepNumber());
+	oc->stopPlaySong();
+	EXPECT_EQ(oc->getPlayingOrderNumber(), -1);
+}
+
+TEST_F(FacadeTest, TempoChangesReachTheTickCounterOnlyForTheCurrentSong)
+{
+	oc->addSong(SongType::Standard, "second");
+	const int tempo = oc->getStreamTempo();
+	oc->setSongTempo(1, tempo + 30);
+	EXPECT_EQ(oc->getStreamTempo(), tempo);
+	oc->setSongTempo(0, tempo + 20);
+	EXPECT_EQ(oc->getStreamTempo(), tempo + 20);
+
+	oc->toggleTempoOrGrooveInSong(0, false);
+	EXPECT_TRUE(oc->getStreamGrooveEnabled());
+	oc->toggleTempoOrGrooveInSong(0, true);
+	EXPECT_FALSE(oc->getStreamGrooveEnabled());
+}
+
+TEST_F(FacadeTest, VolumeEntryReturnsTheTypedViewOfTheStoredVolume)
+{
+	config->setReverseFMVolumeOrder(true);
+	oc->changeConfiguration(config);
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	const int ssg = firstTrackOf(*oc, SoundSource::SSG);
+
+	EXPECT_EQ(oc->setStepVolumeDigit(0, fm, 0, 0, 1, false), 1);
+	EXPECT_EQ(oc->getStepVolume(0, fm, 0, 0), 126);
+	EXPECT_EQ(oc->setStepVolumeDigit(0, fm, 0, 0, 0xF, true), 0x1F);
+	EXPECT_EQ(oc->getStepVolume(0, fm, 0, 0), 127 - 0x1F);
+	EXPECT_EQ(oc->getCurrentVolume(), 0x1F);
+	EXPECT_TRUE(oc->undo());
+	EXPECT_EQ(oc->getStepVolume(0, fm, 0, 0), -1) << "the two digits are one entry";
+
+	EXPECT_EQ(oc->setStepVolumeDigit(0, ssg, 0, 0, 0xA, false), 0xA) << "SSG volumes are never reversed";
+	EXPECT_EQ(oc->getStepVolume(0, ssg, 0, 0), 0xA);
+}
+
+TEST_F(FacadeTest, NoteEntryTakesTheCurrentInstrumentOnlyOnItsOwnSource)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	const int ssg = firstTrackOf(*oc, SoundSource::SSG);
+	oc->setStepNote(0, fm, 0, 0, Note(4, 9, 0));
+	oc->setStepNote(0, ssg, 0, 0, Note(4, 9, 0));
+	EXPECT_EQ(oc->getStepNoteNumber(0, fm, 0, 0), 4 * 12 + 9);
+	EXPECT_EQ(oc->getStepInstrument(0, fm, 0, 0), 0);
+	EXPECT_EQ(oc->getStepInstrument(0, ssg, 0, 0), -1) << "an FM instrument is not written into an SSG step";
+	EXPECT_EQ(oc->getUnusedInstrumentIndices(), std::vector<int>{});
+	oc->eraseStepNote(0, fm, 0, 0);
+	EXPECT_EQ(oc->getUnusedInstrumentIndices(), std::vector<int>{ 0 });
+	EXPECT_THROW(oc->setStepNote(0, 99, 0, 0, Note(4, 0, 0)), std::out_of_range);
+}
+
+TEST_F(FacadeTest, UndoAndRedoOfAnEditChainRestoreTheIdenticalModule)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	const int ssg = firstTrackOf(*oc, SoundSource::SSG);
+	const auto original = saved(*oc);
+
+	oc->setStepNote(0, fm, 0, 0, Note(4, 9, 0));
+	oc->setStepInstrumentDigit(0, fm, 0, 4, 1, false);
+	oc->setStepInstrumentDigit(0, fm, 0, 4, 2, true);
+	oc->setStepVolumeDigit(0, ssg, 0, 2, 9, false);
+	oc->setStepEffectIDCharacter(0, fm, 0, 8, 0, "0", false, false);
+	oc->setStepEffectIDCharacter(0, fm, 0, 8, 0, "A", true, true);
+	oc->setStepEffectValueDigit(0, fm, 0, 8, 0, 3, EffectDisplayControl::Unset, false);
+	oc->setStepKeyOff(0, fm, 0, 16);
+	oc->setStepKeyCut(0, ssg, 0, 17);
+	oc->setEchoBufferAccess(0, ssg, 0, 18, 2);
+	oc->insertStep(0, fm, 0, 1);
+	oc->deletePreviousStep(0, ssg, 0, 3);
+	oc->eraseStepVolume(0, ssg, 0, 1);
+	const auto edited = saved(*oc);
+	ASSERT_NE(edited, original);
+	EXPECT_EQ(oc->getStepInstrument(0, fm, 0, 5), 0x12) << "the inserted step moved the merged instrument";
+
+	int undos = 0;
+	while (saved(*oc) != original && undos < 50) {
+		ASSERT_TRUE(oc->undo());
+		++undos;
+	}
+	EXPECT_EQ(undos, 11) << "the merged digits and characters are single entries";
+	EXPECT_EQ(saved(*oc), original);
+	EXPECT_TRUE(oc->undo()) << "nothing left to undo";
+	for (int i = 0; i < undos; ++i) ASSERT_TRUE(oc->redo());
+	EXPECT_EQ(saved(*oc), edited);
+	EXPECT_TRUE(oc->redo()) << "nothing left to redo";
+
+	// A new edit after an undo ends the redo history.
+	ASSERT_TRUE(oc->undo());
+	oc->eraseStepNote(0, fm, 0, 0);
+	const auto branched = saved(*oc);
+	EXPECT_TRUE(oc->redo());
+	EXPECT_EQ(saved(*oc), branched);
+}
+
+TEST_F(FacadeTest, ModuleSavedAndLoadedKeepsItsDataAndClearsTheHistory)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	oc->setModuleTitle("round trip");
+	oc->setModuleTickFrequency(50);
+	oc->setStepNote(0, fm, 0, 0, Note(5, 0, 0));
+	const auto bytes = saved(*oc);
+
+	auto other = std::make_unique<OrrisComposer>(config);
+	auto c = containerOf(bytes);
+	other->loadModule(c);
+	EXPECT_EQ(other->getModuleTitle(), "round trip");
+	EXPECT_EQ(other->getModuleTickFrequency(), 50u);
+	EXPECT_EQ(other->getStepNoteNumber(0, fm, 0, 0), 60);
+	EXPECT_EQ(other->getInstrumentNames(), std::vector<std::string>{ "Instrument 00" });
+	EXPECT_EQ(other->getCurrentInstrumentNumber(), -1);
+	EXPECT_EQ(saved(*other), bytes);
+	EXPECT_TRUE(other->undo());
+	EXPECT_EQ(saved(*other), bytes) << "a load starts with an empty history";
+}
+
+TEST_F(FacadeTest, FailingLoadLeavesTheOpenModuleUntouched)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	oc->setModuleTitle("source");
+	oc->setStepNote(0, fm, 0, 0, Note(5, 0, 0));
+	const auto good = saved(*oc);
+
+	oc->setModuleTitle("open module");
+	oc->setStepNote(0, fm, 0, 1, Note(3, 0, 0));
+	const auto open = saved(*oc);
+
+	struct Case
+	{
+		const char* name;
+		std::vector<uint8_t> bytes;
+	} cases[] = {
+		{ "empty", {} },
+		{ "magic only", std::vector<uint8_t>(good.begin(), good.begin() + 16) },
+		{ "cut in half", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)) },
+		{ "not a module", std::vector<uint8_t>(200, 0x5A) },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto container = containerOf(c.bytes);
+		bool threw = false;
+		try {
+			oc->loadModule(container);
+		}
+		catch (const io::FileIOError&) {
+			threw = true;
+		}
+		catch (const std::out_of_range&) {
+			threw = true;
+		}
+		EXPECT_TRUE(threw);
+		EXPECT_EQ(oc->getModuleTitle(), "open module");
+		EXPECT_EQ(saved(*oc), open);
+		EXPECT_EQ(oc->getCurrentInstrumentNumber(), 0);
+	}
+	// The history of the open module survives too.
+	ASSERT_TRUE(oc->undo());
+	EXPECT_EQ(oc->getStepNoteNumber(0, fm, 0, 1), -1);
+}
