@@ -1,6 +1,15 @@
 #include "io/bank_io.h"
 #include "io/module_io.h"
 #include "io/ocb_io.h"
+#include "io/dat_io.h"
+#include "io/ff_io.h"
+#include "io/p86_io.h"
+#include "io/pmb_io.h"
+#include "io/ppc_io.h"
+#include "io/pps_io.h"
+#include "io/pvi_io.h"
+#include "io/pzi_io.h"
+#include "io/wopn_io.h"
 
 namespace io
 {
@@ -16,6 +25,15 @@ BankIO* BankIO::getInstance()
 BankIO::BankIO()
 {
 	handlers_.add(new OcbIO());
+	handlers_.add(new WopnIO());
+	handlers_.add(new FfIO());
+	handlers_.add(new PpcIO());
+	handlers_.add(new P86IO());
+	handlers_.add(new PpsIO());
+	handlers_.add(new PviIO());
+	handlers_.add(new PziIO());
+	handlers_.add(new DatIO());
+	handlers_.add(new PmbIO());
 }
 
 void BankIO::saveBank(BinaryContainer& container, std::weak_ptr<InstrumentsManager> instMan,

@@ -1,6 +1,13 @@
 #include "io/instrument_io.h"
 #include "io/module_io.h"
 #include "io/oci_io.h"
+#include "io/dmp_io.h"
+#include "io/ins_io.h"
+#include "io/opni_io.h"
+#include "io/spb_io.h"
+#include "io/tfi_io.h"
+#include "io/vgi_io.h"
+#include "io/y12_io.h"
 
 namespace io
 {
@@ -16,6 +23,13 @@ InstrumentIO* InstrumentIO::getInstance()
 InstrumentIO::InstrumentIO()
 {
 	handlers_.add(new OciIO());
+	handlers_.add(new DmpIO());
+	handlers_.add(new TfiIO());
+	handlers_.add(new VgiIO());
+	handlers_.add(new OpniIO());
+	handlers_.add(new Y12IO());
+	handlers_.add(new InsIO());
+	handlers_.add(new RawAdpcmIO());
 }
 
 void InstrumentIO::saveInstrument(BinaryContainer& container, std::weak_ptr<InstrumentsManager> instMan,
