@@ -90,6 +90,7 @@ void eraseCell(Step& step, int column)
 Vector2d<std::string> getPreviousCells(Song& song, size_t width, size_t height, int beginTrack,
 									   int beginColumn, int beginOrder, int beginStep)
 {
+	checkColumn(beginColumn);
 	Vector2d<std::string> cells(height, width);
 	if (!width) return cells;
 	walkBlock(song, height, [width](size_t) { return width; }, beginTrack, beginColumn, beginOrder, beginStep,
