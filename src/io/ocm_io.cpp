@@ -114,43 +114,47 @@ void saveGrooveSection(BinaryContainer& ctr, const Module& mod)
 	fillLength32(ctr, lenPos);
 }
 
-void appendEffectId(BinaryContainer& ctr, const std::string& id)
+// Steps are gathered per pattern in a plain buffer and appended in one piece: a large
+// module has millions of them.
+void appendEffectId(std::vector<uint8_t>& buf, const std::string& id)
 {
 	// Always two bytes, so that a malformed id cannot shift the fields behind it.
-	std::string two = id.substr(0, 2);
-	two.resize(2, '-');
-	ctr.appendString(two);
+	buf.push_back(static_cast<uint8_t>(id.size() > 0 ? id[0] : '-'));
+	buf.push_back(static_cast<uint8_t>(id.size() > 1 ? id[1] : '-'));
 }
 
-void saveStep(BinaryContainer& ctr, const Step& step, int row)
+void saveStep(std::vector<uint8_t>& buf, const Step& step, int row)
 {
-	ctr.appendUint8(static_cast<uint8_t>(row));
-	const size_t flagPos = ctr.size();
-	ctr.appendUint16(0);
+	buf.push_back(static_cast<uint8_t>(row));
+	const size_t flagPos = buf.size();
+	buf.push_back(0);
+	buf.push_back(0);
 	uint16_t flags = 0;
 	if (step.getNoteNumber() != Step::NOTE_NONE) {
 		flags |= FLAG_NOTE;
-		ctr.appendInt8(static_cast<int8_t>(step.getNoteNumber()));
+		buf.push_back(static_cast<uint8_t>(step.getNoteNumber()));
 	}
 	if (step.getInstrumentNumber() != -1) {
 		flags |= FLAG_INSTRUMENT;
-		ctr.appendUint8(static_cast<uint8_t>(step.getInstrumentNumber()));
+		buf.push_back(static_cast<uint8_t>(step.getInstrumentNumber()));
 	}
 	if (step.getVolume() != -1) {
 		flags |= FLAG_VOLUME;
-		ctr.appendUint8(static_cast<uint8_t>(step.getVolume()));
+		buf.push_back(static_cast<uint8_t>(step.getVolume()));
 	}
 	for (int k = 0; k < Step::N_EFFECT; ++k) {
-		if (step.getEffectID(k) != Step::EFF_ID_NONE) {
+		const std::string& id = step.getEffectID(k);
+		if (id != Step::EFF_ID_NONE) {
 			flags |= flagEffectId(k);
-			appendEffectId(ctr, step.getEffectID(k));
+			appendEffectId(buf, id);
 		}
 		if (step.getEffectValue(k) != -1) {
 			flags |= flagEffectValue(k);
-			ctr.appendUint8(static_cast<uint8_t>(step.getEffectValue(k)));
+			buf.push_back(static_cast<uint8_t>(step.getEffectValue(k)));
 		}
 	}
-	ctr.writeUint16(flagPos, flags);
+	buf[flagPos] = static_cast<uint8_t>(flags & 0xFF);
+	buf[flagPos + 1] = static_cast<uint8_t>(flags >> 8);
 }
 
 void saveTrack(BinaryContainer& ctr, const Track& track)
@@ -163,12 +167,14 @@ void saveTrack(BinaryContainer& ctr, const Track& track)
 		ctr.appendUint8(static_cast<uint8_t>(track.getOrderInfo(static_cast<int>(o)).pattern));
 	}
 	ctr.appendUint8(static_cast<uint8_t>(track.getEffectDisplayWidth()));
+	std::vector<uint8_t> buf;
 	for (const int p : track.getEditedPatternIndices()) {
 		const Pattern& pattern = track.getPattern(p);
+		buf.clear();
+		for (const int row : pattern.getEditedStepIndices()) saveStep(buf, pattern.getStep(row), row);
 		ctr.appendUint8(static_cast<uint8_t>(p));
-		const size_t patLenPos = appendLengthPlaceholder32(ctr);
-		for (const int row : pattern.getEditedStepIndices()) saveStep(ctr, pattern.getStep(row), row);
-		fillLength32(ctr, patLenPos);
+		ctr.appendUint32(static_cast<uint32_t>(buf.size() + 4));  // counted from its own field
+		ctr.appendVector(buf);
 	}
 	fillLength32(ctr, lenPos);
 }
@@ -431,32 +437,69 @@ size_t ModuleReader::readTrack(size_t pos, Song& song, std::vector<bool>& read, 
 	return end;
 }
 
+// A pattern's steps are read from one copy of its block; a step that runs past the block's
+// end is damaged, reported at the file offset of the field that crosses it.
+class BlockCursor
+{
+public:
+	BlockCursor(const std::string& bytes, size_t base) : bytes_(bytes), base_(base) {}
+	bool atEnd() const { return i_ >= bytes_.size(); }
+	size_t filePosition() const { return base_ + i_; }
+	uint8_t u8()
+	{
+		need(1);
+		return static_cast<uint8_t>(bytes_[i_++]);
+	}
+	uint16_t u16()
+	{
+		need(2);
+		const uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(bytes_[i_]) | static_cast<uint8_t>(bytes_[i_ + 1]) << 8);
+		i_ += 2;
+		return v;
+	}
+	std::string two()
+	{
+		need(2);
+		std::string v = bytes_.substr(i_, 2);
+		i_ += 2;
+		return v;
+	}
+
+private:
+	const std::string& bytes_;
+	size_t base_;
+	size_t i_ = 0;
+
+	void need(size_t n) const
+	{
+		if (bytes_.size() - i_ < n) corrupt(filePosition());
+	}
+};
+
 void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const TrackAttribute& attrib)
 {
+	if (end <= pos) return;
 	const bool oldFMNotes = version_ < Version::toBCD(1, 0, 2);
 	const bool invertedNoisePitch = version_ <= Version::toBCD(1, 3, 0);
-	size_t p = pos;
-	while (p < end) {
-		Step& step = pattern.getStep(ctr_.readUint8(p));
-		const uint16_t flags = ctr_.readUint16(p + 1);
-		p += 3;
+	const std::string block = ctr_.readString(pos, end - pos);
+	BlockCursor c(block, pos);
+	while (!c.atEnd()) {
+		Step& step = pattern.getStep(c.u8());
+		const uint16_t flags = c.u16();
 		if (flags & FLAG_NOTE) {
-			int note = ctr_.readInt8(p);
+			const size_t at = c.filePosition();
+			int note = static_cast<int8_t>(c.u8());
 			if (oldFMNotes && attrib.number >= 0 && attrib.number <= 5 && note >= 0 && note <= 83) note += 12;
-			if (note < NOTE_MIN || note > NOTE_MAX) corrupt(p);
+			if (note < NOTE_MIN || note > NOTE_MAX) corrupt(at);
 			step.setNoteNumber(note);
-			++p;
 		}
-		if (flags & FLAG_INSTRUMENT) step.setInstrumentNumber(ctr_.readUint8(p++));
-		if (flags & FLAG_VOLUME) step.setVolume(ctr_.readUint8(p++));
+		if (flags & FLAG_INSTRUMENT) step.setInstrumentNumber(c.u8());
+		if (flags & FLAG_VOLUME) step.setVolume(c.u8());
 		for (int k = 0; k < Step::N_EFFECT; ++k) {
 			const bool hasId = (flags & flagEffectId(k)) != 0;
-			if (hasId) {
-				step.setEffectID(k, ctr_.readString(p, 2));
-				p += 2;
-			}
+			if (hasId) step.setEffectID(k, c.two());
 			if (flags & flagEffectValue(k)) {
-				int value = ctr_.readUint8(p++);
+				int value = c.u8();
 				if (invertedNoisePitch && hasId && value <= 31
 						&& effect_utils::validateEffectId(attrib.source, step.getEffectID(k)) == EffectType::NoisePitch) {
 					value = 31 - value;

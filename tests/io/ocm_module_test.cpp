@@ -520,6 +520,9 @@ TEST(OcmModule, RefusesValuesThatWouldBreakTheProgramLater)
 		{ "note -8", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }, { 0, 1, 0, 0xF8 }); }; return withSong(s);
 		}, SONG0_AFTER_HEADER + 3 + 8 + 5 + 3 },
+		{ "a step running past its pattern", [] {
+			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0 }, { 0, 1, 0 }); }; return withSong(s);
+		}, SONG0_AFTER_HEADER + 3 + 8 + 5 + 3 },
 		{ "unknown section tag", [] {
 			Writer w(0x010601); io::fillLength32(w.c, io::beginSection(w.c, "SONGS")); return w.finish();
 		}, 24 },
