@@ -146,6 +146,39 @@ TEST(PatternBlockTest, EraseApplyUndoRedoRestoreTheWholeSong)
 	for (const auto& c : cases) runEditCase(c);
 }
 
+TEST(PatternBlockTest, EraseOfRowsPastThePatternFollowsTheSnapshotsWalk)
+{
+	auto prepare = [](Module& m) {
+		for (int o = 0; o < 2; ++o) {
+			for (int s = 0; s < 64; ++s) stepAt(m, 0, o, s).setNoteNumber(s);
+		}
+		stepAt(m, 1, 0, 0).setNoteNumber(3);
+		stepAt(m, 1, 1, 0).setNoteNumber(4);
+	};
+	const EditCase cases[] = {
+		{"into the next order", prepare,
+		 [](CommandManager& cm, const MP& m) {
+			 EXPECT_TRUE(cm.invoke(std::make_unique<EraseCellsInPatternCommand>(m, 0, 0, 0, 0, 62, 0, 0, 65)));
+		 },
+		 [](Module& m) {
+			 EXPECT_EQ(stepAt(m, 0, 0, 61).getNoteNumber(), 61);
+			 EXPECT_EQ(stepAt(m, 0, 0, 63).getNoteNumber(), -1);
+			 EXPECT_EQ(stepAt(m, 0, 1, 1).getNoteNumber(), -1);
+			 EXPECT_EQ(stepAt(m, 0, 1, 2).getNoteNumber(), 2);
+		 }},
+		{"past the last order", prepare,
+		 [](CommandManager& cm, const MP& m) {
+			 EXPECT_TRUE(cm.invoke(std::make_unique<EraseCellsInPatternCommand>(m, 0, 0, 0, 1, 62, 1, 0, 70)));
+		 },
+		 [](Module& m) {
+			 EXPECT_EQ(stepAt(m, 0, 1, 63).getNoteNumber(), -1);
+			 EXPECT_EQ(stepAt(m, 0, 0, 0).getNoteNumber(), 0);
+			 EXPECT_EQ(stepAt(m, 1, 1, 0).getNoteNumber(), 4);
+		 }},
+	};
+	for (const auto& c : cases) runEditCase(c, 2);
+}
+
 TEST(PatternBlockTest, EraseOfABlockThatNamesNothingFails)
 {
 	auto mod = makeTestModule();
