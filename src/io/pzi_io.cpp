@@ -43,7 +43,8 @@ AbstractBank* PziIO::load(const BinaryContainer& c) const
 			pcm[i] = static_cast<int16_t>(std::min(v, 32767));
 		}
 		ids.push_back(slot);
-		deltaNs.push_back(static_cast<int>(std::lround(rate * 65536.0 / 55500.0)));
+		// The chip's delta-N register has 16 bits: rates above 55.5 kHz play at its top.
+		deltaNs.push_back(static_cast<int>(std::min(std::lround(rate * 65536.0 / 55500.0), 65535L)));
 		repeatFlags.push_back(loopStart == 0 && loopEnd == length);
 		samples.push_back(foreign::encodePcm(pcm));
 	}

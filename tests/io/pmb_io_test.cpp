@@ -40,8 +40,11 @@ TEST(PmbIOTest, EntriesAreReadInFileOrderWithTheirNames)
 	EXPECT_EQ(man->getSampleADPCMRawSample(kick->getSampleNumber()), io::foreign::encodePcm({ 0, 16 * 256, -16 * 256, 0 }));
 	EXPECT_EQ(kick->getName(), bank->getInstrumentName(0));
 	// An empty entry gives an instrument whose sample holds nothing.
+	man->addInstrument(kick.release());
 	std::unique_ptr<InstrumentADPCM> none(takeSample(*bank, 1, *man, man, 67, 18893));
 	ASSERT_NE(none, nullptr);
+	// The manager refuses empty data: the sample keeps what a fresh one holds.
+	EXPECT_EQ(man->getSampleADPCMRawSample(none->getSampleNumber()), makeManager()->getSampleADPCMRawSample(0));
 }
 
 TEST(PmbIOTest, RenamedEntriesNameTheirInstruments)

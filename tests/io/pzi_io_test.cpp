@@ -26,14 +26,14 @@ TEST(PziIOTest, EntriesCarryRateAndRepeat)
 {
 	const std::vector<int> data = { 127, 200, 50, 255, 0, 127, 127, 127 };
 	std::unique_ptr<AbstractBank> bank(io::PziIO().load(
-		pzi({ { 1, 0, 4, 0, 4, 16000 }, { 4, 4, 4, 0, 0, 8000 }, { 6, 0, 3, 1, 3, 55500 } }, data).container()));
+		pzi({ { 1, 0, 4, 0, 4, 16000 }, { 4, 4, 4, 0, 0, 8000 }, { 6, 0, 3, 1, 3, 65535 } }, data).container()));
 	ASSERT_EQ(bank->getNumInstruments(), 3u);
 	struct Want { const char* id; int deltaN; bool repeat; std::vector<int16_t> pcm; };
 	const Want wants[] = {
 		// 255 lies one above the 16-bit range and is held at the top.
 		{ "1", 18893, true, { 0, 73 * 256, -77 * 256, 32767 } },
 		{ "4", 9447, false, { -127 * 256, 0, 0, 0 } },
-		{ "6", 65536, false, { 0, 73 * 256, -77 * 256 } },
+		{ "6", 65535, false, { 0, 73 * 256, -77 * 256 } },
 	};
 	std::shared_ptr<InstrumentsManager> man = makeManager();
 	for (size_t i = 0; i < 3; ++i) {
