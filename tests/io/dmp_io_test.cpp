@@ -325,3 +325,23 @@ TEST(DmpIOTest, BadSsgPresetsAreRefusedAtTheirPosition)
 		EXPECT_EQ(corruptionPosition(c.bytes, man), c.pos);
 	}
 }
+
+TEST(DmpIOTest, SsgPresetsOfOlderVersionsStartTheirMacrosAtByte2)
+{
+	for (int version : { 9, 10 }) {
+		SCOPED_TRACE("version " + std::to_string(version));
+		Bytes b;
+		b.u8s({ version, 0 }).u8(2).u32(15).u32(9).u8(0xFF).u8(1).u32(0).u8(0xFF).u8(1);
+		// Version 9 files are always 51 bytes long, whatever the preset holds.
+		if (version == 9) b.fill(51 - b.size());
+		std::shared_ptr<InstrumentsManager> man = makeManager();
+		std::unique_ptr<AbstractInstrument> inst(io::DmpIO().load(b.container(), "s", man, 0));
+		auto* ssg = dynamic_cast<InstrumentSSG*>(inst.get());
+		ASSERT_NE(ssg, nullptr);
+		ASSERT_TRUE(ssg->getEnvelopeEnabled());
+		EXPECT_EQ(units(man->getEnvelopeSSGSequence(ssg->getEnvelopeNumber())), (std::vector<int>{ 15, 11 }));
+		ASSERT_TRUE(ssg->getArpeggioEnabled());
+		EXPECT_EQ(units(man->getArpeggioSSGSequence(ssg->getArpeggioNumber())), (std::vector<int>{ 12 }));
+		EXPECT_EQ(man->getArpeggioSSGType(ssg->getArpeggioNumber()), SequenceType::Fixed);
+	}
+}
