@@ -4,7 +4,26 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include "command/add_instrument_command.h"
+#include "command/change_instrument_name_command.h"
+#include "command/clone_instrument_command.h"
+#include "command/clone_order_command.h"
+#include "command/clone_patterns_command.h"
+#include "command/deep_clone_instrument_command.h"
+#include "command/delete_order_command.h"
 #include "command/delete_previous_step_command.h"
+#include "command/duplicate_order_command.h"
+#include "command/erase_cells_in_pattern_command.h"
+#include "command/insert_order_below_command.h"
+#include "command/move_order_command.h"
+#include "command/paste_copied_data_to_order_command.h"
+#include "command/paste_copied_data_to_pattern_command.h"
+#include "command/paste_insert_copied_data_to_pattern_command.h"
+#include "command/paste_mix_copied_data_to_pattern_command.h"
+#include "command/paste_overwrite_copied_data_to_pattern_command.h"
+#include "command/remove_instrument_command.h"
+#include "command/set_pattern_to_order_command.h"
+#include "command/swap_instruments_command.h"
 #include "command/erase_effect_in_step_command.h"
 #include "command/erase_effect_value_in_step_command.h"
 #include "command/erase_instrument_in_step_command.h"
@@ -982,11 +1001,163 @@ void OrrisComposer::deletePreviousStep(int songNum, int trackNum, int orderNum, 
 	comMan_.invoke(std::make_unique<DeletePreviousStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
+/********** Block edits **********/
+
+namespace
+{
+constexpr size_t COLUMNS_PER_TRACK = 11;
+
+// The part of a pasted block that lands inside the song: no column past the last track, and
+// no row past the order's pattern unless the rows may run on into the next orders. A block
+// whose rows differ in length (clipboard text from outside) is refused as empty.
+Vector2d<std::string> clipCellsToFitPastedArea(size_t trackCount, size_t patternSize, int beginTrack, int beginColumn,
+											   int beginStep, const Vector2d<std::string>& cells, bool overflow)
+{
+	if (cells.empty() || !cells.isRectangular() || beginTrack < 0 || beginColumn < 0 || beginStep < 0)
+		return Vector2d<std::string>();
+	const long room = (static_cast<long>(trackCount) - beginTrack) * static_cast<long>(COLUMNS_PER_TRACK) - beginColumn;
+	const size_t width = std::min(cells.columnSize(), static_cast<size_t>(std::max(room, 0L)));
+	size_t height = cells.rowSize();
+	if (!overflow) {
+		const long left = static_cast<long>(patternSize) - beginStep;
+		height = std::min(height, static_cast<size_t>(std::max(left, 0L)));
+	}
+	Vector2d<std::string> clipped;
+	if (width == 0) return clipped;
+	for (size_t r = 0; r < height; ++r) {
+		const auto& row = cells[r];
+		clipped.appendRow(std::vector<std::string>(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(width)));
+	}
+	return clipped;
+}
+}
+
+bool OrrisComposer::erasePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									  int endTrack, int endColumn, int endStep)
+{
+	return comMan_.invoke(std::make_unique<EraseCellsInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
+																	   beginStep, endTrack, endColumn, endStep));
+}
+
+bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									  const Vector2d<std::string>& cells, bool overflow)
+{
+	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
+												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
+												  beginTrack, beginColumn, beginStep, cells, overflow);
+	if (clipped.empty()) return false;
+	return comMan_.invoke(std::make_unique<PasteCopiedDataToPatternCommand>(mod_, songNum, beginTrack, beginColumn,
+																			beginOrder, beginStep, clipped));
+}
+
+bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+										 const Vector2d<std::string>& cells, bool overflow)
+{
+	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
+												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
+												  beginTrack, beginColumn, beginStep, cells, overflow);
+	if (clipped.empty()) return false;
+	return comMan_.invoke(std::make_unique<PasteMixCopiedDataToPatternCommand>(mod_, songNum, beginTrack, beginColumn,
+																			   beginOrder, beginStep, clipped));
+}
+
+bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder,
+											   int beginStep, const Vector2d<std::string>& cells, bool overflow)
+{
+	if (!cells.empty() && !cells.isRectangular()) return false;
+	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
+												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
+												  beginTrack, beginColumn, beginStep, cells, overflow);
+	return comMan_.invoke(std::make_unique<PasteOverwriteCopiedDataToPatternCommand>(mod_, songNum, beginTrack,
+																					 beginColumn, beginOrder,
+																					 beginStep, clipped));
+}
+
+bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+											const Vector2d<std::string>& cells)
+{
+	if (!cells.empty() && !cells.isRectangular()) return false;
+	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
+												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
+												  beginTrack, beginColumn, beginStep, cells, false);
+	return comMan_.invoke(std::make_unique<PasteInsertCopiedDataToPatternCommand>(mod_, songNum, beginTrack,
+																				  beginColumn, beginOrder, beginStep,
+																				  clipped));
+}
+
+/********** Order edits **********/
+
+void OrrisComposer::setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry)
+{
+	comMan_.invoke(std::make_unique<SetPatternToOrderCommand>(mod_, songNum, trackNum, orderNum, patternNum,
+															  secondEntry));
+}
+
+void OrrisComposer::insertOrderBelow(int songNum, int orderNum)
+{
+	comMan_.invoke(std::make_unique<InsertOrderBelowCommand>(mod_, songNum, orderNum));
+}
+
+void OrrisComposer::deleteOrder(int songNum, int orderNum)
+{
+	comMan_.invoke(std::make_unique<DeleteOrderCommand>(mod_, songNum, orderNum));
+}
+
+void OrrisComposer::duplicateOrder(int songNum, int orderNum)
+{
+	comMan_.invoke(std::make_unique<DuplicateOrderCommand>(mod_, songNum, orderNum));
+}
+
+void OrrisComposer::MoveOrder(int songNum, int orderNum, bool isUp)
+{
+	comMan_.invoke(std::make_unique<MoveOrderCommand>(mod_, songNum, orderNum, isUp));
+}
+
+void OrrisComposer::clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack)
+{
+	comMan_.invoke(std::make_unique<ClonePatternsCommand>(mod_, songNum, beginOrder, beginTrack, endOrder, endTrack));
+}
+
+void OrrisComposer::cloneOrder(int songNum, int orderNum)
+{
+	comMan_.invoke(std::make_unique<CloneOrderCommand>(mod_, songNum, orderNum));
+}
+
+bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells)
+{
+	return comMan_.invoke(std::make_unique<PasteCopiedDataToOrderCommand>(mod_, songNum, beginTrack, beginOrder, cells));
+}
+
 /********** Instruments **********/
 
 void OrrisComposer::addInstrument(int num, InstrumentType type, const std::string& name)
 {
-	instMan_->addInstrument(num, type, name);
+	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, num, type, name));
+}
+
+void OrrisComposer::removeInstrument(int num)
+{
+	comMan_.invoke(std::make_unique<RemoveInstrumentCommand>(instMan_, num));
+}
+
+void OrrisComposer::setInstrumentName(int num, const std::string& name)
+{
+	comMan_.invoke(std::make_unique<ChangeInstrumentNameCommand>(instMan_, num, name));
+}
+
+void OrrisComposer::cloneInstrument(int num, int refNum)
+{
+	comMan_.invoke(std::make_unique<cloneInstrumentCommand>(instMan_, num, refNum));
+}
+
+void OrrisComposer::deepCloneInstrument(int num, int refNum)
+{
+	comMan_.invoke(std::make_unique<DeepCloneInstrumentCommand>(instMan_, num, refNum));
+}
+
+void OrrisComposer::swapInstruments(int a, int b, bool patternChange)
+{
+	comMan_.invoke(std::make_unique<SwapInstrumentsCommand>(instMan_, mod_, a, b, patternChange));
 }
 
 int OrrisComposer::findFirstFreeInstrumentNumber() const { return instMan_->findFirstFreeInstrument(); }

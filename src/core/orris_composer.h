@@ -16,6 +16,7 @@
 #include "chip/resampler_type.h"
 #include "command/command_manager.h"
 #include "command/effect_display_control.h"
+#include "command/vector_2d.h"
 #include "instrument/fm_envelope_parameter.h"
 #include "instrument/fm_lfo_parameter.h"
 #include "instrument/instrument_sequence_base_unit.h"
@@ -275,9 +276,37 @@ public:
 	void insertStep(int songNum, int trackNum, int orderNum, int stepNum);
 	void deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum);
 
-	/********** Instruments and properties **********/
-	// Undoable addition of a new instrument (the only one needed to build a new module).
+	// Block edits; false when the command failed (the pattern is then as before).
+	bool erasePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+						   int endTrack, int endColumn, int endStep);
+	bool pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+						   const Vector2d<std::string>& cells, bool overflow);
+	bool pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+							  const Vector2d<std::string>& cells, bool overflow);
+	bool pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									const Vector2d<std::string>& cells, bool overflow);
+	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+								 const Vector2d<std::string>& cells);
+
+	/********** Undoable order edits **********/
+	void setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry);
+	void insertOrderBelow(int songNum, int orderNum);
+	void deleteOrder(int songNum, int orderNum);
+	void duplicateOrder(int songNum, int orderNum);
+	void MoveOrder(int songNum, int orderNum, bool isUp);
+	void clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack);
+	void cloneOrder(int songNum, int orderNum);
+	bool pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells);
+
+	/********** Undoable instrument edits **********/
 	void addInstrument(int num, InstrumentType type, const std::string& name);
+	void removeInstrument(int num);
+	void setInstrumentName(int num, const std::string& name);
+	void cloneInstrument(int num, int refNum);
+	void deepCloneInstrument(int num, int refNum);
+	void swapInstruments(int a, int b, bool patternChange);
+
+	/********** Instruments and properties **********/
 	int findFirstFreeInstrumentNumber() const;
 	void clearAllInstrument();
 	std::vector<int> getInstrumentIndices() const;
