@@ -42,6 +42,14 @@ Bytes dmpFm()
 	return b;
 }
 
+Bytes dmpV0()
+{
+	Bytes b;
+	b.u8s({ 0, 3, 4, 5, 2 });
+	for (int k = 0; k < 4; ++k) b.u8s({ 1, 20, 31, 5, 3, 4, 1, 2, 3, 6, 0x09 });
+	return b;
+}
+
 Bytes dmpSsg()
 {
 	Bytes b;
@@ -141,6 +149,7 @@ const io::PmbIO PMB;
 const Reader READERS[] = {
 	{ "dmp fm", dmpFm, &DMP, nullptr },
 	{ "dmp ssg", dmpSsg, &DMP, nullptr },
+	{ "dmp version 0", dmpV0, &DMP, nullptr },
 	{ "tfi", [] { return Bytes().fill(42, 0x07); }, &TFI, nullptr },
 	{ "vgi", [] { return Bytes().fill(43, 0x07); }, &VGI, nullptr },
 	{ "y12", [] { return Bytes().fill(128, 0xFF); }, &Y12, nullptr },
