@@ -194,17 +194,19 @@ TEST(PatternPasteTest, InvalidBlocksAreRefusedInEveryModeWithoutChange)
 		{"past the last track", 0, textBlock({{"1", "1"}}), 16},
 		{"reaching past the last track", 10, textBlock({{"1", "1"}}), 15},
 	};
+	auto mod = makeTestModule();
+	targetSteps(*mod);
+	const SongState before = captureSong(mod->getSong(0));
 	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
 		for (Mode mode : {Mode::Plain, Mode::Mix, Mode::Overwrite, Mode::Insert}) {
-			SCOPED_TRACE(testing::Message() << c.name << ", mode " << static_cast<int>(mode));
-			auto mod = makeTestModule();
-			targetSteps(*mod);
-			const SongState before = captureSong(mod->getSong(0));
+			SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
 			CommandManager cm;
 			EXPECT_FALSE(cm.invoke(paste(mode, mod, c.track, c.col, 0, 0, c.cells)));
 			EXPECT_FALSE(cm.canUndo());
-			EXPECT_EQ("", diffSongs(captureSong(mod->getSong(0)), before));
 		}
+		// The whole song once per case (after all four modes) keeps the table quick.
+		EXPECT_EQ("", diffSongs(captureSong(mod->getSong(0)), before));
 	}
 }
 
