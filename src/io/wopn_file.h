@@ -86,7 +86,7 @@ enum Error : int
 constexpr uint16_t LATEST_VERSION = 2;
 
 // Parses a whole instrument file. On failure returns the error and, when errorPos is given,
-// the byte position where reading stopped; file is then unspecified.
+// the byte position where reading stopped; file may then hold part of the data.
 int loadInstFromMem(WOPNInstFile& file, const uint8_t* bytes, size_t length, size_t* errorPos = nullptr);
 
 // Parses a whole bank file into a new record released with freeFile, or returns nullptr and
