@@ -48,6 +48,17 @@ void setCellText(Step& step, int column, const std::string& text)
 	}
 }
 
+bool fitsInOrder(Song& song, int beginTrack, int beginColumn, size_t width, int order, int endStep)
+{
+	if (width == 0) return true;
+	const size_t lastTrack = (static_cast<size_t>(beginColumn) + width - 1) / TRACK_COLUMN_COUNT;
+	for (size_t t = 0; t <= lastTrack; ++t) {
+		const Pattern& pattern = song.getTrack(beginTrack + static_cast<int>(t)).getPatternFromOrderNumber(order);
+		if (endStep >= static_cast<int>(pattern.getSize())) return false;
+	}
+	return true;
+}
+
 int getCellNumber(const Step& step, int column)
 {
 	switch (cellKind(column)) {

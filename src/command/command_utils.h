@@ -97,6 +97,10 @@ void forEachColumn(Song& song, int beginTrack, int beginColumn, size_t width, in
 	}
 }
 
+// True when steps up to endStep lie below the effective length of every pattern that the block's
+// columns touch at the order, so that addressing its steps directly matches the block walk.
+bool fitsInOrder(Song& song, int beginTrack, int beginColumn, size_t width, int order, int endStep);
+
 // The value of a number column (note, instrument, volume, effect value) and its setter.
 int getCellNumber(const Step& step, int column);
 void setCellNumber(Step& step, int column, int value);

@@ -13,6 +13,7 @@ class InterpolatePatternCommand : public AbstractCommand
 public:
 	InterpolatePatternCommand(std::weak_ptr<Module> mod, int songNum, int beginTrack, int beginColumn, int beginOrder,
 		int beginStep, int endTrack, int endColumn, int endStep);
+	// False, changing nothing, for a region that does not lie inside one order.
 	bool redo() override;
 	bool undo() override;
 
@@ -25,4 +26,7 @@ private:
 	int bStep_;
 	int eStep_;
 	Vector2d<std::string> prevCells_;
+	// False for a region that runs past the effective length of one of its patterns: its
+	// snapshot would then come from the next order while the edit stays in this one.
+	bool isValid_;
 };

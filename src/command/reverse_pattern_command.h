@@ -12,6 +12,7 @@ class ReversePatternCommand : public AbstractCommand
 public:
 	ReversePatternCommand(std::weak_ptr<Module> mod, int songNum, int beginTrack, int beginColumn, int beginOrder,
 		int beginStep, int endTrack, int endColumn, int endStep);
+	// False, changing nothing, for a region that does not lie inside one order.
 	bool redo() override;
 	bool undo() override;
 
@@ -23,4 +24,7 @@ private:
 	int order_;
 	int bStep_;
 	Vector2d<std::string> prevCells_;
+	// False for a region that runs past the effective length of one of its patterns: its
+	// snapshot would then come from the next order while the edit stays in this one.
+	bool isValid_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,32 @@ TEST(PatternTransformTest, Interpolate)
 		 [](Module& m) { EXPECT_EQ(notes(m, 0, 0, 4), (std::vector<int>{10, 11, 12, 13, 14})); }},
 	};
 	for (const auto& c : cases) runEditCase(c);
+}
+
+TEST(PatternTransformTest, RegionsRunningPastAPatternBreakAreRefusedWithoutChange)
+{
+	auto mod = makeTestModule(2);
+	letteredRows(*mod);
+	for (int s = 0; s < 8; ++s) stepAt(*mod, 1, 1, s).setNoteNumber(60 + s);
+	// Track 1 ends after step 2 at order 0; steps stored past it must not be touched either.
+	stepAt(*mod, 1, 0, 2).setEffectID(0, "0D");
+	stepAt(*mod, 1, 0, 2).setEffectValue(0, 0);
+	stepAt(*mod, 1, 0, 4).setNoteNumber(44);
+	const SongState before = captureSong(mod->getSong(0));
+	struct Case { const char* name; std::function<std::unique_ptr<AbstractCommand>(const MP&)> make; };
+	const Case cases[] = {
+		{"expand", [](const MP& m) { return std::make_unique<ExpandPatternCommand>(m, 0, 0, 0, 0, 0, 1, 0, 4); }},
+		{"shrink", [](const MP& m) { return std::make_unique<ShrinkPatternCommand>(m, 0, 0, 0, 0, 0, 1, 0, 4); }},
+		{"interpolate", [](const MP& m) { return std::make_unique<InterpolatePatternCommand>(m, 0, 0, 0, 0, 0, 1, 0, 4); }},
+		{"reverse", [](const MP& m) { return std::make_unique<ReversePatternCommand>(m, 0, 0, 0, 0, 0, 1, 0, 4); }},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		CommandManager cm;
+		EXPECT_FALSE(cm.invoke(c.make(mod)));
+		EXPECT_FALSE(cm.canUndo());
+		EXPECT_EQ("", diffSongs(captureSong(mod->getSong(0)), before));
+	}
 }
 
 TEST(PatternTransformTest, RegionsOutsideTheSongFail)
