@@ -123,6 +123,11 @@ void appendEffectId(std::vector<uint8_t>& buf, const std::string& id)
 	buf.push_back(static_cast<uint8_t>(id.size() > 1 ? id[1] : '-'));
 }
 
+inline bool isNoEffectId(const std::string& id)
+{
+	return id.size() == 2 && id[0] == '-' && id[1] == '-';
+}
+
 void saveStep(std::vector<uint8_t>& buf, const Step& step, int row)
 {
 	buf.push_back(static_cast<uint8_t>(row));
@@ -144,7 +149,7 @@ void saveStep(std::vector<uint8_t>& buf, const Step& step, int row)
 	}
 	for (int k = 0; k < Step::N_EFFECT; ++k) {
 		const std::string& id = step.getEffectID(k);
-		if (id != Step::EFF_ID_NONE) {
+		if (!isNoEffectId(id)) {
 			flags |= flagEffectId(k);
 			appendEffectId(buf, id);
 		}
