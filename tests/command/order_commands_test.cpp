@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -169,6 +170,31 @@ TEST(OrderCommandsTest, AddingARowToAFullOrderListIsRefusedWithoutChange)
 	expectRefused(cm, std::make_unique<DuplicateOrderCommand>(mod, 0, 10));
 	expectRefused(cm, std::make_unique<CloneOrderCommand>(mod, 0, 254));
 	EXPECT_EQ("", diffSongs(captureSong(mod->getSong(0)), before));
+}
+
+TEST(OrderCommandsTest, ARedoThatNoLongerFindsRoomIsDroppedWithoutDeletingARow)
+{
+	struct Case { const char* name; std::function<std::unique_ptr<AbstractCommand>(const MP&)> make; };
+	const Case cases[] = {
+		{"insert", [](const MP& m) { return std::make_unique<InsertOrderBelowCommand>(m, 0, 3); }},
+		{"duplicate", [](const MP& m) { return std::make_unique<DuplicateOrderCommand>(m, 0, 3); }},
+		{"clone", [](const MP& m) { return std::make_unique<CloneOrderCommand>(m, 0, 3); }},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto mod = makeTestModule(255);
+		CommandManager cm;
+		ASSERT_TRUE(cm.invoke(c.make(mod)));
+		ASSERT_TRUE(cm.undo());
+		// Filled up behind the history's back, as a file load would.
+		mod->getSong(0).insertOrderBelow(254);
+		stepAt(*mod, 0, 4, 0).setNoteNumber(7);
+		const SongState before = captureSong(mod->getSong(0));
+		EXPECT_FALSE(cm.redo());
+		EXPECT_FALSE(cm.canRedo());
+		EXPECT_FALSE(cm.canUndo());
+		EXPECT_EQ("", diffSongs(captureSong(mod->getSong(0)), before));
+	}
 }
 
 TEST(OrderCommandsTest, TheOnlyRowIsNotDeleted)
