@@ -67,9 +67,13 @@ inline double rms(const std::vector<double>& s)
 	return s.empty() ? 0.0 : std::sqrt(e / static_cast<double>(s.size()));
 }
 
+// The strongest tone over the largest power-of-two stretch from the start of s.
 inline double toneFrequency(const std::vector<double>& s)
 {
-	return signal_measure::analyse(s, kRate).frequency;
+	size_t n = 1;
+	while (n * 2 <= s.size()) n *= 2;
+	return signal_measure::analyse(std::vector<double>(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n)), kRate)
+		.frequency;
 }
 
 // Equal temperament from A4 = 440 Hz; note numbers run octave * 12 + name from C of octave 0.
