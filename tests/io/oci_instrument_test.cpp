@@ -284,6 +284,32 @@ TEST(OciInstrument, ReportsEachFaultAtItsPosition)
 	}
 }
 
+TEST(OciInstrument, IgnoresIndicesThatNameNoRecordAndRefusesRecordsThatNoKeyNames)
+{
+	auto src = filled();
+	std::vector<uint8_t> fm = save(src, fixture::FM_LEAD).toVector();
+	fm[41 + 4 + 5] = 7;  // operator 4's arpeggio: there are only two records
+	auto m = std::make_shared<InstrumentsManager>(true);
+	auto inst = load<InstrumentFM>(Bytes(fm), m);
+	EXPECT_FALSE(inst->getArpeggioEnabled(O::Op4));
+	EXPECT_TRUE(inst->getArpeggioEnabled(O::Op2));
+
+	// Keys 10 and 20 share one sample record, key 30 names the other; pointing key 30 at
+	// key 10's record leaves the other without a key.
+	std::vector<uint8_t> kit = save(src, fixture::DRUMS).toVector();
+	const size_t keys = 41 + 3;  // name "kit"
+	ASSERT_EQ(kit[keys], 3);
+	size_t at10 = 0, at30 = 0;
+	for (size_t k = 0; k < 3; ++k) {
+		if (kit[keys + 1 + 4 * k] == 10) at10 = keys + 2 + 4 * k;
+		if (kit[keys + 1 + 4 * k] == 30) at30 = keys + 2 + 4 * k;
+	}
+	ASSERT_TRUE(at10 && at30);
+	ASSERT_NE(kit[at10], kit[at30]);
+	kit[at30] = kit[at10];
+	EXPECT_THROW(load<InstrumentDrumkit>(Bytes(kit), m), std::out_of_range);
+}
+
 TEST(OciInstrument, FailsWithoutAFreeEnvelopeAndLeavesTheManagerAsItWas)
 {
 	auto src = filled();
