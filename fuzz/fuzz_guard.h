@@ -8,17 +8,31 @@
 
 // Runs one reader on hostile bytes. A reader may succeed or fail with the documented file
 // errors; any other exception is a finding, and so is a crash or a sanitizer report.
-template <typename F>
-int runGuarded(F&& reader)
+// alsoDocumented names the further standard exceptions a format's reader may throw.
+// With ORRIS_FUZZ_TRACE set, every refusal is printed (to see whether a seed still loads).
+inline void traceRefusal(const char* what)
+{
+	static const bool on = std::getenv("ORRIS_FUZZ_TRACE") != nullptr;
+	if (on) std::fprintf(stderr, "refused: %s\n", what);
+}
+
+template <typename F, typename Extra>
+int runGuarded(F&& reader, Extra&& alsoDocumented)
 {
 	try {
 		reader();
 	}
-	catch (const io::FileIOError&) {
+	catch (const io::FileIOError& e) {
+		traceRefusal(e.what());
 	}
-	catch (const std::out_of_range&) {
+	catch (const std::out_of_range& e) {
+		traceRefusal(e.what());
 	}
 	catch (const std::exception& e) {
+		if (alsoDocumented(e)) {
+			traceRefusal(e.what());
+			return 0;
+		}
 		std::fprintf(stderr, "unexpected exception: %s\n", e.what());
 		std::abort();
 	}
@@ -27,4 +41,17 @@ int runGuarded(F&& reader)
 		std::abort();
 	}
 	return 0;
+}
+
+template <typename F>
+int runGuarded(F&& reader)
+{
+	return runGuarded(reader, [](const std::exception&) { return false; });
+}
+
+// Stops the run with a message: a reader broke a promise without throwing or crashing.
+[[noreturn]] inline void finding(const char* what)
+{
+	std::fprintf(stderr, "finding: %s\n", what);
+	std::abort();
 }

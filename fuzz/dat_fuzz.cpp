@@ -1,0 +1,7 @@
+// Loads MUCOM88 voice banks and builds their entries as the bank import does.
+#include "reader_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	return fuzz_readers::importBank(data, size, "dat", true, true, [](const std::exception&) { return false; });
+}

@@ -1,0 +1,8 @@
+// Loads native bank files and builds their entries. As with instrument files, a refused
+// entry may leave loaded properties behind, so the manager is not compared.
+#include "reader_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	return fuzz_readers::importBank(data, size, "ocb", false, false, fuzz_readers::isInvalidRange);
+}

@@ -1,0 +1,187 @@
+#pragma once
+// Shared bodies of the file-reader fuzz targets. Each feeds its bytes through the registry
+// the program loads that kind of file with, into a fresh module or instruments manager, and
+// then uses what came back the way the program does next.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fuzz_guard.h"
+#include "instrument/abstract_instrument.h"
+#include "instrument/instruments_manager.h"
+#include "io/bank.h"
+#include "io/bank_io.h"
+#include "io/binary_container.h"
+#include "io/fm_io_tables.h"
+#include "io/foreign_import.h"
+#include "io/instrument_io.h"
+#include "io/module_io.h"
+#include "module/module.h"
+
+namespace fuzz_readers
+{
+// The sample repeat range of the native records refuses last below first this way.
+inline bool isInvalidRange(const std::exception& e)
+{
+	return dynamic_cast<const std::invalid_argument*>(&e) && std::strcmp(e.what(), "Invalid range") == 0;
+}
+
+inline io::BinaryContainer containerOf(const uint8_t* data, size_t size)
+{
+	return io::BinaryContainer(std::vector<uint8_t>(data, data + size));
+}
+
+// What an import can leave behind in a manager: its instruments and, per property table,
+// the entries that are in use or edited.
+inline std::vector<std::vector<int>> managerState(const InstrumentsManager& m)
+{
+	std::vector<std::vector<int>> s = {
+		m.getInstrumentIndices(),
+		m.getEnvelopeFMEntriedIndices(),
+		m.getLFOFMEntriedIndices(),
+		m.getArpeggioFMEntriedIndices(),
+		m.getPitchFMEntriedIndices(),
+		m.getPanFMEntriedIndices(),
+		m.getWaveformSSGEntriedIndices(),
+		m.getToneNoiseSSGEntriedIndices(),
+		m.getEnvelopeSSGEntriedIndices(),
+		m.getArpeggioSSGEntriedIndices(),
+		m.getPitchSSGEntriedIndices(),
+		m.getEnvelopeADPCMEntriedIndices(),
+		m.getArpeggioADPCMEntriedIndices(),
+		m.getPitchADPCMEntriedIndices(),
+		m.getPanADPCMEntriedIndices(),
+		m.getSampleADPCMEntriedIndices(),
+	};
+	for (FMEnvelopeParameter p : io::FM_OPSEQ_PARAMS) s.push_back(m.getOperatorSequenceFMEntriedIndices(p));
+	return s;
+}
+
+// An imported instrument goes into the manager (the add-instrument command) and can be saved
+// as an instrument file: a reader that returned numbers the manager refuses is a finding.
+inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<InstrumentsManager>& man, int instNum)
+{
+	std::unique_ptr<AbstractInstrument> inst(raw);
+	if (inst->getNumber() != instNum) finding("the imported instrument has another number");
+	try {
+		man->addInstrument(inst.get());
+		inst.release();
+	}
+	catch (const std::exception& e) {
+		std::fprintf(stderr, "manager refused the imported instrument: %s\n", e.what());
+		finding("imported instrument not addable");
+	}
+	io::BinaryContainer out;
+	try {
+		io::InstrumentIO::getInstance()->saveInstrument(out, man, instNum);
+	}
+	catch (const std::exception& e) {
+		std::fprintf(stderr, "saving the imported instrument failed: %s\n", e.what());
+		finding("imported instrument not savable");
+	}
+}
+
+// Instrument import by file name, as the facade does it. untouchedOnRefusal: the format's
+// refusals are all made before anything is written, so a file error must leave the manager
+// as it was.
+template <typename Extra>
+int importInstrument(const uint8_t* data, size_t size, const std::string& ext, bool untouchedOnRefusal,
+							Extra&& alsoDocumented)
+{
+	const io::BinaryContainer file = containerOf(data, size);
+	auto man = std::make_shared<InstrumentsManager>(true);
+	const auto before = managerState(*man);
+	const int instNum = 3;
+	bool refused = false;
+	runGuarded([&] {
+		try {
+			AbstractInstrument* inst = io::InstrumentIO::getInstance()->loadInstrument(file, "voice." + ext, man, instNum);
+			if (inst) takeInstrument(inst, man, instNum);
+		}
+		catch (const io::FileIOError&) {
+			refused = true;
+			throw;
+		}
+	}, alsoDocumented);
+	if (untouchedOnRefusal && refused && managerState(*man) != before) finding("a refused file changed the manager");
+	return 0;
+}
+
+// Bank import: the main window lists the entries (names of the Japanese drivers decoded from
+// Shift-JIS) and the facade builds the chosen ones into the manager.
+template <typename Extra>
+int importBank(const uint8_t* data, size_t size, const std::string& ext, bool untouchedOnRefusal, bool decodeNames,
+			   Extra&& alsoDocumented)
+{
+	const io::BinaryContainer file = containerOf(data, size);
+	std::unique_ptr<AbstractBank> bank;
+	runGuarded([&] { bank.reset(io::BankIO::getInstance()->loadBank(file, "bank." + ext)); }, alsoDocumented);
+	if (!bank) return 0;
+
+	auto man = std::make_shared<InstrumentsManager>(true);
+	const size_t count = bank->getNumInstruments();
+	// Enough entries to reach every code path of an entry, few enough to stay fast.
+	std::vector<size_t> picks;
+	for (size_t i = 0; i < count && i < 6; ++i) picks.push_back(i);
+	if (count > 6) picks.push_back(count - 1);
+	int instNum = 0;
+	for (size_t i : picks) {
+		runGuarded([&] {
+			(void)bank->getInstrumentIdentifier(i);
+			const std::string name = bank->getInstrumentName(i);
+			if (decodeNames) (void)io::foreign::fromShiftJis(name);
+		}, alsoDocumented);
+		const auto before = managerState(*man);
+		bool refused = false;
+		runGuarded([&] {
+			try {
+				takeInstrument(bank->loadInstrument(i, man, instNum), man, instNum);
+			}
+			catch (const io::FileIOError&) {
+				refused = true;
+				throw;
+			}
+		}, alsoDocumented);
+		if (untouchedOnRefusal && refused && managerState(*man) != before) finding("a refused bank entry changed the manager");
+		++instNum;
+	}
+	// Past the last entry every query is a range error.
+	bool threw = false;
+	try {
+		delete bank->loadInstrument(count, man, instNum);
+	}
+	catch (const std::out_of_range&) {
+		threw = true;
+	}
+	if (!threw) finding("an entry past the bank's end was built");
+	return 0;
+}
+
+// Module load into a new module with an emptied manager, as the facade does it. A module that
+// loaded must save again: the user's next save must not lose it.
+inline int loadModule(const uint8_t* data, size_t size)
+{
+	const io::BinaryContainer file = containerOf(data, size);
+	auto mod = std::make_shared<Module>();
+	auto man = std::make_shared<InstrumentsManager>(true);
+	bool loaded = false;
+	runGuarded([&] {
+		io::ModuleIO::getInstance()->loadModule(file, mod, man);
+		loaded = true;
+	}, isInvalidRange);
+	if (!loaded) return 0;
+	try {
+		io::BinaryContainer out;
+		io::ModuleIO::getInstance()->saveModule(out, mod, man);
+	}
+	catch (const std::exception& e) {
+		std::fprintf(stderr, "saving the loaded module failed: %s\n", e.what());
+		finding("loaded module not savable");
+	}
+	return 0;
+}
+}
