@@ -123,11 +123,13 @@ OrrisComposer::~OrrisComposer() = default;
 
 void OrrisComposer::makeNewModule()
 {
+	const DocumentLock lock(docMutex_);
 	makeNewModule(true);
 }
 
 void OrrisComposer::makeNewModule(bool withInstrument)
 {
+	const DocumentLock lock(docMutex_);
 	stopPlaySong();
 	instMan_->clearAll();
 	opnaCtrl_->reset();
@@ -146,6 +148,7 @@ void OrrisComposer::makeNewModule(bool withInstrument)
 
 void OrrisComposer::loadModule(io::BinaryContainer& container)
 {
+	const DocumentLock lock(docMutex_);
 	// Read into objects of its own first: a file that fails part-way must not leave a
 	// half-read module in place of the one the user has open.
 	auto mod = std::make_shared<Module>("", "", "", "", "", 60);
@@ -173,6 +176,7 @@ void OrrisComposer::saveModule(io::BinaryContainer& container)
 
 void OrrisComposer::setCurrentSongNumber(int num)
 {
+	const DocumentLock lock(docMutex_);
 	const Song& song = mod_->getSong(num);
 	curSong_ = num;
 	curTrack_ = 0;
@@ -214,6 +218,7 @@ void OrrisComposer::setCurrentSongNumber(int num)
 
 void OrrisComposer::changeConfiguration(std::weak_ptr<Configuration> config)
 {
+	const DocumentLock lock(docMutex_);
 	auto cfg = lockConfiguration(config);
 	opnaCtrl_->setRate(static_cast<int>(cfg->getSampleRate()));
 	opnaCtrl_->setDuration(static_cast<int>(cfg->getBufferLength()));
@@ -241,16 +246,19 @@ TrackAttribute OrrisComposer::getCurrentTrackAttribute() const
 
 bool OrrisComposer::undo()
 {
+	const DocumentLock lock(docMutex_);
 	return comMan_.undo();
 }
 
 bool OrrisComposer::redo()
 {
+	const DocumentLock lock(docMutex_);
 	return comMan_.redo();
 }
 
 void OrrisComposer::clearCommandHistory()
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.clear();
 }
 
@@ -395,6 +403,7 @@ void OrrisComposer::killSound()
 
 int OrrisComposer::streamCountUp()
 {
+	const DocumentLock lock(docMutex_);
 	const int state = playback_->streamCountUp();
 	if (state == 0 && isFollowPlay_.load() && !playback_->isPlayingStep()) followPlayingPosition();
 	return state;
@@ -659,56 +668,59 @@ bool OrrisComposer::assignADPCMBeforeForcedJamKeyOn(std::shared_ptr<AbstractInst
 
 /********** Module and songs **********/
 
-void OrrisComposer::setModulePath(const std::string& path) { mod_->setFilePath(path); }
+void OrrisComposer::setModulePath(const std::string& path) { const DocumentLock lock(docMutex_); mod_->setFilePath(path); }
 std::string OrrisComposer::getModulePath() const { return mod_->getFilePath(); }
-void OrrisComposer::setModuleTitle(const std::string& title) { mod_->setTitle(title); }
+void OrrisComposer::setModuleTitle(const std::string& title) { const DocumentLock lock(docMutex_); mod_->setTitle(title); }
 std::string OrrisComposer::getModuleTitle() const { return mod_->getTitle(); }
-void OrrisComposer::setModuleAuthor(const std::string& author) { mod_->setAuthor(author); }
+void OrrisComposer::setModuleAuthor(const std::string& author) { const DocumentLock lock(docMutex_); mod_->setAuthor(author); }
 std::string OrrisComposer::getModuleAuthor() const { return mod_->getAuthor(); }
-void OrrisComposer::setModuleCopyright(const std::string& copyright) { mod_->setCopyright(copyright); }
+void OrrisComposer::setModuleCopyright(const std::string& copyright) { const DocumentLock lock(docMutex_); mod_->setCopyright(copyright); }
 std::string OrrisComposer::getModuleCopyright() const { return mod_->getCopyright(); }
-void OrrisComposer::setModuleComment(const std::string& comment) { mod_->setComment(comment); }
+void OrrisComposer::setModuleComment(const std::string& comment) { const DocumentLock lock(docMutex_); mod_->setComment(comment); }
 std::string OrrisComposer::getModuleComment() const { return mod_->getComment(); }
 
 void OrrisComposer::setModuleTickFrequency(unsigned int freq)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->setTickFrequency(freq);
 	tickCounter_->setInterruptRate(freq);
 }
 
 unsigned int OrrisComposer::getModuleTickFrequency() const { return mod_->getTickFrequency(); }
-void OrrisComposer::setModuleStepHighlight1Distance(size_t dist) { mod_->setStepHighlight1Distance(dist); }
+void OrrisComposer::setModuleStepHighlight1Distance(size_t dist) { const DocumentLock lock(docMutex_); mod_->setStepHighlight1Distance(dist); }
 size_t OrrisComposer::getModuleStepHighlight1Distance() const { return mod_->getStepHighlight1Distance(); }
-void OrrisComposer::setModuleStepHighlight2Distance(size_t dist) { mod_->setStepHighlight2Distance(dist); }
+void OrrisComposer::setModuleStepHighlight2Distance(size_t dist) { const DocumentLock lock(docMutex_); mod_->setStepHighlight2Distance(dist); }
 size_t OrrisComposer::getModuleStepHighlight2Distance() const { return mod_->getStepHighlight2Distance(); }
-void OrrisComposer::setModuleMixerType(MixerType type) { mod_->setMixerType(type); }
+void OrrisComposer::setModuleMixerType(MixerType type) { const DocumentLock lock(docMutex_); mod_->setMixerType(type); }
 MixerType OrrisComposer::getModuleMixerType() const { return mod_->getMixerType(); }
-void OrrisComposer::setModuleCustomMixerFMLevel(double level) { mod_->setCustomMixerFMLevel(level); }
+void OrrisComposer::setModuleCustomMixerFMLevel(double level) { const DocumentLock lock(docMutex_); mod_->setCustomMixerFMLevel(level); }
 double OrrisComposer::getModuleCustomMixerFMLevel() const { return mod_->getCustomMixerFMLevel(); }
-void OrrisComposer::setModuleCustomMixerSSGLevel(double level) { mod_->setCustomMixerSSGLevel(level); }
+void OrrisComposer::setModuleCustomMixerSSGLevel(double level) { const DocumentLock lock(docMutex_); mod_->setCustomMixerSSGLevel(level); }
 double OrrisComposer::getModuleCustomMixerSSGLevel() const { return mod_->getCustomMixerSSGLevel(); }
 
 size_t OrrisComposer::getGrooveCount() const { return mod_->getGrooveCount(); }
-void OrrisComposer::setGroove(int num, const std::vector<int>& seq) { mod_->setGroove(num, seq); }
-void OrrisComposer::setGrooves(const std::vector<std::vector<int>>& seqs) { mod_->setGrooves(seqs); }
+void OrrisComposer::setGroove(int num, const std::vector<int>& seq) { const DocumentLock lock(docMutex_); mod_->setGroove(num, seq); }
+void OrrisComposer::setGrooves(const std::vector<std::vector<int>>& seqs) { const DocumentLock lock(docMutex_); mod_->setGrooves(seqs); }
 std::vector<int> OrrisComposer::getGroove(int num) const { return mod_->getGroove(num); }
 
-void OrrisComposer::clearUnusedPatterns() { mod_->clearUnusedPatterns(); }
+void OrrisComposer::clearUnusedPatterns() { const DocumentLock lock(docMutex_); mod_->clearUnusedPatterns(); }
 
 std::unordered_map<int, int> OrrisComposer::replaceDuplicateInstrumentsInPatterns()
 {
+	const DocumentLock lock(docMutex_);
 	std::unordered_map<int, int> map = instMan_->getDuplicateInstrumentMap();
 	mod_->replaceDuplicateInstrumentsInPatterns(map);
 	return map;
 }
 
-void OrrisComposer::clearUnusedADPCMSamples() { instMan_->clearUnusedSamplesADPCM(); }
+void OrrisComposer::clearUnusedADPCMSamples() { const DocumentLock lock(docMutex_); instMan_->clearUnusedSamplesADPCM(); }
 
-void OrrisComposer::setSongTitle(int songNum, const std::string& title) { mod_->getSong(songNum).setTitle(title); }
+void OrrisComposer::setSongTitle(int songNum, const std::string& title) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).setTitle(title); }
 std::string OrrisComposer::getSongTitle(int songNum) const { return mod_->getSong(songNum).getTitle(); }
 
 void OrrisComposer::setSongTempo(int songNum, int tempo)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).setTempo(tempo);
 	if (songNum == curSong_) tickCounter_->setTempo(tempo);
 }
@@ -717,6 +729,7 @@ int OrrisComposer::getSongTempo(int songNum) const { return mod_->getSong(songNu
 
 void OrrisComposer::setSongSpeed(int songNum, int speed)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).setSpeed(speed);
 	if (songNum == curSong_) tickCounter_->setSpeed(speed);
 }
@@ -725,6 +738,7 @@ int OrrisComposer::getSongSpeed(int songNum) const { return mod_->getSong(songNu
 
 void OrrisComposer::setSongGroove(int songNum, int groove)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).setGroove(groove);
 	if (songNum == curSong_) tickCounter_->setGroove(mod_->getGroove(groove));
 }
@@ -733,23 +747,25 @@ int OrrisComposer::getSongGroove(int songNum) const { return mod_->getSong(songN
 
 void OrrisComposer::toggleTempoOrGrooveInSong(int songNum, bool isUsedTempo)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).toggleTempoOrGroove(isUsedTempo);
 	if (songNum == curSong_) tickCounter_->setGrooveState(isUsedTempo ? GrooveState::Off : GrooveState::On);
 }
 
 bool OrrisComposer::isUsedTempoInSong(int songNum) const { return mod_->getSong(songNum).isUsedTempo(); }
 SongStyle OrrisComposer::getSongStyle(int songNum) const { return mod_->getSong(songNum).getStyle(); }
-void OrrisComposer::changeSongType(int songNum, SongType type) { mod_->getSong(songNum).changeType(type); }
+void OrrisComposer::changeSongType(int songNum, SongType type) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).changeType(type); }
 size_t OrrisComposer::getSongCount() const { return mod_->getSongCount(); }
-void OrrisComposer::addSong(SongType songType, const std::string& title) { mod_->addSong(songType, title); }
-void OrrisComposer::sortSongs(const std::vector<int>& numbers) { mod_->sortSongs(numbers); }
+void OrrisComposer::addSong(SongType songType, const std::string& title) { const DocumentLock lock(docMutex_); mod_->addSong(songType, title); }
+void OrrisComposer::sortSongs(const std::vector<int>& numbers) { const DocumentLock lock(docMutex_); mod_->sortSongs(numbers); }
 
 void OrrisComposer::transposeSong(int songNum, int seminotes, const std::vector<int>& excludeInsts)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).transpose(seminotes, excludeInsts);
 }
 
-void OrrisComposer::swapTracks(int songNum, int track1, int track2) { mod_->getSong(songNum).swapTracks(track1, track2); }
+void OrrisComposer::swapTracks(int songNum, int track1, int track2) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).swapTracks(track1, track2); }
 
 double OrrisComposer::estimateSongLength(int songNum) const
 {
@@ -766,6 +782,7 @@ size_t OrrisComposer::getTotalStepCount(int songNum, size_t loopCnt) const
 
 void OrrisComposer::setDefaultPatternSize(int songNum, size_t size)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).setDefaultPatternSize(size);
 	playback_->checkPlayPosition(static_cast<int>(size));
 }
@@ -774,19 +791,21 @@ size_t OrrisComposer::getDefaultPatternSize(int songNum) const { return mod_->ge
 
 void OrrisComposer::addBookmark(int songNum, const std::string& name, int order, int step)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).addBookmark(name, order, step);
 }
 
 void OrrisComposer::changeBookmark(int songNum, int i, const std::string& name, int order, int step)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).changeBookmark(i, name, order, step);
 }
 
-void OrrisComposer::removeBookmark(int songNum, int i) { mod_->getSong(songNum).removeBookmark(i); }
-void OrrisComposer::clearBookmark(int songNum) { mod_->getSong(songNum).clearBookmark(); }
-void OrrisComposer::swapBookmarks(int songNum, int a, int b) { mod_->getSong(songNum).swapBookmarks(a, b); }
-void OrrisComposer::sortBookmarkByPosition(int songNum) { mod_->getSong(songNum).sortBookmarkByPosition(); }
-void OrrisComposer::sortBookmarkByName(int songNum) { mod_->getSong(songNum).sortBookmarkByName(); }
+void OrrisComposer::removeBookmark(int songNum, int i) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).removeBookmark(i); }
+void OrrisComposer::clearBookmark(int songNum) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).clearBookmark(); }
+void OrrisComposer::swapBookmarks(int songNum, int a, int b) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).swapBookmarks(a, b); }
+void OrrisComposer::sortBookmarkByPosition(int songNum) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).sortBookmarkByPosition(); }
+void OrrisComposer::sortBookmarkByName(int songNum) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).sortBookmarkByName(); }
 Bookmark OrrisComposer::getBookmark(int songNum, int i) const { return mod_->getSong(songNum).getBookmark(i); }
 size_t OrrisComposer::getBookmarkSize(int songNum) const { return mod_->getSong(songNum).getBookmarkSize(); }
 
@@ -807,16 +826,18 @@ Bookmark OrrisComposer::getNextBookmark(int songNum, int order, int step) const
 
 void OrrisComposer::addKeySignature(int songNum, KeySignature::Type type, int order, int step)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).addKeySignature(type, order, step);
 }
 
 void OrrisComposer::changeKeySignature(int songNum, int i, KeySignature::Type type, int order, int step)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).changeKeySignature(i, type, order, step);
 }
 
-void OrrisComposer::removeKeySignature(int songNum, int i) { mod_->getSong(songNum).removeKeySignature(i); }
-void OrrisComposer::clearKeySignature(int songNum) { mod_->getSong(songNum).clearKeySignature(); }
+void OrrisComposer::removeKeySignature(int songNum, int i) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).removeKeySignature(i); }
+void OrrisComposer::clearKeySignature(int songNum) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).clearKeySignature(); }
 KeySignature OrrisComposer::getKeySignature(int songNum, int i) const { return mod_->getSong(songNum).getKeySignature(i); }
 size_t OrrisComposer::getKeySignatureSize(int songNum) const { return mod_->getSong(songNum).getKeySignatureSize(); }
 
@@ -827,6 +848,7 @@ KeySignature::Type OrrisComposer::searchKeySignatureAt(int songNum, int order, i
 
 void OrrisComposer::setEffectDisplayWidth(int songNum, int trackNum, size_t w)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).getTrack(trackNum).setEffectDisplayWidth(w);
 }
 
@@ -837,6 +859,7 @@ size_t OrrisComposer::getEffectDisplayWidth(int songNum, int trackNum) const
 
 void OrrisComposer::setTrackVisibility(int songNum, int trackNum, bool visibility)
 {
+	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).getTrack(trackNum).setVisibility(visibility);
 }
 
@@ -903,6 +926,7 @@ void OrrisComposer::getOutputHistory(int16_t* history)
 void OrrisComposer::setStepNote(int songNum, int trackNum, int orderNum, int stepNum, const Note& note,
 								bool instMask, bool volMask)
 {
+	const DocumentLock lock(docMutex_);
 	Note n = note;
 	if (n.isUnevaluated()) n.evaluateState(n.getOctave(), n.getName(), n.getPitch());
 	const int noteNum = n.getOctave() * 12 + n.getName();
@@ -920,39 +944,46 @@ void OrrisComposer::setStepNote(int songNum, int trackNum, int orderNum, int ste
 
 void OrrisComposer::setStepKeyOff(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetKeyOffToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
 void OrrisComposer::setStepKeyCut(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetKeyCutToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
 void OrrisComposer::setEchoBufferAccess(int songNum, int trackNum, int orderNum, int stepNum, int bufNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetEchoBufferAccessCommand>(mod_, songNum, trackNum, orderNum, stepNum, bufNum));
 }
 
 void OrrisComposer::eraseStepNote(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<EraseStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
 void OrrisComposer::setStepInstrumentDigit(int songNum, int trackNum, int orderNum, int stepNum, int instNum,
 										   bool secondEntry)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetInstrumentToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, instNum,
 																secondEntry));
 }
 
 void OrrisComposer::eraseStepInstrument(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<EraseInstrumentInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
 int OrrisComposer::setStepVolumeDigit(int songNum, int trackNum, int orderNum, int stepNum, int volume,
 									  bool secondEntry)
 {
+	const DocumentLock lock(docMutex_);
 	const SoundSource src = songStyle_.trackAttribs.at(static_cast<size_t>(trackNum)).source;
 	const bool reversed = src == SoundSource::FM && isFMReversed_;
 	comMan_.invoke(std::make_unique<SetVolumeToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, volume,
@@ -964,12 +995,14 @@ int OrrisComposer::setStepVolumeDigit(int songNum, int trackNum, int orderNum, i
 
 void OrrisComposer::eraseStepVolume(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<EraseVolumeInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
 void OrrisComposer::setStepEffectIDCharacter(int songNum, int trackNum, int orderNum, int stepNum, int n,
 											 const std::string& id, bool fillValue00, bool secondEntry)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetEffectIDToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, id,
 															  fillValue00, secondEntry));
 }
@@ -977,27 +1010,32 @@ void OrrisComposer::setStepEffectIDCharacter(int songNum, int trackNum, int orde
 void OrrisComposer::setStepEffectValueDigit(int songNum, int trackNum, int orderNum, int stepNum, int n, int value,
 											EffectDisplayControl ctrl, bool secondEntry)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetEffectValueToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, value,
 																 ctrl, secondEntry));
 }
 
 void OrrisComposer::eraseStepEffect(int songNum, int trackNum, int orderNum, int stepNum, int n)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<EraseEffectInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n));
 }
 
 void OrrisComposer::eraseStepEffectValue(int songNum, int trackNum, int orderNum, int stepNum, int n)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<EraseEffectValueInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n));
 }
 
 void OrrisComposer::insertStep(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<InsertStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
 void OrrisComposer::deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<DeletePreviousStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
 }
 
@@ -1035,6 +1073,7 @@ Vector2d<std::string> clipCellsToFitPastedArea(size_t trackCount, size_t pattern
 bool OrrisComposer::erasePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									  int endTrack, int endColumn, int endStep)
 {
+	const DocumentLock lock(docMutex_);
 	return comMan_.invoke(std::make_unique<EraseCellsInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
 																	   beginStep, endTrack, endColumn, endStep));
 }
@@ -1042,6 +1081,7 @@ bool OrrisComposer::erasePatternCells(int songNum, int beginTrack, int beginColu
 bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									  const Vector2d<std::string>& cells, bool overflow)
 {
+	const DocumentLock lock(docMutex_);
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
 												  beginTrack, beginColumn, beginStep, cells, overflow);
@@ -1053,6 +1093,7 @@ bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColu
 bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 										 const Vector2d<std::string>& cells, bool overflow)
 {
+	const DocumentLock lock(docMutex_);
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
 												  beginTrack, beginColumn, beginStep, cells, overflow);
@@ -1064,6 +1105,7 @@ bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginC
 bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder,
 											   int beginStep, const Vector2d<std::string>& cells, bool overflow)
 {
+	const DocumentLock lock(docMutex_);
 	if (!cells.empty() && !cells.isRectangular()) return false;
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
@@ -1076,6 +1118,7 @@ bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int 
 bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 											const Vector2d<std::string>& cells)
 {
+	const DocumentLock lock(docMutex_);
 	if (!cells.empty() && !cells.isRectangular()) return false;
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
@@ -1089,42 +1132,50 @@ bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beg
 
 void OrrisComposer::setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SetPatternToOrderCommand>(mod_, songNum, trackNum, orderNum, patternNum,
 															  secondEntry));
 }
 
 void OrrisComposer::insertOrderBelow(int songNum, int orderNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<InsertOrderBelowCommand>(mod_, songNum, orderNum));
 }
 
 void OrrisComposer::deleteOrder(int songNum, int orderNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<DeleteOrderCommand>(mod_, songNum, orderNum));
 }
 
 void OrrisComposer::duplicateOrder(int songNum, int orderNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<DuplicateOrderCommand>(mod_, songNum, orderNum));
 }
 
 void OrrisComposer::MoveOrder(int songNum, int orderNum, bool isUp)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<MoveOrderCommand>(mod_, songNum, orderNum, isUp));
 }
 
 void OrrisComposer::clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<ClonePatternsCommand>(mod_, songNum, beginOrder, beginTrack, endOrder, endTrack));
 }
 
 void OrrisComposer::cloneOrder(int songNum, int orderNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<CloneOrderCommand>(mod_, songNum, orderNum));
 }
 
 bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells)
 {
+	const DocumentLock lock(docMutex_);
 	return comMan_.invoke(std::make_unique<PasteCopiedDataToOrderCommand>(mod_, songNum, beginTrack, beginOrder, cells));
 }
 
@@ -1132,39 +1183,45 @@ bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder,
 
 void OrrisComposer::addInstrument(int num, InstrumentType type, const std::string& name)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, num, type, name));
 }
 
 void OrrisComposer::removeInstrument(int num)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<RemoveInstrumentCommand>(instMan_, num));
 }
 
 void OrrisComposer::setInstrumentName(int num, const std::string& name)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<ChangeInstrumentNameCommand>(instMan_, num, name));
 }
 
 void OrrisComposer::cloneInstrument(int num, int refNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<cloneInstrumentCommand>(instMan_, num, refNum));
 }
 
 void OrrisComposer::deepCloneInstrument(int num, int refNum)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<DeepCloneInstrumentCommand>(instMan_, num, refNum));
 }
 
 void OrrisComposer::swapInstruments(int a, int b, bool patternChange)
 {
+	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SwapInstrumentsCommand>(instMan_, mod_, a, b, patternChange));
 }
 
 int OrrisComposer::findFirstFreeInstrumentNumber() const { return instMan_->findFirstFreeInstrument(); }
-void OrrisComposer::clearAllInstrument() { instMan_->clearAll(); }
+void OrrisComposer::clearAllInstrument() { const DocumentLock lock(docMutex_); instMan_->clearAll(); }
 std::vector<int> OrrisComposer::getInstrumentIndices() const { return instMan_->getInstrumentIndices(); }
 std::vector<std::string> OrrisComposer::getInstrumentNames() const { return instMan_->getInstrumentNameList(); }
-void OrrisComposer::clearUnusedInstrumentProperties() { instMan_->clearUnusedInstrumentProperties(); }
+void OrrisComposer::clearUnusedInstrumentProperties() { const DocumentLock lock(docMutex_); instMan_->clearUnusedInstrumentProperties(); }
 
 std::unique_ptr<AbstractInstrument> OrrisComposer::getInstrument(int num)
 {
@@ -1184,18 +1241,21 @@ std::vector<int> OrrisComposer::getUnusedInstrumentIndices() const
 
 void OrrisComposer::setEnvelopeFMParameter(int envNum, FMEnvelopeParameter param, int value)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setEnvelopeFMParameter(envNum, param, value);
 	opnaCtrl_->updateInstrumentFMEnvelopeParameter(envNum, param);
 }
 
 void OrrisComposer::setEnvelopeFMOperatorEnable(int envNum, int opNum, bool enabled)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setEnvelopeFMOperatorEnabled(envNum, opNum, enabled);
 	opnaCtrl_->setInstrumentFMOperatorEnabled(envNum, opNum);
 }
 
 void OrrisComposer::setInstrumentFMEnvelope(int instNum, int envNum)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentFMEnvelope(instNum, envNum);
 	opnaCtrl_->updateInstrumentFM(instNum);
 }
@@ -1204,18 +1264,21 @@ std::multiset<int> OrrisComposer::getEnvelopeFMUsers(int envNum) const { return 
 
 void OrrisComposer::setLFOFMParameter(int lfoNum, FMLFOParameter param, int value)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setLFOFMParameter(lfoNum, param, value);
 	opnaCtrl_->updateInstrumentFMLFOParameter(lfoNum, param);
 }
 
 void OrrisComposer::setInstrumentFMLFO(int instNum, int lfoNum)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentFMLFO(instNum, lfoNum);
 	opnaCtrl_->updateInstrumentFM(instNum);
 }
 
 void OrrisComposer::setInstrumentFMLFOEnabled(int instNum, bool enabled)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentFMLFOEnabled(instNum, enabled);
 	opnaCtrl_->updateInstrumentFM(instNum);
 }
@@ -1224,36 +1287,41 @@ std::multiset<int> OrrisComposer::getLFOFMUsers(int lfoNum) const { return instM
 
 void OrrisComposer::setInstrumentFMEnvelopeResetEnabled(int instNum, FMOperatorType op, bool enabled)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentFMEnvelopeResetEnabled(instNum, op, enabled);
 	opnaCtrl_->updateInstrumentFM(instNum);
 }
 
 // Sequence edits change the shared property only; the channels read it at their next step.
 #define ORRIS_FACADE_SEQUENCE_DEFS(NAME, UNIT, PRE, ARG) \
-	void OrrisComposer::add##NAME##SequenceData(PRE int n, UNIT data) { instMan_->add##NAME##SequenceData(ARG n, data); } \
-	void OrrisComposer::remove##NAME##SequenceData(PRE int n) { instMan_->remove##NAME##SequenceData(ARG n); } \
+	void OrrisComposer::add##NAME##SequenceData(PRE int n, UNIT data) { const DocumentLock lock(docMutex_); instMan_->add##NAME##SequenceData(ARG n, data); } \
+	void OrrisComposer::remove##NAME##SequenceData(PRE int n) { const DocumentLock lock(docMutex_); instMan_->remove##NAME##SequenceData(ARG n); } \
 	void OrrisComposer::set##NAME##SequenceData(PRE int n, int pos, UNIT data) \
 	{ \
+		const DocumentLock lock(docMutex_); \
 		instMan_->set##NAME##SequenceData(ARG n, pos, data); \
 	} \
 	bool OrrisComposer::add##NAME##Loop(PRE int n, const InstrumentSequenceLoop& loop) \
 	{ \
+		const DocumentLock lock(docMutex_); \
 		return instMan_->add##NAME##Loop(ARG n, loop); \
 	} \
-	void OrrisComposer::remove##NAME##Loop(PRE int n, int begin, int end) { instMan_->remove##NAME##Loop(ARG n, begin, end); } \
+	void OrrisComposer::remove##NAME##Loop(PRE int n, int begin, int end) { const DocumentLock lock(docMutex_); instMan_->remove##NAME##Loop(ARG n, begin, end); } \
 	bool OrrisComposer::change##NAME##Loop(PRE int n, int begin, int end, const InstrumentSequenceLoop& loop) \
 	{ \
+		const DocumentLock lock(docMutex_); \
 		return instMan_->change##NAME##Loop(ARG n, begin, end, loop); \
 	} \
-	void OrrisComposer::clear##NAME##Loops(PRE int n) { instMan_->clear##NAME##Loops(ARG n); } \
+	void OrrisComposer::clear##NAME##Loops(PRE int n) { const DocumentLock lock(docMutex_); instMan_->clear##NAME##Loops(ARG n); } \
 	void OrrisComposer::set##NAME##Release(PRE int n, const InstrumentSequenceRelease& release) \
 	{ \
+		const DocumentLock lock(docMutex_); \
 		instMan_->set##NAME##Release(ARG n, release); \
 	} \
 	std::multiset<int> OrrisComposer::get##NAME##Users(PRE int n) const { return instMan_->get##NAME##Users(ARG n); }
 
 #define ORRIS_FACADE_SEQUENCE_TYPE_DEF(NAME) \
-	void OrrisComposer::set##NAME##Type(int n, SequenceType type) { instMan_->set##NAME##Type(n, type); }
+	void OrrisComposer::set##NAME##Type(int n, SequenceType type) { const DocumentLock lock(docMutex_); instMan_->set##NAME##Type(n, type); }
 
 #define ORRIS_FACADE_OPERATOR_PARAM FMEnvelopeParameter param,
 #define ORRIS_FACADE_OPERATOR_ARG param,
@@ -1285,6 +1353,7 @@ ORRIS_FACADE_SEQUENCE_TYPE_DEF(PitchADPCM)
 // Instrument assignments: the manager's setter, then a refresh of the channels playing it.
 #define ORRIS_FACADE_INSTRUMENT_OP(NAME, REFRESH, ...) \
 	{ \
+		const DocumentLock lock(docMutex_); \
 		instMan_->NAME(__VA_ARGS__); \
 		opnaCtrl_->REFRESH(instNum); \
 	}
@@ -1350,13 +1419,14 @@ void OrrisComposer::setInstrumentADPCMSample(int instNum, int sampNum)
 
 /********** ADPCM samples and drum kits **********/
 
-void OrrisComposer::setSampleADPCMRootKeyNumber(int sampNum, int n) { instMan_->setSampleADPCMRootKeyNumber(sampNum, n); }
+void OrrisComposer::setSampleADPCMRootKeyNumber(int sampNum, int n) { const DocumentLock lock(docMutex_); instMan_->setSampleADPCMRootKeyNumber(sampNum, n); }
 int OrrisComposer::getSampleADPCMRootKeyNumber(int sampNum) const { return instMan_->getSampleADPCMRootKeyNumber(sampNum); }
-void OrrisComposer::setSampleADPCMRootDeltaN(int sampNum, int dn) { instMan_->setSampleADPCMRootDeltaN(sampNum, dn); }
+void OrrisComposer::setSampleADPCMRootDeltaN(int sampNum, int dn) { const DocumentLock lock(docMutex_); instMan_->setSampleADPCMRootDeltaN(sampNum, dn); }
 int OrrisComposer::getSampleADPCMRootDeltaN(int sampNum) const { return instMan_->getSampleADPCMRootDeltaN(sampNum); }
 
 void OrrisComposer::setSampleADPCMRepeatEnabled(int sampNum, bool enabled)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setSampleADPCMRepeatEnabled(sampNum, enabled);
 }
 
@@ -1364,6 +1434,7 @@ bool OrrisComposer::getSampleADPCMRepeatEnabled(int sampNum) const { return inst
 
 bool OrrisComposer::setSampleADPCMRepeatRange(int sampNum, const SampleRepeatRange& range)
 {
+	const DocumentLock lock(docMutex_);
 	return instMan_->setSampleADPCMRepeatrange(sampNum, range);
 }
 
@@ -1374,11 +1445,13 @@ SampleRepeatRange OrrisComposer::getSampleADPCMRepeatRange(int sampNum) const
 
 bool OrrisComposer::storeSampleADPCMRawSample(int sampNum, const std::vector<uint8_t>& sample)
 {
+	const DocumentLock lock(docMutex_);
 	return instMan_->storeSampleADPCMRawSample(sampNum, sample);
 }
 
 bool OrrisComposer::storeSampleADPCMRawSample(int sampNum, std::vector<uint8_t>&& sample)
 {
+	const DocumentLock lock(docMutex_);
 	return instMan_->storeSampleADPCMRawSample(sampNum, std::move(sample));
 }
 
@@ -1387,7 +1460,7 @@ std::vector<uint8_t> OrrisComposer::getSampleADPCMRawSample(int sampNum) const
 	return instMan_->getSampleADPCMRawSample(sampNum);
 }
 
-void OrrisComposer::clearSampleADPCMRawSample(int sampNum) { instMan_->clearSampleADPCMRawSample(sampNum); }
+void OrrisComposer::clearSampleADPCMRawSample(int sampNum) { const DocumentLock lock(docMutex_); instMan_->clearSampleADPCMRawSample(sampNum); }
 
 size_t OrrisComposer::getSampleADPCMStartAddress(int sampNum) const
 {
@@ -1418,6 +1491,7 @@ std::vector<int> OrrisComposer::samplesToAssign() const
 
 bool OrrisComposer::storeSamples(const std::vector<int>& samples, bool reserveSilence)
 {
+	const DocumentLock lock(docMutex_);
 	opnaCtrl_->clearSamplesADPCM();
 	size_t silentStart = 0;
 	size_t silentStop = 0;
@@ -1444,6 +1518,7 @@ bool OrrisComposer::storeSamples(const std::vector<int>& samples, bool reserveSi
 
 bool OrrisComposer::assignSampleADPCMRawSamples()
 {
+	const DocumentLock lock(docMutex_);
 	const std::vector<int> samples = samplesToAssign();
 	if (storeSamples(samples, false)) return true;
 	// Some did not fit: lay the memory out again behind a silent block that those samples point
@@ -1454,20 +1529,24 @@ bool OrrisComposer::assignSampleADPCMRawSamples()
 
 void OrrisComposer::setInstrumentDrumkitSample(int instNum, int key, int sampNum)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitSamples(instNum, key, sampNum);
 }
 
 void OrrisComposer::setInstrumentDrumkitSampleEnabled(int instNum, int key, bool enabled)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitSamplesEnabled(instNum, key, enabled);
 }
 
 void OrrisComposer::setInstrumentDrumkitPitch(int instNum, int key, int pitch)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitPitch(instNum, key, pitch);
 }
 
 void OrrisComposer::setInstrumentDrumkitPan(int instNum, int key, int pan)
 {
+	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitPan(instNum, key, pan);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -402,6 +403,11 @@ public:
 	void setInstrumentDrumkitPan(int instNum, int key, int pan);
 
 private:
+	// Serialises the document edits of the GUI thread with the tick of the audio thread, which
+	// reads the module and the instruments while it plays. Recursive: edits call each other.
+	using DocumentLock = std::lock_guard<std::recursive_mutex>;
+	mutable std::recursive_mutex docMutex_;
+
 	CommandManager comMan_;
 	std::shared_ptr<InstrumentsManager> instMan_;
 	std::unique_ptr<JamManager> jamMan_;
