@@ -145,7 +145,7 @@ std::vector<OrderInfo> Song::getOrderData(int order) const
 void Song::insertOrderBelow(int order)
 {
 	if (!canAddNewOrder()) return;
-	checkOrder(order);
+	if (order != -1) checkOrder(order);
 	for (auto& track : tracks) track.insertOrderBelow(order);
 }
 

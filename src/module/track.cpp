@@ -86,10 +86,11 @@ void Track::registerPatternToOrder(int order, int pattern)
 
 void Track::insertOrderBelow(int order)
 {
-	const size_t row = checkedOrder(order);
+	// Row -1 inserts above the first row (undoing the deletion of row 0 relies on it).
+	const std::ptrdiff_t at = order == -1 ? 0 : static_cast<std::ptrdiff_t>(checkedOrder(order)) + 1;
 	int p = searchFirstUneditedUnusedPattern();
 	if (p == -1) p = static_cast<int>(PATTERN_COUNT) - 1;
-	orders.insert(orders.begin() + static_cast<std::ptrdiff_t>(row) + 1, p);
+	orders.insert(orders.begin() + at, p);
 	patterns[static_cast<size_t>(p)].increaseUsedCount();
 }
 

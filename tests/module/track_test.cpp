@@ -61,6 +61,7 @@ TEST(TrackTest, OrderEditsKeepUsedCounts)
 	const Case cases[] = {
 		{"insert below 0", [](Track& t) { t.insertOrderBelow(0); }, {0, 1}},
 		{"insert below the first of two", [](Track& t) { t.insertOrderBelow(0); t.insertOrderBelow(0); }, {0, 2, 1}},
+		{"insert above the first row", [](Track& t) { t.insertOrderBelow(-1); }, {1, 0}},
 		{"register 7", [](Track& t) { t.registerPatternToOrder(0, 7); }, {7}},
 		{"register the same pattern", [](Track& t) { t.registerPatternToOrder(0, 0); }, {0}},
 		{"register shared", [](Track& t) { t.insertOrderBelow(0); t.registerPatternToOrder(1, 0); }, {0, 0}},
@@ -90,7 +91,7 @@ TEST(TrackTest, BadRowsAndPatternsThrowBeforeChanging)
 		{"register pattern 256", [](Track& t) { t.registerPatternToOrder(0, 256); }},
 		{"register pattern -1", [](Track& t) { t.registerPatternToOrder(0, -1); }},
 		{"insert below a missing row", [](Track& t) { t.insertOrderBelow(1); }},
-		{"insert below row -1", [](Track& t) { t.insertOrderBelow(-1); }},
+		{"insert below row -2", [](Track& t) { t.insertOrderBelow(-2); }},
 		{"delete a missing row", [](Track& t) { t.deleteOrder(1); }},
 		{"swap with a missing row", [](Track& t) { t.swapOrder(0, 1); }},
 		{"order info of a missing row", [](Track& t) { t.getOrderInfo(1); }},
