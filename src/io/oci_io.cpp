@@ -164,7 +164,9 @@ void OciIO::save(BinaryContainer& ctr, std::weak_ptr<InstrumentsManager> instMan
 	}
 	case InstrumentType::Drumkit: {
 		const auto& kit = static_cast<const InstrumentDrumkit&>(*inst);
-		const std::vector<int> keys = kit.getAssignedKeys();
+		// Ascending, not the kit's hash order, so that saving the same kit twice gives the same bytes.
+		std::vector<int> keys = kit.getAssignedKeys();
+		std::sort(keys.begin(), keys.end());
 		ctr.appendUint8(static_cast<uint8_t>(keys.size()));
 		for (int key : keys) {
 			const int sample = kit.getSampleNumber(key);

@@ -118,12 +118,18 @@ TEST(OciInstrument, ReadsSeveralRecordsOfOneKindIntoDistinctFreeNumbersInAnEmpty
 	EXPECT_EQ(fm->getArpeggioNumber(O::All), 0);
 	EXPECT_EQ(fm->getArpeggioNumber(O::Op1), 1);
 
+	// Keys 10, 20, 30 on samples 7, 7, 2: indices 0, 0, 1, and sample 7's record first.
+	const size_t keys = 41 + 3;
+	for (size_t k = 0; k < 3; ++k) {
+		EXPECT_EQ(kitFile.readUint8(keys + 1 + 4 * k), 10 * (k + 1));
+		EXPECT_EQ(kitFile.readUint8(keys + 2 + 4 * k), k == 2 ? 1 : 0);
+	}
 	auto kit = load<InstrumentDrumkit>(kitFile, m, 101);
 	const int s10 = kit->getSampleNumber(10);
 	EXPECT_EQ(kit->getSampleNumber(20), s10);
 	const int s30 = kit->getSampleNumber(30);
-	EXPECT_NE(s30, s10);
-	EXPECT_EQ(std::set<int>({ s10, s30 }), std::set<int>({ 0, 1 }));
+	EXPECT_EQ(s10, 0);
+	EXPECT_EQ(s30, 1);
 	EXPECT_EQ(m->getSampleADPCMRawSample(s10), from->getSampleADPCMRawSample(7));
 	EXPECT_EQ(m->getSampleADPCMRawSample(s30), from->getSampleADPCMRawSample(2));
 	EXPECT_EQ(kit->getPitch(10), -1);
