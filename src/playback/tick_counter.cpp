@@ -75,17 +75,7 @@ int TickCounter::countUp()
 		return restTicks_--;
 	}
 
-	int n;
-	if (grooveIdx_ == -1) {
-		float x = carry_ + tickDiff_;
-		int i = static_cast<int>(x);
-		carry_ = x - static_cast<float>(i);
-		n = speed_ + i;
-	}
-	else {
-		n = takeGrooveEntry();
-	}
-
+	const int n = grooveIdx_ == -1 ? speedStepFrom(carry_) : takeGrooveEntry();
 	stepTicks_ = n;
 	if (n <= 0) {
 		stepTicks_ = 1;
@@ -116,6 +106,14 @@ void TickCounter::updateTickDifference()
 				- static_cast<float>(speed_);
 }
 
+int TickCounter::speedStepFrom(float carry)
+{
+	const float x = carry + tickDiff_;
+	const int whole = static_cast<int>(x);
+	carry_ = x - static_cast<float>(whole);
+	return speed_ + whole;
+}
+
 int TickCounter::takeGrooveEntry()
 {
 	if (groove_.empty()) groove_.push_back(speed_);
@@ -135,19 +133,10 @@ void TickCounter::startStep(int n, bool keepFullRest)
 	if (isPlaying_ || !keepFullRest) restTicks_ = n - 1;
 }
 
+// A tempo or speed change restarts the step under way, counted from the carry it began with.
 void TickCounter::resetRest()
 {
-	int n;
-	if (grooveIdx_ == -1) {
-		float x = prevCarry_ + tickDiff_;
-		int i = static_cast<int>(x);
-		carry_ = x - static_cast<float>(i);
-		n = speed_ + i;
-	}
-	else {
-		n = takeGrooveEntry();
-	}
-	startStep(n, true);
+	startStep(grooveIdx_ == -1 ? speedStepFrom(prevCarry_) : takeGrooveEntry(), true);
 }
 
 void TickCounter::setGrooveState(GrooveState state)
@@ -169,14 +158,9 @@ void TickCounter::setGrooveState(GrooveState state)
 		prevCarry_ = 0.0f;
 		break;
 	case GrooveState::Off:
-	{
-		float x = prevCarry_ + tickDiff_;
 		grooveIdx_ = -1;
-		int i = static_cast<int>(x);
-		carry_ = x - static_cast<float>(i);
-		startStep(speed_ + i, true);
+		startStep(speedStepFrom(prevCarry_), true);
 		break;
-	}
 	default:
 		break;
 	}

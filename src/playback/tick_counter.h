@@ -48,6 +48,8 @@ private:
 
 	void updateTickDifference();
 	void resetRest();
+	// The speed plus the whole ticks gathered from the given carry; the fraction left becomes the carry.
+	int speedStepFrom(float carry);
 	int takeGrooveEntry();
 	void startStep(int n, bool keepFullRest);
 };
