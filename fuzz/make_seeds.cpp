@@ -88,7 +88,7 @@ void fillInstruments(InstrumentsManager& m)
 
 	m.addInstrument(1, InstrumentType::SSG, "square");
 	m.setInstrumentSSGWaveformEnabled(1, true);
-	m.addWaveformSSGSequenceData(0, InstrumentSequenceExtendUnit::makeRatioUnit(2, 1, 2));
+	m.addWaveformSSGSequenceData(0, InstrumentSequenceExtendUnit::makeRatioUnit(5, 1, 2));
 	m.setInstrumentSSGToneNoiseEnabled(1, true);
 	m.setInstrumentSSGEnvelopeEnabled(1, true);
 	m.addEnvelopeSSGSequenceData(0, InstrumentSequenceExtendUnit::makeOnlyDataUnit(12));

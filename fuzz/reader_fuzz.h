@@ -2,6 +2,7 @@
 // Shared bodies of the file-reader fuzz targets. Each feeds its bytes through the registry
 // the program loads that kind of file with, into a fresh module or instruments manager, and
 // then uses what came back the way the program does next.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "fuzz_guard.h"
 #include "instrument/abstract_instrument.h"
+#include "instrument/instrument_type.h"
 #include "instrument/instruments_manager.h"
 #include "io/bank.h"
 #include "io/bank_io.h"
@@ -61,28 +63,59 @@ inline std::vector<std::vector<int>> managerState(const InstrumentsManager& m)
 	return s;
 }
 
+// A file saved, loaded and saved again must come back with the same bytes, but a drum kit
+// lists its keys in its hash map's order, which may differ between two equal kits: so the
+// files are compared as sorted bytes, or (orderOnly false) by their length alone where a
+// reordering also renumbers what the file stores.
+inline bool sameContent(const io::BinaryContainer& a, const io::BinaryContainer& b, bool orderOnly)
+{
+	std::vector<uint8_t> x = a.toVector(), y = b.toVector();
+	if (x.size() != y.size()) return false;
+	if (!orderOnly) return true;
+	std::sort(x.begin(), x.end());
+	std::sort(y.begin(), y.end());
+	return x == y;
+}
+
+// Reports what a step that must not fail threw, then stops.
+template <typename F>
+void mustWork(const char* step, F&& f)
+{
+	try {
+		f();
+	}
+	catch (const std::exception& e) {
+		std::fprintf(stderr, "%s failed: %s\n", step, e.what());
+		finding(step);
+	}
+}
+
 // An imported instrument goes into the manager (the add-instrument command) and can be saved
-// as an instrument file: a reader that returned numbers the manager refuses is a finding.
+// as an instrument file; that file loads again and saves to the same bytes. A reader that
+// returned numbers the manager refuses, or values our own file cannot keep, is a finding.
 inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<InstrumentsManager>& man, int instNum)
 {
 	std::unique_ptr<AbstractInstrument> inst(raw);
 	if (inst->getNumber() != instNum) finding("the imported instrument has another number");
-	try {
+	mustWork("adding the imported instrument", [&] {
 		man->addInstrument(inst.get());
 		inst.release();
-	}
-	catch (const std::exception& e) {
-		std::fprintf(stderr, "manager refused the imported instrument: %s\n", e.what());
-		finding("imported instrument not addable");
-	}
-	io::BinaryContainer out;
-	try {
-		io::InstrumentIO::getInstance()->saveInstrument(out, man, instNum);
-	}
-	catch (const std::exception& e) {
-		std::fprintf(stderr, "saving the imported instrument failed: %s\n", e.what());
-		finding("imported instrument not savable");
-	}
+	});
+	io::BinaryContainer saved;
+	mustWork("saving the imported instrument", [&] { io::InstrumentIO::getInstance()->saveInstrument(saved, man, instNum); });
+
+	auto again = std::make_shared<InstrumentsManager>(true);
+	io::BinaryContainer resaved;
+	mustWork("reloading the saved instrument", [&] {
+		std::unique_ptr<AbstractInstrument> back(io::InstrumentIO::getInstance()->loadInstrument(saved, "copy.oci", again, instNum));
+		if (!back) finding("the saved instrument loaded as nothing");
+		again->addInstrument(back.get());
+		back.release();
+		io::InstrumentIO::getInstance()->saveInstrument(resaved, again, instNum);
+	});
+	// A kit's key order also orders its sample records and the indices that refer to them.
+	const bool kit = again->getInstrumentSharedPtr(instNum)->getType() == InstrumentType::Drumkit;
+	if (!sameContent(saved, resaved, !kit)) finding("the saved instrument changed on its way through a file");
 }
 
 // Instrument import by file name, as the facade does it. untouchedOnRefusal: the format's
@@ -162,7 +195,8 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 }
 
 // Module load into a new module with an emptied manager, as the facade does it. A module that
-// loaded must save again: the user's next save must not lose it.
+// loaded must save again, and the saved file must come back as it was: the user's next save
+// must not lose it.
 inline int loadModule(const uint8_t* data, size_t size)
 {
 	const io::BinaryContainer file = containerOf(data, size);
@@ -174,14 +208,19 @@ inline int loadModule(const uint8_t* data, size_t size)
 		loaded = true;
 	}, isInvalidRange);
 	if (!loaded) return 0;
-	try {
-		io::BinaryContainer out;
-		io::ModuleIO::getInstance()->saveModule(out, mod, man);
-	}
-	catch (const std::exception& e) {
-		std::fprintf(stderr, "saving the loaded module failed: %s\n", e.what());
-		finding("loaded module not savable");
-	}
+	io::BinaryContainer saved;
+	mustWork("saving the loaded module", [&] { io::ModuleIO::getInstance()->saveModule(saved, mod, man); });
+	// What we wrote reads back and writes the same bytes again.
+	mod.reset();
+	man.reset();
+	auto mod2 = std::make_shared<Module>();
+	auto man2 = std::make_shared<InstrumentsManager>(true);
+	io::BinaryContainer resaved;
+	mustWork("reloading the saved module", [&] {
+		io::ModuleIO::getInstance()->loadModule(saved, mod2, man2);
+		io::ModuleIO::getInstance()->saveModule(resaved, mod2, man2);
+	});
+	if (!sameContent(saved, resaved, true)) finding("the saved module changed on its way through a file");
 	return 0;
 }
 }
