@@ -7,7 +7,7 @@ const InstrumentSequenceBaseUnit ARP_CENTER(48);
 }
 
 ArpeggioEffectIterator::ArpeggioEffectIterator(int shift1, int shift2)
-	: position(2), state(0), second(48 + shift1), third(48 + shift2)
+	: EffectIteratorBase(2), second(48 + shift1), third(48 + shift2)
 {
 }
 
@@ -26,23 +26,4 @@ int ArpeggioEffectIterator::next()
 	state = 1;
 	position = (position + 1) % 3;
 	return position;
-}
-
-int ArpeggioEffectIterator::front()
-{
-	position = 0;
-	state = 1;
-	return 0;
-}
-
-int ArpeggioEffectIterator::release()
-{
-	return next();
-}
-
-int ArpeggioEffectIterator::end()
-{
-	position = -1;
-	state = 3;
-	return -1;
 }

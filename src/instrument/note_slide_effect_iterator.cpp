@@ -1,7 +1,7 @@
 #include "instrument/note_slide_effect_iterator.h"
 
 NoteSlideEffectIterator::NoteSlideEffectIterator(int speed, int semitones)
-	: position(0), state(0)
+	: EffectIteratorBase(0)
 {
 	const int distance = 32 * semitones;
 	if (speed == 0) {
@@ -30,23 +30,4 @@ int NoteSlideEffectIterator::next()
 	}
 	if (++position >= static_cast<int>(units.size())) return end();
 	return position;
-}
-
-int NoteSlideEffectIterator::front()
-{
-	position = 0;
-	state = 1;
-	return 0;
-}
-
-int NoteSlideEffectIterator::release()
-{
-	return next();
-}
-
-int NoteSlideEffectIterator::end()
-{
-	position = -1;
-	state = 3;
-	return -1;
 }

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 WavingEffectIterator::WavingEffectIterator(int period, int depth)
-	: position(0), state(0)
+	: EffectIteratorBase(0)
 {
 	if (period <= 0) {
 		// Same complaint as a range-checked read of an empty wave.
@@ -28,23 +28,4 @@ int WavingEffectIterator::next()
 	state = 1;
 	position = (position + 1) % static_cast<int>(units.size());
 	return position;
-}
-
-int WavingEffectIterator::front()
-{
-	position = 0;
-	state = 1;
-	return 0;
-}
-
-int WavingEffectIterator::release()
-{
-	return next();
-}
-
-int WavingEffectIterator::end()
-{
-	position = -1;
-	state = 3;
-	return -1;
 }

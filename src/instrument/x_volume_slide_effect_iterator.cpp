@@ -1,7 +1,7 @@
 #include "instrument/x_volume_slide_effect_iterator.h"
 
 XVolumeSlideEffectIterator::XVolumeSlideEffectIterator(int amount, int cycle)
-	: position(-1), state(0), delta(0), accumulated(0), amount(amount), cycle(cycle)
+	: EffectIteratorBase(-1), delta(0), accumulated(0), amount(amount), cycle(cycle)
 {
 }
 
@@ -29,21 +29,8 @@ int XVolumeSlideEffectIterator::next()
 
 int XVolumeSlideEffectIterator::front()
 {
-	position = 0;
-	state = 1;
+	EffectIteratorBase::front();
 	delta = 0;
 	accumulated = 0;
 	return 0;
-}
-
-int XVolumeSlideEffectIterator::release()
-{
-	return next();
-}
-
-int XVolumeSlideEffectIterator::end()
-{
-	position = -1;
-	state = 3;
-	return -1;
 }
