@@ -11,7 +11,14 @@
 #include "command/clone_patterns_command.h"
 #include "command/deep_clone_instrument_command.h"
 #include "command/delete_order_command.h"
+#include "command/change_values_in_pattern_command.h"
 #include "command/delete_previous_step_command.h"
+#include "command/expand_pattern_command.h"
+#include "command/interpolate_pattern_command.h"
+#include "command/replace_instrument_in_pattern_command.h"
+#include "command/reverse_pattern_command.h"
+#include "command/shrink_pattern_command.h"
+#include "command/transpose_note_in_pattern_command.h"
 #include "command/duplicate_order_command.h"
 #include "command/erase_cells_in_pattern_command.h"
 #include "command/insert_order_below_command.h"
@@ -42,7 +49,10 @@
 #include "instrument/instrument.h"
 #include "instrument/instruments_manager.h"
 #include "io/binary_container.h"
-#include "io/ocm_io.h"
+#include "io/bank.h"
+#include "io/bank_io.h"
+#include "io/instrument_io.h"
+#include "io/module_io.h"
 #include "module/module.h"
 #include "playback/jam_key_info.h"
 #include "playback/jam_utils.h"
@@ -63,13 +73,6 @@ std::shared_ptr<Configuration> lockConfiguration(const std::weak_ptr<Configurati
 	auto locked = config.lock();
 	if (!locked) throw std::invalid_argument("The configuration is no longer available.");
 	return locked;
-}
-
-// The native module format; the only one the program reads and writes whole modules in.
-const io::AbstractModuleIO& moduleFormat()
-{
-	static const io::OcmIO ocm;
-	return ocm;
 }
 
 int reverseFMVolume(int v)
@@ -153,7 +156,7 @@ void OrrisComposer::loadModule(io::BinaryContainer& container)
 	// half-read module in place of the one the user has open.
 	auto mod = std::make_shared<Module>("", "", "", "", "", 60);
 	auto instMan = std::make_shared<InstrumentsManager>(overwriteUnusedUnedited_);
-	moduleFormat().load(container, mod, instMan);
+	io::ModuleIO::getInstance()->loadModule(container, mod, instMan);
 
 	stopPlaySong();
 	opnaCtrl_->reset();
@@ -171,7 +174,7 @@ void OrrisComposer::loadModule(io::BinaryContainer& container)
 
 void OrrisComposer::saveModule(io::BinaryContainer& container)
 {
-	moduleFormat().save(container, mod_, instMan_);
+	io::ModuleIO::getInstance()->saveModule(container, mod_, instMan_);
 }
 
 void OrrisComposer::setCurrentSongNumber(int num)
@@ -1128,6 +1131,65 @@ bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beg
 																				  clipped));
 }
 
+/********** Pattern transforms **********/
+
+void OrrisComposer::transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
+										   int endStep, int seminotes)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<TransposeNoteInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep,
+																   endTrack, endStep, seminotes));
+}
+
+void OrrisComposer::changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+										  int endTrack, int endColumn, int endStep, int value)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<ChangeValuesInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
+																  beginStep, endTrack, endColumn, endStep, value,
+																  isFMReversed_));
+}
+
+void OrrisComposer::expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+								  int endTrack, int endColumn, int endStep)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<ExpandPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep,
+														  endTrack, endColumn, endStep));
+}
+
+void OrrisComposer::shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+								  int endTrack, int endColumn, int endStep)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<ShrinkPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep,
+														  endTrack, endColumn, endStep));
+}
+
+void OrrisComposer::interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									   int endTrack, int endColumn, int endStep)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<InterpolatePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
+															   beginStep, endTrack, endColumn, endStep));
+}
+
+void OrrisComposer::reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+								   int endTrack, int endColumn, int endStep)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<ReversePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep,
+														   endTrack, endColumn, endStep));
+}
+
+void OrrisComposer::replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep,
+											   int endTrack, int endStep, int newInstNum)
+{
+	const DocumentLock lock(docMutex_);
+	comMan_.invoke(std::make_unique<ReplaceInstrumentInPatternCommand>(mod_, songNum, beginTrack, beginOrder,
+																	   beginStep, endTrack, endStep, newInstNum));
+}
+
 /********** Order edits **********/
 
 void OrrisComposer::setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry)
@@ -1215,6 +1277,33 @@ void OrrisComposer::swapInstruments(int a, int b, bool patternChange)
 {
 	const DocumentLock lock(docMutex_);
 	comMan_.invoke(std::make_unique<SwapInstrumentsCommand>(instMan_, mod_, a, b, patternChange));
+}
+
+void OrrisComposer::loadInstrument(io::BinaryContainer& container, const std::string& path, int instNum)
+{
+	const DocumentLock lock(docMutex_);
+	std::unique_ptr<AbstractInstrument> inst(
+		io::InstrumentIO::getInstance()->loadInstrument(container, path, instMan_, instNum));
+	if (!inst) return;
+	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst)));
+}
+
+void OrrisComposer::importInstrument(const AbstractBank& bank, size_t index, int instNum)
+{
+	const DocumentLock lock(docMutex_);
+	std::unique_ptr<AbstractInstrument> inst(bank.loadInstrument(index, instMan_, instNum));
+	if (!inst) return;
+	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst)));
+}
+
+void OrrisComposer::saveInstrument(io::BinaryContainer& container, int instNum)
+{
+	io::InstrumentIO::getInstance()->saveInstrument(container, instMan_, instNum);
+}
+
+void OrrisComposer::exportInstruments(io::BinaryContainer& container, const std::vector<int>& instNums)
+{
+	io::BankIO::getInstance()->saveBank(container, instMan_, instNums);
 }
 
 int OrrisComposer::findFirstFreeInstrumentNumber() const { return instMan_->findFirstFreeInstrument(); }

@@ -46,6 +46,7 @@ class Module;
 class OPNAController;
 class PlaybackManager;
 class AbstractInstrument;
+class AbstractBank;
 struct JamKeyInfo;
 
 namespace io
@@ -289,6 +290,21 @@ public:
 	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								 const Vector2d<std::string>& cells);
 
+	void transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack, int endStep,
+								int seminotes);
+	void changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+							   int endTrack, int endColumn, int endStep, int value);
+	void expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+					   int endColumn, int endStep);
+	void shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+					   int endColumn, int endStep);
+	void interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+							int endColumn, int endStep);
+	void reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+						int endColumn, int endStep);
+	void replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
+									int endStep, int newInstNum);
+
 	/********** Undoable order edits **********/
 	void setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry);
 	void insertOrderBelow(int songNum, int orderNum);
@@ -306,6 +322,11 @@ public:
 	void cloneInstrument(int num, int refNum);
 	void deepCloneInstrument(int num, int refNum);
 	void swapInstruments(int a, int b, bool patternChange);
+	// Read an instrument file or take a bank entry, then add it undoably under the number.
+	void loadInstrument(io::BinaryContainer& container, const std::string& path, int instNum);
+	void importInstrument(const AbstractBank& bank, size_t index, int instNum);
+	void saveInstrument(io::BinaryContainer& container, int instNum);
+	void exportInstruments(io::BinaryContainer& container, const std::vector<int>& instNums);
 
 	/********** Instruments and properties **********/
 	int findFirstFreeInstrumentNumber() const;

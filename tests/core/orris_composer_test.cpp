@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include "core/facade_rig.h"
 #include "instrument/instrument.h"
@@ -307,4 +308,104 @@ TEST_F(FacadeTest, FailingLoadLeavesTheOpenModuleUntouched)
 	// The history of the open module survives too.
 	ASSERT_TRUE(oc->undo());
 	EXPECT_EQ(oc->getStepNoteNumber(0, fm, 0, 1), -1);
+}
+
+TEST_F(FacadeTest, BlockOrderAndInstrumentEditsUndoToTheIdenticalModule)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	const int ssg = firstTrackOf(*oc, SoundSource::SSG);
+	for (int s = 0; s < 8; ++s) oc->setStepNote(0, fm, 0, s, Note(4, s, 0));
+	oc->clearCommandHistory();
+	const auto original = saved(*oc);
+
+	io::BinaryContainer instFile;
+	oc->saveInstrument(instFile, 0);
+	Vector2d<std::string> block(2, 3);
+	block.at(0, 0) = "50"; block.at(0, 1) = "0"; block.at(0, 2) = "127";
+	block.at(1, 0) = "-1"; block.at(1, 1) = "-1"; block.at(1, 2) = "40";
+	Vector2d<int> orderCells(1, 2);
+	orderCells.at(0, 0) = 3;
+	orderCells.at(0, 1) = 4;
+
+	struct Edit
+	{
+		const char* name;
+		std::function<void()> run;
+	} edits[] = {
+		{ "paste", [&] { EXPECT_TRUE(oc->pastePatternCells(0, ssg, 0, 0, 10, block, false)); } },
+		{ "paste mix", [&] { EXPECT_TRUE(oc->pasteMixPatternCells(0, ssg, 0, 0, 20, block, false)); } },
+		{ "paste overwrite", [&] { EXPECT_TRUE(oc->pasteOverwritePatternCells(0, fm, 0, 0, 2, block, false)); } },
+		{ "paste insert", [&] { EXPECT_TRUE(oc->pasteInsertPatternCells(0, fm, 0, 0, 4, block)); } },
+		{ "erase", [&] { EXPECT_TRUE(oc->erasePatternCells(0, fm, 0, 0, 0, fm, 2, 1)); } },
+		{ "transpose", [&] { oc->transposeNoteInPattern(0, fm, 0, 0, fm, 7, 12); } },
+		{ "change values", [&] { oc->changeValuesInPattern(0, fm, 2, 0, 0, fm, 2, 7, 3); } },
+		{ "expand", [&] { oc->expandPattern(0, fm, 0, 0, 0, fm, 10, 7); } },
+		{ "reverse", [&] { oc->reversePattern(0, fm, 0, 0, 0, fm, 10, 15); } },
+		{ "insert order", [&] { oc->insertOrderBelow(0, 0); } },
+		{ "order digit", [&] { oc->setOrderPatternDigit(0, fm, 1, 2, false); } },
+		{ "paste orders", [&] { EXPECT_TRUE(oc->pasteOrderCells(0, fm, 0, orderCells)); } },
+		{ "clone order", [&] { oc->cloneOrder(0, 0); } },
+		{ "add instrument", [&] { oc->addInstrument(5, InstrumentType::ADPCM, "kit"); } },
+		{ "rename", [&] { oc->setInstrumentName(5, "renamed"); } },
+		{ "clone instrument", [&] { oc->cloneInstrument(6, 0); } },
+		{ "deep clone", [&] { oc->deepCloneInstrument(7, 0); } },
+		{ "swap", [&] { oc->swapInstruments(0, 6, true); } },
+		{ "load instrument", [&] { oc->loadInstrument(instFile, "/somewhere/lead.oci", 9); } },
+		{ "remove instrument", [&] { oc->removeInstrument(5); } },
+	};
+	std::vector<std::vector<uint8_t>> states{ original };
+	for (const auto& e : edits) {
+		SCOPED_TRACE(e.name);
+		e.run();
+		states.push_back(saved(*oc));
+		EXPECT_NE(states.back(), states[states.size() - 2]) << "the edit changed the module";
+	}
+	EXPECT_TRUE(oc->getInstrument(9)) << "the loaded instrument is in place";
+	for (size_t i = states.size() - 1; i > 0; --i) {
+		SCOPED_TRACE(edits[i - 1].name);
+		ASSERT_TRUE(oc->undo());
+		EXPECT_EQ(saved(*oc), states[i - 1]);
+	}
+	for (size_t i = 1; i < states.size(); ++i) {
+		SCOPED_TRACE(edits[i - 1].name);
+		ASSERT_TRUE(oc->redo());
+		EXPECT_EQ(saved(*oc), states[i]);
+	}
+}
+
+TEST_F(FacadeTest, RaggedOrForeignPastedBlocksChangeNothing)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	oc->setStepNote(0, fm, 0, 0, Note(4, 0, 0));
+	oc->clearCommandHistory();
+	const auto before = saved(*oc);
+
+	Vector2d<std::string> ragged;
+	ragged.appendRow({ "10", "0", "20" });
+	ragged.appendRow({ "10" });
+	Vector2d<std::string> foreign(1, 1);
+	foreign.at(0, 0) = "x";
+	Vector2d<std::string> empty;
+
+	using Paste = bool (OrrisComposer::*)(int, int, int, int, int, const Vector2d<std::string>&, bool);
+	struct Case
+	{
+		const char* name;
+		Paste paste;
+	} modes[] = {
+		{ "plain", &OrrisComposer::pastePatternCells },
+		{ "mix", &OrrisComposer::pasteMixPatternCells },
+		{ "overwrite", &OrrisComposer::pasteOverwritePatternCells },
+	};
+	for (const auto& m : modes) {
+		SCOPED_TRACE(m.name);
+		EXPECT_FALSE((oc.get()->*m.paste)(0, fm, 0, 0, 0, ragged, false));
+		EXPECT_FALSE((oc.get()->*m.paste)(0, fm, 0, 0, 1, foreign, false));
+		EXPECT_EQ(saved(*oc), before);
+	}
+	EXPECT_FALSE(oc->pasteInsertPatternCells(0, fm, 0, 0, 0, ragged));
+	EXPECT_FALSE(oc->pastePatternCells(0, fm, 0, 0, 0, empty, false)) << "nothing to paste";
+	EXPECT_EQ(saved(*oc), before);
+	EXPECT_TRUE(oc->undo());
+	EXPECT_EQ(saved(*oc), before) << "no failed paste stayed in the history";
 }
