@@ -166,10 +166,15 @@ void FmEngine::refreshChannel(int ch)
 	applyLfo(c);
 }
 
+inline void FmEngine::applyAm(Operator& op, uint32_t amLevel)
+{
+	op.attenuation = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0));
+}
+
 void FmEngine::applyAm(Channel& c) const
 {
 	const uint32_t amLevel = lfoAm_ >> c.amShift;
-	for (Operator& op : c.op) op.attenuation = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0));
+	for (Operator& op : c.op) applyAm(op, amLevel);
 }
 
 void FmEngine::applyLfo(Channel& c) const
@@ -356,7 +361,7 @@ void FmEngine::generate(int32_t& left, int32_t& right)
 				// most clocks leave a slow envelope where it is
 				if (op.currentShift > egZeros_ && !op.ssg) continue;
 				clockEnvelope(op);
-				op.attenuation = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0));
+				applyAm(op, amLevel);
 			}
 		}
 	}

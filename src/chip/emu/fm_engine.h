@@ -74,6 +74,7 @@ private:
 	static void enterState(Operator& op, EgState state);
 	void clockEnvelope(Operator& op);
 	static void updateEgOut(Operator& op);
+	static void applyAm(Operator& op, uint32_t amLevel);
 	void applyAm(Channel& c) const;
 	void applyLfo(Channel& c) const;
 	int32_t channelOutput(Channel& c);
