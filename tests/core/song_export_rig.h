@@ -67,9 +67,11 @@ struct Rig
 	int afterStartCalls = 0;
 	int stopCalls = 0;
 
-	// orders x patternSize steps of song 0 (standard layout, tempo 150, speed 6, 60 Hz).
-	Rig(int orders, size_t patternSize)
+	// orders x patternSize steps of song 0 (standard layout, tempo 150, speed 6), ticking at
+	// tickFrequency Hz; tempo 150 makes every step 0.1 s long at 50 and 60 Hz.
+	Rig(int orders, size_t patternSize, unsigned int tickFrequency = 60)
 	{
+		mod->setTickFrequency(tickFrequency);
 		Song& song = mod->getSong(0);
 		song.toggleTempoOrGroove(true);
 		song.setTempo(150);

@@ -164,6 +164,35 @@ TEST_P(RecorderFlow, S98WaitsMatchTheSongAndTheLoopOffsetStartsTheLoop)
 INSTANTIATE_TEST_SUITE_P(Songs, RecorderFlow, ::testing::ValuesIn(kFlows),
 						 [](const auto& info) { return caseName(info.param.name); });
 
+// Waits are whole samples of the file's rate per tick with the remainder carried, so the
+// total over the song is exact whatever the ratio of rate to tick frequency.
+TEST(SongExportRecorders, TickWaitsAddUpExactly)
+{
+	const struct
+	{
+		const char* name;
+		bool vgm;
+		unsigned int tickFrequency;
+		int resolution;
+		uint64_t total;  // 16 steps of 0.1 s
+	} cases[] = {
+		{ "VGM at 60 Hz", true, 60, 0, 70560 },
+		{ "VGM at 50 Hz", true, 50, 0, 70560 },
+		{ "S98 at 50 Hz, 1000 syncs", false, 50, 1000, 1600 },
+		{ "S98 at 60 Hz, 1000 syncs", false, 60, 1000, 1600 },
+		{ "S98 at 60 Hz, 1001 syncs", false, 60, 1001, 1601 },  // 96 ticks x 1001 / 60 = 1601.6
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Rig rig(2, 8, c.tickFrequency);
+		io::BinaryContainer out;
+		ASSERT_TRUE(c.vgm ? rig.exporter->exportToVgm(out, 1, false, io::GD3Tag{}, false, 0.0, nullptr)
+						  : rig.exporter->exportToS98(out, 1, false, io::S98Tag{}, c.resolution, nullptr));
+		const Stream s = c.vgm ? readVgm(bytesOf(out)) : readS98(bytesOf(out));
+		EXPECT_EQ(s.totalWait, c.total);
+	}
+}
+
 // Order 0: SSG A-4 on steps 0-1, bass drum on step 4; order 1: ADPCM A-4 (a 1 kHz sine
 // played at its own rate) on steps 0-1, FM A-4 on steps 4-5, last so that its release
 // tail overlaps no other sound.
