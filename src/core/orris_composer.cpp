@@ -46,9 +46,13 @@
 #include "command/set_key_on_to_step_command.h"
 #include "command/set_volume_to_step_command.h"
 #include "configuration/configuration.h"
+#include "core/song_exporter.h"
 #include "instrument/instrument.h"
 #include "instrument/instruments_manager.h"
 #include "io/binary_container.h"
+#include "io/gd3_tag.h"
+#include "io/s98_tag.h"
+#include "io/wav_container.h"
 #include "io/bank.h"
 #include "io/bank_io.h"
 #include "io/instrument_io.h"
@@ -114,7 +118,8 @@ OrrisComposer::OrrisComposer(std::weak_ptr<Configuration> config)
 	opnaCtrl_->setMasterVolumeSSG(cfg->getMixerVolumeSSG());
 
 	songStyle_ = mod_->getSong(0).getStyle();
-	playback_ = std::make_unique<PlaybackManager>(opnaCtrl_, instMan_, tickCounter_, mod_, isRetrieveChannel_);
+	playback_ = std::make_shared<PlaybackManager>(opnaCtrl_, instMan_, tickCounter_, mod_, isRetrieveChannel_);
+	makeExporter();
 
 	isUsedSampleOnly_ = cfg->getWriteOnlyUsedSamples();
 	isFMReversed_ = cfg->getReverseFMVolumeOrder();
@@ -137,6 +142,7 @@ void OrrisComposer::makeNewModule(bool withInstrument)
 	instMan_->clearAll();
 	opnaCtrl_->reset();
 	mod_ = std::make_shared<Module>("", "", "", "", "", 60);
+	exporter_->setDocument(instMan_, mod_);
 	tickCounter_->setInterruptRate(mod_->getTickFrequency());
 	setCurrentSongNumber(0);
 	if (withInstrument) {
@@ -162,10 +168,12 @@ void OrrisComposer::loadModule(io::BinaryContainer& container)
 	opnaCtrl_->reset();
 	// The playback manager holds the instruments manager weakly from its construction, so it
 	// is built again around the new one (nothing plays: the tick source is stopped for a load).
+	exporter_.reset();
 	playback_.reset();
 	instMan_ = std::move(instMan);
 	mod_ = std::move(mod);
-	playback_ = std::make_unique<PlaybackManager>(opnaCtrl_, instMan_, tickCounter_, mod_, isRetrieveChannel_);
+	playback_ = std::make_shared<PlaybackManager>(opnaCtrl_, instMan_, tickCounter_, mod_, isRetrieveChannel_);
+	makeExporter();
 	tickCounter_->setInterruptRate(mod_->getTickFrequency());
 	setCurrentSongNumber(0);
 	curInstrument_ = -1;
@@ -263,6 +271,50 @@ void OrrisComposer::clearCommandHistory()
 {
 	const DocumentLock lock(docMutex_);
 	comMan_.clear();
+}
+
+/********** Song export **********/
+
+void OrrisComposer::makeExporter()
+{
+	SongExporter::Hooks hooks;
+	hooks.isFollowPlay = [this] { return isFollowPlay(); };
+	hooks.setFollowPlay = [this](bool on) { setFollowPlay(on); };
+	hooks.afterPlaybackStart = [this] { startPlay(); };
+	hooks.stopPlaySong = [this] { stopPlaySong(); };
+	hooks.currentSongNumber = [this] { return curSong_; };
+	hooks.assignSampleADPCMRawSamples = [this] { return assignSampleADPCMRawSamples(); };
+	exporter_ = std::make_unique<SongExporter>(opnaCtrl_, playback_, instMan_, mod_, std::move(hooks));
+}
+
+bool OrrisComposer::exportToWav(io::WavContainer& container, int loopCnt, std::function<bool()> bar)
+{
+	const DocumentLock lock(docMutex_);
+	return exporter_->exportToWav(container, loopCnt, std::move(bar));
+}
+
+bool OrrisComposer::exportToVgm(io::BinaryContainer& container, int target, bool gd3TagEnabled, const io::GD3Tag& tag,
+								bool shouldSetMix, double gain, std::function<bool()> bar)
+{
+	const DocumentLock lock(docMutex_);
+	return exporter_->exportToVgm(container, target, gd3TagEnabled, tag, shouldSetMix, gain, std::move(bar));
+}
+
+bool OrrisComposer::exportToS98(io::BinaryContainer& container, int target, bool tagEnabled, const io::S98Tag& tag,
+								int rate, std::function<bool()> bar)
+{
+	const DocumentLock lock(docMutex_);
+	return exporter_->exportToS98(container, target, tagEnabled, tag, rate, std::move(bar));
+}
+
+bool OrrisComposer::isExporting() const
+{
+	return exporter_->isExporting();
+}
+
+size_t OrrisComposer::estimateExportStepCount(int loopCnt) const
+{
+	return exporter_->estimateStepCount(loopCnt);
 }
 
 /********** Playback **********/
@@ -547,6 +599,8 @@ void OrrisComposer::jamKeyOffForced(int keyNum, SoundSource src)
 void OrrisComposer::funcJamKeyOn(JamKey key, int keyNum, const TrackAttribute& attrib, bool volumeSet,
 								 std::shared_ptr<AbstractInstrument> inst)
 {
+	// Live notes would be recorded into the exported sound.
+	if (isExporting()) return;
 	if (playback_->isPlayingStep()) playback_->stopPlaySong();
 
 	if (attrib.source == SoundSource::RHYTHM) {
@@ -617,6 +671,8 @@ void OrrisComposer::keyOffJamChannel(const JamKeyInfo& info)
 
 void OrrisComposer::funcJamKeyOff(JamKey key, int keyNum, const TrackAttribute& attrib)
 {
+	// Live notes would be recorded into the exported sound.
+	if (isExporting()) return;
 	if (attrib.source == SoundSource::RHYTHM) {
 		opnaCtrl_->setKeyOffFlagRhythm(attrib.channelInSource);
 		opnaCtrl_->updateKeyOnOffStatusRhythm(true);
@@ -627,6 +683,8 @@ void OrrisComposer::funcJamKeyOff(JamKey key, int keyNum, const TrackAttribute& 
 
 void OrrisComposer::jamkeyOffAll()
 {
+	// Live notes would be recorded into the exported sound.
+	if (isExporting()) return;
 	for (const auto& info : jamMan_->reset()) keyOffJamChannel(info);
 	for (int d = 0; d < 6; ++d) opnaCtrl_->setKeyOffFlagRhythm(d);
 	opnaCtrl_->updateRegisterStates();

@@ -49,9 +49,14 @@ class AbstractInstrument;
 class AbstractBank;
 struct JamKeyInfo;
 
+class SongExporter;
+
 namespace io
 {
 class BinaryContainer;
+class WavContainer;
+struct GD3Tag;
+struct S98Tag;
 }
 
 // Declares the editing operations shared by every sequence property kind. PRE is the leading
@@ -164,6 +169,18 @@ public:
 	bool isJamMode() const;
 	bool assignADPCMBeforeForcedJamKeyOn(std::shared_ptr<AbstractInstrument> inst,
 										 std::unordered_map<int, std::array<size_t, 2>>& sampAddrs);
+
+	/********** Song export **********/
+	// The current song from its start into a WAV image, or as register writes into a VGM or
+	// S98 image; GUI thread, with the tick source stopped. Live notes are ignored meanwhile.
+	bool exportToWav(io::WavContainer& container, int loopCnt, std::function<bool()> bar);
+	bool exportToVgm(io::BinaryContainer& container, int target, bool gd3TagEnabled, const io::GD3Tag& tag,
+					 bool shouldSetMix, double gain, std::function<bool()> bar);
+	bool exportToS98(io::BinaryContainer& container, int target, bool tagEnabled, const io::S98Tag& tag, int rate,
+					 std::function<bool()> bar);
+	bool isExporting() const;
+	// Steps an export of the current song plays with the loop count (the progress maximum).
+	size_t estimateExportStepCount(int loopCnt) const;
 
 	/********** Module and songs **********/
 	void setModulePath(const std::string& path);
@@ -434,8 +451,10 @@ private:
 	std::unique_ptr<JamManager> jamMan_;
 	std::shared_ptr<OPNAController> opnaCtrl_;
 	std::shared_ptr<TickCounter> tickCounter_;
-	std::unique_ptr<PlaybackManager> playback_;
+	// Shared with the exporter, which drives it during an export.
+	std::shared_ptr<PlaybackManager> playback_;
 	std::shared_ptr<Module> mod_;
+	std::unique_ptr<SongExporter> exporter_;
 
 	int curOctave_;
 	int curSong_;
@@ -456,6 +475,7 @@ private:
 	bool overwriteUnusedUnedited_;
 	bool isRetrieveChannel_;
 
+	void makeExporter();
 	void startPlay();
 	void applyMuteTable();
 	void unmuteAllOnChip();
