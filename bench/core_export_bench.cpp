@@ -6,6 +6,8 @@
 #include "chip/emu/ymb_codec.h"
 #include "core/song_exporter.h"
 #include "instrument/instruments_manager.h"
+#include "io/binary_container.h"
+#include "io/s98_tag.h"
 #include "io/wav_container.h"
 #include "module/module.h"
 #include "playback/opna_controller.h"
@@ -80,7 +82,17 @@ struct Setup
 			instMan->setSampleADPCMStartAddress(sample, start);
 			instMan->setSampleADPCMStopAddress(sample, stop);
 		}
-		exporter = std::make_unique<SongExporter>(ctrl, pm, instMan, mod, SongExporter::Hooks{});
+		SongExporter::Hooks hooks;
+		hooks.assignSampleADPCMRawSamples = [this, adpcm, sample] {
+			ctrl->clearSamplesADPCM();
+			size_t first = 0;
+			size_t last = 0;
+			if (!ctrl->storeSampleADPCM(adpcm, first, last)) return false;
+			instMan->setSampleADPCMStartAddress(sample, first);
+			instMan->setSampleADPCMStopAddress(sample, last);
+			return true;
+		};
+		exporter = std::make_unique<SongExporter>(ctrl, pm, instMan, mod, hooks);
 	}
 };
 
@@ -99,4 +111,21 @@ void BM_ExportThreeMinuteSongToWav(benchmark::State& state)
 	state.counters["x_realtime"] = benchmark::Counter(kSongSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExportThreeMinuteSongToWav)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+// The same song recorded to S98 (no target; for comparison): the recorder's wait is flushed,
+// with a copy of all data so far, at every tick, and the sample upload is part of that data.
+void BM_ExportThreeMinuteSongToS98(benchmark::State& state)
+{
+	Setup setup;
+	for (auto _ : state) {
+		io::BinaryContainer out;
+		if (!setup.exporter->exportToS98(out, 1, false, io::S98Tag{}, 1000, [] { return false; })) {
+			state.SkipWithError("export failed");
+			break;
+		}
+		benchmark::DoNotOptimize(out);
+	}
+	state.counters["x_realtime"] = benchmark::Counter(kSongSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExportThreeMinuteSongToS98)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 }
