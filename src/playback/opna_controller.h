@@ -365,7 +365,9 @@ private:
 	// Indexed by FMEnvelopeParameter AL..DT4.
 	std::array<std::array<BaseCursor, 38>, 6> opSeqItFM_;
 	std::array<bool, 6> isFBCtrlFM_;
-	std::array<std::array<bool, 4>, 6> isTLCtrlFM_, isMLCtrlFM_, isARCtrlFM_, isDRCtrlFM_, isRRCtrlFM_, isBrightFM_;
+	// Per chip channel and operator: the parameter holds an effect's value, not the instrument's.
+	using OperatorFlagsFM = std::array<std::array<bool, 4>, 6>;
+	OperatorFlagsFM isTLCtrlFM_, isMLCtrlFM_, isARCtrlFM_, isDRCtrlFM_, isRRCtrlFM_, isBrightFM_;
 	int lfoFreq_;
 
 	size_t fmRecordCount() const;
@@ -394,6 +396,8 @@ private:
 	void checkVolumeEffectFM(int ch);
 	void writePitchFM(int ch);
 	void writeFMParameterControl(int ch, FMEnvelopeParameter param, int value);
+	// An effect's value for one parameter (offset within the operator's nine) of operator 0-3; others are ignored.
+	void setOperatorControlFM(int ch, int op, int offset, OperatorFlagsFM& overridden, int value);
 	void writeReleaseRatesFM(size_t chipCh, int opType, bool fromEnvelope);
 
 	// ---- SSG state --------------------------------------------------------------------------

@@ -1001,44 +1001,37 @@ void OPNAController::setFBControlFM(int ch, int value)
 	isFBCtrlFM_[fm_[static_cast<size_t>(ch)].chipCh] = true;
 }
 
-void OPNAController::setTLControlFM(int ch, int op, int value)
+void OPNAController::setOperatorControlFM(int ch, int op, int offset, OperatorFlagsFM& overridden, int value)
 {
 	Lock lock(stateMutex_);
 	if (op < 0 || op > 3) return;
-	writeFMParameterControl(ch, paramTL(op), value);
-	isTLCtrlFM_[fm_[static_cast<size_t>(ch)].chipCh][static_cast<size_t>(op)] = true;
+	writeFMParameterControl(ch, paramOf(op, offset), value);
+	overridden[fm_[static_cast<size_t>(ch)].chipCh][static_cast<size_t>(op)] = true;
+}
+
+void OPNAController::setTLControlFM(int ch, int op, int value)
+{
+	setOperatorControlFM(ch, op, TL, isTLCtrlFM_, value);
 }
 
 void OPNAController::setMLControlFM(int ch, int op, int value)
 {
-	Lock lock(stateMutex_);
-	if (op < 0 || op > 3) return;
-	writeFMParameterControl(ch, paramML(op), value);
-	isMLCtrlFM_[fm_[static_cast<size_t>(ch)].chipCh][static_cast<size_t>(op)] = true;
+	setOperatorControlFM(ch, op, ML, isMLCtrlFM_, value);
 }
 
 void OPNAController::setARControlFM(int ch, int op, int value)
 {
-	Lock lock(stateMutex_);
-	if (op < 0 || op > 3) return;
-	writeFMParameterControl(ch, paramAR(op), value);
-	isARCtrlFM_[fm_[static_cast<size_t>(ch)].chipCh][static_cast<size_t>(op)] = true;
+	setOperatorControlFM(ch, op, AR, isARCtrlFM_, value);
 }
 
 void OPNAController::setDRControlFM(int ch, int op, int value)
 {
-	Lock lock(stateMutex_);
-	if (op < 0 || op > 3) return;
-	writeFMParameterControl(ch, paramDR(op), value);
-	isDRCtrlFM_[fm_[static_cast<size_t>(ch)].chipCh][static_cast<size_t>(op)] = true;
+	setOperatorControlFM(ch, op, DR, isDRCtrlFM_, value);
 }
 
 void OPNAController::setRRControlFM(int ch, int op, int value)
 {
-	Lock lock(stateMutex_);
-	if (op < 0 || op > 3) return;
-	writeFMParameterControl(ch, paramRR(op), value);
-	isRRCtrlFM_[fm_[static_cast<size_t>(ch)].chipCh][static_cast<size_t>(op)] = true;
+	setOperatorControlFM(ch, op, RR, isRRCtrlFM_, value);
 }
 
 void OPNAController::setBrightnessFM(int ch, int value)
