@@ -371,6 +371,42 @@ TEST_F(FMTrace, ParameterControlsWriteAtOnceAndTheSameInstrumentRestoresThem)
 	EXPECT_TRUE(log.take().empty());
 }
 
+TEST_F(FMTrace, OperatorControlsWriteTheirRegisterAndTheSameInstrumentRestoresIt)
+{
+	// Operator 2 of channel 1 sits at offset 8; the voice's other fields in these registers are 0.
+	const struct
+	{
+		const char* name;
+		void (*set)(OPNAController&, int, int, int);
+		uint32_t reg;
+		int value;
+		int fromInstrument;
+	} cases[] = {
+		{"ML", [](OPNAController& o, int ch, int op, int v) { o.setMLControlFM(ch, op, v); }, 0x38, 5, 1},
+		{"AR", [](OPNAController& o, int ch, int op, int v) { o.setARControlFM(ch, op, v); }, 0x58, 12, 31},
+		{"DR", [](OPNAController& o, int ch, int op, int v) { o.setDRControlFM(ch, op, v); }, 0x68, 9, 0},
+		{"RR", [](OPNAController& o, int ch, int op, int v) { o.setRRControlFM(ch, op, v); }, 0x88, 3, 7},
+	};
+	auto i = inst(0, FMVoice());
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.name);
+		c.setInstrumentFM(0, i);
+		log.take();
+		k.set(c, 0, 1, k.value);
+		EXPECT_EQ(log.valuesOf(k.reg), std::vector<uint8_t>({static_cast<uint8_t>(k.value)}));
+		k.set(c, 0, 4, k.value);
+		k.set(c, 0, -1, k.value);
+		EXPECT_EQ(log.take().size(), 1u) << "an operator outside 0-3 must write nothing";
+		c.setInstrumentFM(0, i);
+		const auto restored = log.valuesOf(k.reg);
+		ASSERT_FALSE(restored.empty());
+		EXPECT_EQ(restored.back(), k.fromInstrument);
+		log.take();
+		c.setInstrumentFM(0, i);
+		EXPECT_TRUE(log.valuesOf(k.reg).empty()) << "restored once, then left alone";
+	}
+}
+
 TEST_F(FMTrace, BrightnessShiftsTheModulatorsFeedingACarrier)
 {
 	FMVoice v;
