@@ -376,3 +376,13 @@ uint8_t OPNAController::calculateTL(int ch, uint8_t data) const
 	const int v = fm.oneshotVolume == -1 ? fm.volume : fm.oneshotVolume;
 	return (127 - v < data) ? 127 : static_cast<uint8_t>(data + v);
 }
+
+bool OPNAController::slideVolume(int& volume, int& oneshotVolume, int d, int max)
+{
+	const int prevVolume = volume;
+	volume = std::clamp(volume + d, 0, max);
+	if (oneshotVolume == -1) return volume != prevVolume;
+	const int prevOneshot = oneshotVolume;
+	oneshotVolume = std::clamp(oneshotVolume + d, 0, max);
+	return oneshotVolume != prevOneshot;
+}

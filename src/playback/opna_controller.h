@@ -348,6 +348,9 @@ private:
 	static void checkPortamento(const BaseCursor& arpIt, int portaSpeed, bool hasKeyOnBefore, bool isTonePortamento,
 								const EchoBuffer& echoBuf, Note& baseNote, bool& needToneSet);
 	static void checkRealToneByPitch(const BaseCursor& ptIt, int& sumPitch, bool& needToneSet);
+	// The extended volume slide of the SSG and ADPCM sides: moves the volume by d within 0..max, and the
+	// one-shot volume with it while one is set; true when the level that sounds (the one-shot one while set) changed.
+	static bool slideVolume(int& volume, int& oneshotVolume, int d, int max);
 	uint8_t calculateTL(int ch, uint8_t data) const;
 
 	// ---- FM state ---------------------------------------------------------------------------

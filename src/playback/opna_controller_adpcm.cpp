@@ -575,19 +575,7 @@ void OPNAController::writePanADPCM(int pan)
 
 void OPNAController::xslideVolumeAdpcm()
 {
-	const int d = xVolSldItADPCM_.data().data;
-	const int prevVol = volADPCM_;
-	volADPCM_ = std::clamp(volADPCM_ + d, 0, 255);
-	bool changed = false;
-	if (oneshotVolADPCM_ == -1) {
-		changed = volADPCM_ != prevVol;
-	}
-	else {
-		const int prev = oneshotVolADPCM_;
-		oneshotVolADPCM_ = std::clamp(oneshotVolADPCM_ + d, 0, 255);
-		changed = oneshotVolADPCM_ != prev;
-	}
-	needEnvSetADPCM_ = needEnvSetADPCM_ || changed;
+	if (slideVolume(volADPCM_, oneshotVolADPCM_, xVolSldItADPCM_.data().data, 255)) needEnvSetADPCM_ = true;
 }
 
 /********** Effects **********/

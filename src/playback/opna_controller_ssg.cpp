@@ -666,19 +666,7 @@ void OPNAController::writeSquareMaskPitchSSG(SSGChannel& s, double envelopePerio
 
 void OPNAController::xslideVolumeSsg(SSGChannel& s)
 {
-	const int d = s.xVolSldIt.data().data;
-	const int prevVol = s.volume;
-	s.volume = std::clamp(s.volume + d, 0, 15);
-	bool changed = false;
-	if (s.oneshotVolume == -1) {
-		changed = s.volume != prevVol;
-	}
-	else {
-		const int prev = s.oneshotVolume;
-		s.oneshotVolume = std::clamp(s.oneshotVolume + d, 0, 15);
-		changed = s.oneshotVolume != prev;
-	}
-	s.needEnvSet = s.needEnvSet || changed;
+	if (slideVolume(s.volume, s.oneshotVolume, s.xVolSldIt.data().data, 15)) s.needEnvSet = true;
 }
 
 /********** Effects **********/
