@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "module/note.h"
@@ -390,6 +391,39 @@ TEST_F(SSGTrace, PitchEffectsMoveThePeriodAndVolumeEffectsTheLevel)
 	ASSERT_FALSE(levels.empty());
 	EXPECT_NE(*std::min_element(levels.begin(), levels.end()), *std::max_element(levels.begin(), levels.end()))
 		<< "the tremolo does not move the level";
+}
+
+TEST_F(SSGTrace, ExtendedVolumeSlideStopsAtTheLimitsAndMovesTheOneShotVolumeWhileSet)
+{
+	const struct
+	{
+		const char* name;
+		int oneshot;  // -1: none
+		int factor;
+		uint8_t limit;
+	} cases[] = {
+		{"down to silence", -1, -16, 0},
+		{"up to full", -1, 16, 15},
+		{"one-shot volume up to full", 3, 16, 15},
+		{"one-shot volume down to silence", 12, -16, 0},
+	};
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.name);
+		c.reset();
+		c.setVolumeSSG(0, 8);
+		if (k.oneshot >= 0) c.setOneshotVolumeSSG(0, k.oneshot);
+		c.keyOnSSG(0, A4);
+		c.setXVolumeSlideSSG(0, k.factor);
+		log.take();
+		for (int t = 0; t < 40; ++t) c.tickEvent(SoundSource::SSG, 0);
+		const auto levels = log.valuesOf(0x08);
+		ASSERT_FALSE(levels.empty());
+		EXPECT_EQ(levels.back(), k.limit);
+		EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end()) || std::is_sorted(levels.rbegin(), levels.rend()))
+			<< "the level moves one way only";
+		for (auto v : levels) EXPECT_LE(v, 15);
+		EXPECT_LT(levels.size(), 20u) << "a level held at its limit is not written again";
+	}
 }
 
 TEST_F(SSGTrace, TonePortamentoGlidesOnlyAfterAFirstNote)
