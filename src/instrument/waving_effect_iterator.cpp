@@ -4,11 +4,8 @@
 WavingEffectIterator::WavingEffectIterator(int period, int depth)
 	: EffectIteratorBase(0)
 {
-	if (period <= 0) {
-		// Same complaint as a range-checked read of an empty wave.
-		std::vector<int> none;
-		(void)none.at(static_cast<std::size_t>(period < 0 ? period : 0));
-	}
+	// Without a positive period there is no wave to step through.
+	if (period <= 0) throw std::out_of_range("Invalid waving period.");
 	// Rise 0..p*d, fall back to d, then the same mirrored below zero: 4p values.
 	for (int i = 0; i <= period; ++i) units.emplace_back(i * depth);
 	for (int i = period - 1; i >= 1; --i) units.emplace_back(units[static_cast<std::size_t>(i)].data);
