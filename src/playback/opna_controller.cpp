@@ -7,6 +7,7 @@
 #include "chip/linear_resampler.h"
 #include "chip/opna.h"
 #include "chip/register_write_logger.h"
+#include "instrument/effect_iterator.h"
 #include "instrument/envelope_fm.h"
 #include "instrument/instrument.h"
 
@@ -385,4 +386,16 @@ bool OPNAController::slideVolume(int& volume, int& oneshotVolume, int d, int max
 	const int prevOneshot = oneshotVolume;
 	oneshotVolume = std::clamp(oneshotVolume + d, 0, max);
 	return oneshotVolume != prevOneshot;
+}
+
+void OPNAController::setWavingEffect(BaseCursor& it, int period, int depth)
+{
+	if (period > 0 && depth) it = std::make_unique<WavingEffectIterator>(period, depth);
+	else it.reset();
+}
+
+void OPNAController::setNoteSlideEffect(BaseCursor& it, int speed, int seminote)
+{
+	if (seminote) it = std::make_unique<NoteSlideEffectIterator>(speed, seminote);
+	else it.reset();
 }

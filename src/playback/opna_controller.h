@@ -351,6 +351,10 @@ private:
 	// The extended volume slide of the SSG and ADPCM sides: moves the volume by d within 0..max, and the
 	// one-shot volume with it while one is set; true when the level that sounds (the one-shot one while set) changed.
 	static bool slideVolume(int& volume, int& oneshotVolume, int d, int max);
+	// Vibrato and tremolo, and the note slide, of every side: an effect that is switched off (period or depth 0,
+	// no semitones) leaves no iterator.
+	static void setWavingEffect(BaseCursor& it, int period, int depth);
+	static void setNoteSlideEffect(BaseCursor& it, int speed, int seminote);
 	uint8_t calculateTL(int ch, uint8_t data) const;
 
 	// ---- FM state ---------------------------------------------------------------------------

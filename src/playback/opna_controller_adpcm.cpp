@@ -606,15 +606,13 @@ void OPNAController::setVibratoEffectADPCM(int period, int depth)
 {
 	Lock lock(stateMutex_);
 	if (refInstKit_) return;
-	if (period > 0 && depth) vibItADPCM_ = std::make_unique<WavingEffectIterator>(period, depth);
-	else vibItADPCM_.reset();
+	setWavingEffect(vibItADPCM_, period, depth);
 }
 
 void OPNAController::setTremoloEffectADPCM(int period, int depth)
 {
 	Lock lock(stateMutex_);
-	if (period > 0 && depth) treItADPCM_ = std::make_unique<WavingEffectIterator>(period, depth);
-	else treItADPCM_.reset();
+	setWavingEffect(treItADPCM_, period, depth);
 }
 
 void OPNAController::setVolumeSlideADPCM(int depth, bool isUp)
@@ -650,8 +648,7 @@ void OPNAController::setNoteSlideADPCM(int speed, int seminote)
 {
 	Lock lock(stateMutex_);
 	if (refInstKit_) return;
-	if (seminote) nsItADPCM_ = std::make_unique<NoteSlideEffectIterator>(speed, seminote);
-	else nsItADPCM_.reset();
+	setNoteSlideEffect(nsItADPCM_, speed, seminote);
 }
 
 void OPNAController::setTransposeEffectADPCM(int seminote)

@@ -922,16 +922,14 @@ void OPNAController::setVibratoEffectFM(int ch, int period, int depth)
 {
 	Lock lock(stateMutex_);
 	FMChannel& f = fm_[static_cast<size_t>(ch)];
-	if (period > 0 && depth) f.vibIt = std::make_unique<WavingEffectIterator>(period, depth);
-	else f.vibIt.reset();
+	setWavingEffect(f.vibIt, period, depth);
 }
 
 void OPNAController::setTremoloEffectFM(int ch, int period, int depth)
 {
 	Lock lock(stateMutex_);
 	FMChannel& f = fm_[static_cast<size_t>(ch)];
-	if (period > 0 && depth) f.treIt = std::make_unique<WavingEffectIterator>(period, depth);
-	else f.treIt.reset();
+	setWavingEffect(f.treIt, period, depth);
 }
 
 void OPNAController::setVolumeSlideFM(int ch, int depth, bool isUp)
@@ -968,8 +966,7 @@ void OPNAController::setNoteSlideFM(int ch, int speed, int seminote)
 {
 	Lock lock(stateMutex_);
 	FMChannel& f = fm_[static_cast<size_t>(ch)];
-	if (seminote) f.nsIt = std::make_unique<NoteSlideEffectIterator>(speed, seminote);
-	else f.nsIt.reset();
+	setNoteSlideEffect(f.nsIt, speed, seminote);
 }
 
 void OPNAController::setTransposeEffectFM(int ch, int seminote)

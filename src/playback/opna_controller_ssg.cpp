@@ -697,16 +697,14 @@ void OPNAController::setVibratoEffectSSG(int ch, int period, int depth)
 {
 	Lock lock(stateMutex_);
 	SSGChannel& s = ssg_[static_cast<size_t>(ch)];
-	if (period > 0 && depth) s.vibIt = std::make_unique<WavingEffectIterator>(period, depth);
-	else s.vibIt.reset();
+	setWavingEffect(s.vibIt, period, depth);
 }
 
 void OPNAController::setTremoloEffectSSG(int ch, int period, int depth)
 {
 	Lock lock(stateMutex_);
 	SSGChannel& s = ssg_[static_cast<size_t>(ch)];
-	if (period > 0 && depth) s.treIt = std::make_unique<WavingEffectIterator>(period, depth);
-	else s.treIt.reset();
+	setWavingEffect(s.treIt, period, depth);
 }
 
 void OPNAController::setVolumeSlideSSG(int ch, int depth, bool isUp)
@@ -743,8 +741,7 @@ void OPNAController::setNoteSlideSSG(int ch, int speed, int seminote)
 {
 	Lock lock(stateMutex_);
 	SSGChannel& s = ssg_[static_cast<size_t>(ch)];
-	if (seminote) s.nsIt = std::make_unique<NoteSlideEffectIterator>(speed, seminote);
-	else s.nsIt.reset();
+	setNoteSlideEffect(s.nsIt, speed, seminote);
 }
 
 void OPNAController::setTransposeEffectSSG(int ch, int seminote)
