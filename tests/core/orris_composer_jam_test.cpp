@@ -161,3 +161,38 @@ TEST_F(FacadeJamTest, JamModeDecidesWhetherKeysSpreadOverChannels)
 		EXPECT_LT(levelOf(*oc, 30), 5.0);
 	}
 }
+
+TEST_F(FacadeJamTest, LiveFMVolumeFollowsTheReversedViewWhenItIsOn)
+{
+	oc->setCurrentTrack(firstTrackOf(*oc, SoundSource::FM));
+	auto levelAt = [&](int volume) {
+		oc->killSound();
+		oc->setCurrentVolume(volume);
+		oc->jamKeyOn(JamKey::LowA, true);
+		const double l = levelOf(*oc);
+		oc->jamKeyOff(JamKey::LowA);
+		return l;
+	};
+	// The stored view has 0 loudest; values past 127 are clamped to the nearest end of the view.
+	struct Case
+	{
+		bool reversed;
+		int volume;
+		bool loud;
+	} cases[] = {
+		{ true, 127, true }, { true, 0, false }, { true, 200, true },
+		{ false, 0, true }, { false, 127, false }, { false, 200, false },
+	};
+	config->setReverseFMVolumeOrder(false);
+	oc->changeConfiguration(config);
+	const double reference = levelAt(0);
+	ASSERT_GT(reference, 100.0);
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string(c.reversed ? "reversed " : "stored view ") + std::to_string(c.volume));
+		config->setReverseFMVolumeOrder(c.reversed);
+		oc->changeConfiguration(config);
+		const double level = levelAt(c.volume);
+		if (c.loud) EXPECT_NEAR(level, reference, reference * 0.05);
+		else EXPECT_LT(level, reference / 30.0);
+	}
+}
