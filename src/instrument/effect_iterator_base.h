@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vector>
 #include "instrument/instrument_sequence_base_unit.h"
 #include "instrument/sequence_iterator_interface.h"
 
@@ -25,6 +26,13 @@ public:
 
 protected:
 	explicit EffectIteratorBase(int position) : position(position) {}
+
+	// For iterators that precompute their values: the one at the current position, blank outside them.
+	InstrumentSequenceBaseUnit unitAtPosition(const std::vector<InstrumentSequenceBaseUnit>& units) const
+	{
+		if (position < 0 || position >= static_cast<int>(units.size())) return InstrumentSequenceBaseUnit();
+		return units[static_cast<std::size_t>(position)];
+	}
 
 	int position;
 	// 0 until the first step, 1 while running, 3 after the end.

@@ -16,8 +16,7 @@ NoteSlideEffectIterator::NoteSlideEffectIterator(int speed, int semitones)
 
 InstrumentSequenceBaseUnit NoteSlideEffectIterator::data() const
 {
-	if (position < 0 || position >= static_cast<int>(units.size())) return InstrumentSequenceBaseUnit();
-	return units[static_cast<std::size_t>(position)];
+	return unitAtPosition(units);
 }
 
 int NoteSlideEffectIterator::next()
