@@ -158,26 +158,27 @@ void OrrisComposer::makeNewModule(bool withInstrument)
 void OrrisComposer::loadModule(io::BinaryContainer& container)
 {
 	const DocumentLock lock(docMutex_);
-	// Read into objects of its own first: a file that fails part-way must not leave a
-	// half-read module in place of the one the user has open.
-	auto mod = std::make_shared<Module>("", "", "", "", "", 60);
-	auto instMan = std::make_shared<InstrumentsManager>(overwriteUnusedUnedited_);
-	io::ModuleIO::getInstance()->loadModule(container, mod, instMan);
-
-	stopPlaySong();
-	opnaCtrl_->reset();
-	// The playback manager holds the instruments manager weakly from its construction, so it
-	// is built again around the new one (nothing plays: the tick source is stopped for a load).
-	exporter_.reset();
-	playback_.reset();
-	instMan_ = std::move(instMan);
-	mod_ = std::move(mod);
-	playback_ = std::make_shared<PlaybackManager>(opnaCtrl_, instMan_, tickCounter_, mod_, isRetrieveChannel_);
-	makeExporter();
+	{
+		// Read into objects of its own first: a file that fails part-way must not leave a
+		// half-read module in place of the one the user has open.
+		auto probeMod = std::make_shared<Module>("", "", "", "", "", 60);
+		auto probeInsts = std::make_shared<InstrumentsManager>(overwriteUnusedUnedited_);
+		io::ModuleIO::getInstance()->loadModule(container, probeMod, probeInsts);
+	}
+	// The file is sound: read it again into the facade's own instruments manager, which
+	// instrument copies, the playback manager and the exporter keep referring to.
+	makeNewModule(false);
+	std::exception_ptr error;
+	try {
+		io::ModuleIO::getInstance()->loadModule(container, mod_, instMan_);
+	}
+	catch (...) {
+		error = std::current_exception();
+	}
 	tickCounter_->setInterruptRate(mod_->getTickFrequency());
 	setCurrentSongNumber(0);
-	curInstrument_ = -1;
 	comMan_.clear();
+	if (error) std::rethrow_exception(error);
 }
 
 void OrrisComposer::saveModule(io::BinaryContainer& container)

@@ -90,8 +90,8 @@ public:
 	/********** Module lifecycle **********/
 	void makeNewModule();
 	void makeNewModule(bool withInstrument);
-	// Reads into a fresh module and instruments manager and puts them in place only when the
-	// whole image was read; a failing file leaves the open module untouched and rethrows.
+	// Checks the whole image first: a failing file leaves the open module untouched and
+	// rethrows the reader's exception.
 	void loadModule(io::BinaryContainer& container);
 	void saveModule(io::BinaryContainer& container);
 	void setCurrentSongNumber(int num);
@@ -471,7 +471,7 @@ private:
 	int markerStep_;
 	std::atomic<bool> isFollowPlay_;
 	bool isUsedSampleOnly_;
-	// Kept to build a fresh instruments manager and playback manager for a module load.
+	// Kept to build the instruments manager that checks a module file before it is loaded.
 	bool overwriteUnusedUnedited_;
 	bool isRetrieveChannel_;
 

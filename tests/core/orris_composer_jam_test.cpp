@@ -196,3 +196,21 @@ TEST_F(FacadeJamTest, LiveFMVolumeFollowsTheReversedViewWhenItIsOn)
 		else EXPECT_LT(level, reference / 30.0);
 	}
 }
+
+TEST_F(FacadeJamTest, InstrumentCopiesTakenBeforeALoadStillPlayAfterIt)
+{
+	oc->addInstrument(1, InstrumentType::SSG, "ssg");
+	io::BinaryContainer file;
+	oc->saveModule(file);
+	std::shared_ptr<AbstractInstrument> copy(oc->getInstrument(1));
+
+	oc->loadModule(file);
+	io::BinaryContainer broken;
+	broken.appendUint8(0);
+	EXPECT_ANY_THROW(oc->loadModule(broken));
+
+	// The copy reads its properties through the instruments manager it came from.
+	oc->setCurrentTrack(firstTrackOf(*oc, SoundSource::SSG));
+	oc->jamKeyOnForced(JamKey::LowA, SoundSource::SSG, true, copy);
+	EXPECT_GT(levelOf(*oc), 100.0);
+}
