@@ -490,15 +490,15 @@ TEST(SongExportFlag, IsSetOnlyWhileExporting)
 	EXPECT_TRUE(rig.followPlay) << "follow play not restored";
 }
 
-// The SSG's A-4 (tone period 142) renders near 879 Hz, an octave above its FM twin, in the
-// emulation this was written against; enable once the SSG sounds 7987200 / (128 x period).
-TEST(SongExportWav, DISABLED_SsgNoteSoundsAtItsPitch)
+// The SSG's A-4 keeps the pitch table's tone period 142, which the real YM2608 (SSG clock =
+// master clock / 4) sounds at 7987200 / (64 x 142) = 878.9 Hz; the export must sound the same.
+TEST(SongExportWav, SsgNoteSoundsAtTheRealChipsPitch)
 {
 	Rig rig(2, 8);
 	writeEverySource(rig);
 	io::WavContainer wav(kRate, 2, 16);
 	ASSERT_TRUE(rig.exporter->exportToWav(wav, 1, nullptr));
 	const auto tone = signal_measure::analyse(stepSound(framesOf(wav), kSsgStep), kRate);
-	EXPECT_NEAR(tone.frequency, 440.0, 440.0 * 0.02);
+	EXPECT_NEAR(tone.frequency, 7987200.0 / (64.0 * 142.0), 878.9 * 0.02);
 }
 }
