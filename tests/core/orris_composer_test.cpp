@@ -409,3 +409,56 @@ TEST_F(FacadeTest, RaggedOrForeignPastedBlocksChangeNothing)
 	EXPECT_TRUE(oc->undo());
 	EXPECT_EQ(saved(*oc), before) << "no failed paste stayed in the history";
 }
+
+TEST_F(FacadeTest, SmallerDefaultPatternSizeMovesThePlayingStepInside)
+{
+	oc->startPlayFromStart();
+	playTicks(*oc, 6 * 20 + 1);
+	ASSERT_GE(oc->getPlayingStepNumber(), 20);
+	oc->setDefaultPatternSize(0, 8);
+	EXPECT_EQ(oc->getDefaultPatternSize(0), 8u);
+	EXPECT_EQ(oc->getPatternSizeFromOrderNumber(0, 0), 8u);
+	EXPECT_EQ(oc->getPlayingStepNumber(), 7);
+	playTicks(*oc, 12);
+	EXPECT_LT(oc->getPlayingStepNumber(), 8);
+	oc->stopPlaySong();
+}
+
+TEST_F(FacadeTest, SongLengthQueriesCountTheIntroAndTheLoop)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	oc->setDefaultPatternSize(0, 16);
+	oc->insertOrderBelow(0, 0);
+	oc->insertOrderBelow(0, 1);
+	const size_t oneLoop = oc->getTotalStepCount(0, 1);
+	EXPECT_EQ(oneLoop, 48u);
+	EXPECT_EQ(oc->getTotalStepCount(0, 3), 3 * oneLoop);
+	EXPECT_NEAR(oc->estimateSongLength(0), 4.8, 0.05) << "48 steps of 6 ticks at 60 Hz";
+
+	// A song that ends: every loop count gives the same length.
+	oc->setStepEffectIDCharacter(0, fm, 2, 15, 0, "0", false, false);
+	oc->setStepEffectIDCharacter(0, fm, 2, 15, 0, "C", false, true);
+	oc->setStepEffectValueDigit(0, fm, 2, 15, 0, 0, EffectDisplayControl::Unset, false);
+	EXPECT_EQ(oc->getStepEffectID(0, fm, 2, 15, 0), "0C");
+	EXPECT_EQ(oc->getTotalStepCount(0, 0), oc->getTotalStepCount(0, 5));
+	EXPECT_THROW(oc->getStepEffectID(0, fm, 0, 0, 4), std::out_of_range);
+}
+
+TEST_F(FacadeTest, InstrumentCleanupQueries)
+{
+	oc->addInstrument(1, InstrumentType::SSG, "one");
+	oc->addInstrument(2, InstrumentType::SSG, "two");
+	EXPECT_EQ(oc->getUnusedInstrumentIndices(), (std::vector<int>{ 0, 1, 2 }));
+	oc->setCurrentInstrument(2);
+	oc->setStepNote(0, firstTrackOf(*oc, SoundSource::SSG), 0, 0, Note(4, 0, 0));
+	EXPECT_EQ(oc->getUnusedInstrumentIndices(), (std::vector<int>{ 0, 1 }));
+	EXPECT_EQ(oc->findFirstFreeInstrumentNumber(), 3);
+
+	// Instruments 1 and 2 are alike: steps of 2 are rewritten to 1.
+	const auto map = oc->replaceDuplicateInstrumentsInPatterns();
+	ASSERT_EQ(map.size(), 1u);
+	EXPECT_EQ(map.at(2), 1);
+	EXPECT_EQ(oc->getStepInstrument(0, firstTrackOf(*oc, SoundSource::SSG), 0, 0), 1);
+	oc->removeInstrument(2);
+	EXPECT_TRUE(oc->replaceDuplicateInstrumentsInPatterns().empty());
+}
