@@ -1,4 +1,6 @@
 #include "instrument/instrument_drumkit.h"
+
+#include <algorithm>
 #include "instrument/instruments_manager.h"
 
 InstrumentDrumkit::InstrumentDrumkit(int number, const std::string& name, InstrumentsManager* owner)
@@ -16,6 +18,8 @@ std::vector<int> InstrumentDrumkit::getAssignedKeys() const
 	std::vector<int> out;
 	out.reserve(keys.size());
 	for (const auto& pair : keys) out.push_back(pair.first);
+	// Ascending, so that equal kits save to equal bytes and compare equal.
+	std::sort(out.begin(), out.end());
 	return out;
 }
 

@@ -21,7 +21,7 @@ public:
 	InstrumentDrumkit(int number, const std::string& name, InstrumentsManager* owner);
 	std::unique_ptr<AbstractInstrument> clone() override;
 
-	// In the map's order, which is not defined.
+	// In ascending key order.
 	std::vector<int> getAssignedKeys() const;
 	bool getSampleEnabled(int key) const { return keys.count(key) != 0; }
 	// Assigning (again) gives the key sample 0, pitch 0 and pan 3.

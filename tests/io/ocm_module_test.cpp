@@ -95,11 +95,8 @@ Fresh fullModule()
 
 TEST(OcmModule, FullModuleRoundTripsByteIdentically)
 {
+	// The drum kit has several keys: they are written in ascending order, so they re-save alike.
 	const Fresh original = fullModule();
-	// Drum-kit keys are written in the kit's hash-map order, which loading in file order
-	// reverses; with one key the bytes can agree (the kit's content is checked below).
-	original.inst->setInstrumentDrumkitSamplesEnabled(fixture::DRUMS, 20, false);
-	original.inst->setInstrumentDrumkitSamplesEnabled(fixture::DRUMS, 30, false);
 	const Bytes first = save(original);
 	const Fresh loaded = load(first);
 	const Bytes second = save(loaded);
