@@ -462,3 +462,26 @@ TEST_F(FacadeTest, InstrumentCleanupQueries)
 	oc->removeInstrument(2);
 	EXPECT_TRUE(oc->replaceDuplicateInstrumentsInPatterns().empty());
 }
+
+TEST_F(FacadeTest, EditsOutsideTheSongThrowAndLeaveTheHistoryAlone)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	oc->setStepNote(0, fm, 0, 0, Note(4, 0, 0));
+	const auto before = saved(*oc);
+	struct Case
+	{
+		const char* name;
+		std::function<void()> edit;
+	} cases[] = {
+		{ "step past the pattern", [&] { oc->setStepKeyOff(0, fm, 0, 300); } },
+		{ "order past the song", [&] { oc->eraseStepNote(0, fm, 40, 0); } },
+		{ "track past the song", [&] { oc->setStepInstrumentDigit(0, 30, 0, 0, 1, false); } },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_ANY_THROW(c.edit());
+		EXPECT_EQ(saved(*oc), before);
+	}
+	ASSERT_TRUE(oc->undo());
+	EXPECT_EQ(oc->getStepNoteNumber(0, fm, 0, 0), -1) << "the undo took back the last good edit";
+}
