@@ -123,16 +123,17 @@ inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<Instru
 // as it was.
 template <typename Extra>
 int importInstrument(const uint8_t* data, size_t size, const std::string& ext, bool untouchedOnRefusal,
-							Extra&& alsoDocumented)
+					 Extra&& alsoDocumented)
 {
 	const io::BinaryContainer file = containerOf(data, size);
 	auto man = std::make_shared<InstrumentsManager>(true);
 	const auto before = managerState(*man);
 	const int instNum = 3;
-	bool refused = false;
+	bool loaded = false, refused = false;
 	runGuarded([&] {
 		try {
 			AbstractInstrument* inst = io::InstrumentIO::getInstance()->loadInstrument(file, "voice." + ext, man, instNum);
+			loaded = true;
 			if (inst) takeInstrument(inst, man, instNum);
 		}
 		catch (const io::FileIOError&) {
@@ -140,6 +141,8 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 			throw;
 		}
 	}, alsoDocumented);
+	// Whatever else a failed import leaves, the instrument it was building is not in the manager.
+	if (!loaded && managerState(*man)[0] != before[0]) finding("a failed import added an instrument");
 	if (untouchedOnRefusal && refused && managerState(*man) != before) finding("a refused file changed the manager");
 	return 0;
 }
@@ -169,16 +172,19 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 			if (decodeNames) (void)io::foreign::fromShiftJis(name);
 		}, alsoDocumented);
 		const auto before = managerState(*man);
-		bool refused = false;
+		bool loaded = false, refused = false;
 		runGuarded([&] {
 			try {
-				takeInstrument(bank->loadInstrument(i, man, instNum), man, instNum);
+				AbstractInstrument* inst = bank->loadInstrument(i, man, instNum);
+				loaded = true;
+				takeInstrument(inst, man, instNum);
 			}
 			catch (const io::FileIOError&) {
 				refused = true;
 				throw;
 			}
 		}, alsoDocumented);
+		if (!loaded && managerState(*man)[0] != before[0]) finding("a failed bank entry added an instrument");
 		if (untouchedOnRefusal && refused && managerState(*man) != before) finding("a refused bank entry changed the manager");
 		++instNum;
 	}
