@@ -115,6 +115,21 @@ void fillInstruments(InstrumentsManager& m)
 	m.setInstrumentDrumkitPan(3, 20, 1);
 }
 
+// The same file labelled with an older version word (offset 20), so the fuzzer starts inside
+// the conversions of older files.
+void putAsVersions(const std::string& target, const std::string& name, const io::BinaryContainer& c,
+				   std::initializer_list<uint32_t> versions)
+{
+	for (uint32_t v : versions) {
+		std::vector<uint8_t> b = c.toVector();
+		if (b.size() < 24) continue;
+		for (int k = 0; k < 4; ++k) b[20 + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+		char hex[16];
+		std::snprintf(hex, sizeof(hex), "%06x", static_cast<unsigned>(v));
+		put(target, "v" + std::string(hex) + "-" + name, b);
+	}
+}
+
 void nativeSeeds()
 {
 	auto man = std::make_shared<InstrumentsManager>(true);
@@ -124,10 +139,12 @@ void nativeSeeds()
 		io::BinaryContainer c;
 		io::InstrumentIO::getInstance()->saveInstrument(c, man, n);
 		put("oci", std::string(kinds[n]) + ".oci", c);
+		if (n == 0 || n == 3) putAsVersions("oci", std::string(kinds[n]) + ".oci", c, { 0x010000, 0x010200, 0x010400 });
 	}
 	io::BinaryContainer bank;
 	io::BankIO::getInstance()->saveBank(bank, man, { 0, 1, 2, 3 });
 	put("ocb", "four.ocb", bank);
+	putAsVersions("ocb", "four.ocb", bank, { 0x010000, 0x010200 });
 
 	auto mod = std::make_shared<Module>();
 	mod->setTitle("seed");
@@ -148,6 +165,7 @@ void nativeSeeds()
 	io::BinaryContainer module;
 	io::ModuleIO::getInstance()->saveModule(module, mod, man);
 	put("ocm", "small.ocm", module);
+	putAsVersions("ocm", "small.ocm", module, { 0x010001, 0x010300, 0x010400, 0x010500 });
 	auto empty = std::make_shared<Module>();
 	auto none = std::make_shared<InstrumentsManager>(true);
 	io::BinaryContainer bare;
