@@ -26,9 +26,14 @@ void AbstractRegisterWriteLogger::finishWait()
 	if (!isSetLoopPoint_) loopPoint_ = static_cast<uint32_t>(data_.size());
 }
 
-std::vector<uint8_t> AbstractRegisterWriteLogger::getData()
+void AbstractRegisterWriteLogger::flushWait()
 {
 	writePendingWait();
+}
+
+std::vector<uint8_t> AbstractRegisterWriteLogger::getData()
+{
+	flushWait();
 	return data_;
 }
 

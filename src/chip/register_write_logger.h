@@ -19,6 +19,10 @@ public:
 	virtual void recordRegisterChange(uint32_t address, uint8_t value) = 0;
 
 	void elapse(size_t count);
+	// Writes the time elapsed since the last write as wait commands now, so that a caller
+	// stepping tick by tick keeps the stream as getData() would, without copying it.
+	void flushWait();
+	// Flushes the pending wait and returns a copy of the stream.
 	std::vector<uint8_t> getData();
 	size_t getSampleLength() const;
 	uint32_t setLoopPoint();

@@ -189,6 +189,34 @@ TEST(RegisterWriteLogger, TicksWithoutWritesBecomeOneWait)
 	EXPECT_EQ(vgm.getData().size(), 11u);
 }
 
+TEST(RegisterWriteLogger, FlushWaitWritesThePendingWaitAsGetDataDoes)
+{
+	// An exporter flushing each tick must get the stream it got by fetching the data each tick.
+	const auto run = [](auto& logger, bool fetch) {
+		for (int tick = 0; tick < 5; ++tick) {
+			if (tick % 2 == 0) logger.recordRegisterChange(0x28, static_cast<uint8_t>(tick));
+			logger.elapse(tick == 3 ? 0 : 100);
+			if (fetch) logger.getData();
+			else logger.flushWait();
+			if (tick == 2) logger.setLoopPoint();
+		}
+		return logger.getData();
+	};
+	chip::S98Logger fetched(kYm2608), flushed(kYm2608);
+	const Bytes want = run(fetched, true);
+	EXPECT_EQ(hex(run(flushed, false)), hex(want));
+	EXPECT_EQ(flushed.setLoopPoint(), fetched.setLoopPoint());
+	chip::VgmLogger vgmFetched(kYm2608, 60), vgmFlushed(kYm2608, 60);
+	EXPECT_EQ(hex(run(vgmFlushed, false)), hex(run(vgmFetched, true)));
+
+	chip::S98Logger s98(kYm2608);
+	s98.recordRegisterChange(0x28, 0x00);
+	s98.elapse(1);
+	s98.flushWait();
+	s98.elapse(1);
+	EXPECT_EQ(s98.getData(), (Bytes{0x00, 0x28, 0x00, 0xFF, 0xFF})) << "a flushed wait is not merged with the next";
+}
+
 TEST(RegisterWriteLogger, LoopPointFollowsTheLatestWaitUntilFixed)
 {
 	chip::S98Logger s98(kYm2608);
