@@ -324,20 +324,45 @@ bool SongExporter::exportToVgm(io::BinaryContainer& container, int target, bool 
 	auto recorder = std::make_shared<chip::VgmLogger>(target, plan.tickFrequency);
 
 	// The whole sample memory goes into the file as one data block, laid out as the chip holds it.
-	opnaCtrl_->clearSamplesADPCM();
+	// A sample that does not fit must not keep addresses that now hold another sample's data:
+	// then the memory is laid out again behind one silent block that such samples point at.
 	std::vector<uint8_t> image;
-	for (int n : instMan->getSampleADPCMValidIndices()) {
-		const std::vector<uint8_t> bytes = instMan->getSampleADPCMRawSample(n);
-		size_t start = 0;
-		size_t stop = 0;
-		if (!opnaCtrl_->storeSampleADPCM(bytes, start, stop)) continue;
-		instMan->setSampleADPCMStartAddress(n, start);
-		instMan->setSampleADPCMStopAddress(n, stop);
-		const size_t begin = start * 32;
-		image.resize(std::max(image.size(), (stop + 1) * 32), 0);
-		const size_t count = std::min(bytes.size(), image.size() - std::min(begin, image.size()));
-		std::copy_n(bytes.begin(), count, image.begin() + static_cast<std::ptrdiff_t>(begin));
-	}
+	const std::vector<int> samples = instMan->getSampleADPCMValidIndices();
+	auto layOut = [&](bool reserveSilence) {
+		opnaCtrl_->clearSamplesADPCM();
+		image.clear();
+		auto place = [&](const std::vector<uint8_t>& bytes, size_t start, size_t stop) {
+			const size_t begin = start * 32;
+			image.resize(std::max(image.size(), (stop + 1) * 32), 0);
+			const size_t count = std::min(bytes.size(), image.size() - std::min(begin, image.size()));
+			std::copy_n(bytes.begin(), count, image.begin() + static_cast<std::ptrdiff_t>(begin));
+		};
+		size_t silentStart = 0;
+		size_t silentStop = 0;
+		if (reserveSilence) {
+			// ADPCM-B nibbles 8 and 0 alternate the smallest step down and up: a silent block.
+			const std::vector<uint8_t> silence(32, 0x80);
+			if (opnaCtrl_->storeSampleADPCM(silence, silentStart, silentStop)) place(silence, silentStart, silentStop);
+		}
+		bool allStored = true;
+		for (int n : samples) {
+			const std::vector<uint8_t> bytes = instMan->getSampleADPCMRawSample(n);
+			size_t start = 0;
+			size_t stop = 0;
+			if (opnaCtrl_->storeSampleADPCM(bytes, start, stop)) {
+				instMan->setSampleADPCMStartAddress(n, start);
+				instMan->setSampleADPCMStopAddress(n, stop);
+				place(bytes, start, stop);
+			}
+			else {
+				allStored = false;
+				instMan->setSampleADPCMStartAddress(n, silentStart);
+				instMan->setSampleADPCMStopAddress(n, silentStop);
+			}
+		}
+		return allStored;
+	};
+	if (!layOut(false)) layOut(true);
 	recorder->setDataBlock(std::move(image));
 
 	session.attach(recorder);

@@ -502,3 +502,27 @@ TEST(SongExportWav, SsgNoteSoundsAtTheRealChipsPitch)
 	EXPECT_NEAR(tone.frequency, 7987200.0 / (64.0 * 142.0), 878.9 * 0.02);
 }
 }
+
+namespace
+{
+// A sample that no longer fits in the chip's memory must not keep addresses that now hold
+// another sample's data: the VGM image then starts with a silent block that it points at.
+TEST(SongExportRecorders, SampleThatDoesNotFitPointsAtSilence)
+{
+	Rig rig(1, 8);
+	ASSERT_TRUE(rig.instMan->storeSampleADPCMRawSample(1, std::vector<uint8_t>(200000, 0x11)));
+	ASSERT_TRUE(rig.instMan->storeSampleADPCMRawSample(2, std::vector<uint8_t>(100000, 0x22)));
+	// Old addresses inside the first sample's new place.
+	rig.instMan->setSampleADPCMStartAddress(2, 100);
+	rig.instMan->setSampleADPCMStopAddress(2, 3224);
+	io::BinaryContainer out;
+	ASSERT_TRUE(rig.exporter->exportToVgm(out, 1, false, io::GD3Tag{}, false, 0.0, nullptr));
+
+	EXPECT_EQ(rig.instMan->getSampleADPCMStartAddress(2), 0u);
+	EXPECT_EQ(rig.instMan->getSampleADPCMStopAddress(2), 0u);
+	EXPECT_EQ(rig.instMan->getSampleADPCMStartAddress(1), 1u);
+	EXPECT_EQ(rig.instMan->getSampleADPCMStopAddress(1), 1u + 200000 / 32 - 1);
+	const Stream s = readVgm(bytesOf(out));
+	EXPECT_EQ(s.dataBlockSize, 32u + 200000u);
+}
+}
