@@ -1297,7 +1297,20 @@ void OrrisComposer::cloneOrder(int songNum, int orderNum)
 bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells)
 {
 	const DocumentLock lock(docMutex_);
-	return comMan_.invoke(std::make_unique<PasteCopiedDataToOrderCommand>(mod_, songNum, beginTrack, beginOrder, cells));
+	if (cells.empty() || beginTrack < 0 || beginOrder < 0) return false;
+	// Only the part of the block that lies on the song's orders and tracks is pasted.
+	const long roomRows = static_cast<long>(mod_->getSong(songNum).getOrderSize()) - beginOrder;
+	const long roomColumns = static_cast<long>(songStyle_.trackAttribs.size()) - beginTrack;
+	const size_t rows = static_cast<size_t>(std::max(0L, std::min(static_cast<long>(cells.rowSize()), roomRows)));
+	const size_t columns = static_cast<size_t>(std::max(0L, std::min(static_cast<long>(cells[0].size()), roomColumns)));
+	if (rows == 0 || columns == 0) return false;
+	Vector2d<int> clipped;
+	for (size_t r = 0; r < rows; ++r) {
+		const auto& row = cells[r];
+		if (row.size() < columns) return false;  // a ragged block is not an order block
+		clipped.appendRow(Vector2d<int>::Row(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(columns)));
+	}
+	return comMan_.invoke(std::make_unique<PasteCopiedDataToOrderCommand>(mod_, songNum, beginTrack, beginOrder, clipped));
 }
 
 /********** Instruments **********/

@@ -410,6 +410,21 @@ TEST_F(FacadeTest, RaggedOrForeignPastedBlocksChangeNothing)
 	EXPECT_EQ(saved(*oc), before) << "no failed paste stayed in the history";
 }
 
+TEST_F(FacadeTest, OrderPasteKeepsOnlyThePartOnTheSongsOrdersAndTracks)
+{
+	const int last = static_cast<int>(oc->getSongStyle(0).trackAttribs.size()) - 1;
+	Vector2d<int> block;
+	block.appendRow({ 5, 6, 7 });
+	block.appendRow({ 8, 9, 10 });
+	// One order row and one track of room: only the top-left cell lands.
+	EXPECT_TRUE(oc->pasteOrderCells(0, last, 0, block));
+	EXPECT_EQ(oc->getOrderSize(0), 1u);
+	EXPECT_EQ(oc->getOrderData(0, 0).at(static_cast<size_t>(last)).pattern, 5);
+	EXPECT_FALSE(oc->pasteOrderCells(0, last + 1, 0, block)) << "no room right of the last track";
+	EXPECT_FALSE(oc->pasteOrderCells(0, 0, 1, block)) << "no room below the last order";
+	EXPECT_FALSE(oc->pasteOrderCells(0, 0, 0, Vector2d<int>())) << "nothing to paste";
+}
+
 TEST_F(FacadeTest, SmallerDefaultPatternSizeMovesThePlayingStepInside)
 {
 	oc->startPlayFromStart();
