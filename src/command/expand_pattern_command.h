@@ -1,31 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include "command/abstract_command.h"
-#include "command/vector_2d.h"
-#include "module/module.h"
+#include "command/pattern_region_command.h"
 
 // Spreads a block's rows to every second step; the block keeps its height, so its second half
 // is pushed out.
-class ExpandPatternCommand : public AbstractCommand
+class ExpandPatternCommand final : public PatternRegionCommand
 {
 public:
 	ExpandPatternCommand(std::weak_ptr<Module> mod, int songNum, int beginTrack, int beginColumn, int beginOrder,
 		int beginStep, int endTrack, int endColumn, int endStep);
-	// False, changing nothing, for a region that does not lie inside one order.
 	bool redo() override;
-	bool undo() override;
-
-private:
-	std::weak_ptr<Module> mod_;
-	int song_;
-	int bTrack_;
-	int bCol_;
-	int order_;
-	int bStep_;
-	Vector2d<std::string> prevCells_;
-	// False for a region that runs past the effective length of one of its patterns: its
-	// snapshot would then come from the next order while the edit stays in this one.
-	bool isValid_;
 };
