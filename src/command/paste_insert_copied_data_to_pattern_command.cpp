@@ -6,9 +6,8 @@
 
 PasteInsertCopiedDataToPatternCommand::PasteInsertCopiedDataToPatternCommand(std::weak_ptr<Module> mod, int songNum,
 	int beginTrack, int beginColumn, int beginOrder, int beginStep, const Vector2d<std::string>& cells)
-	: AbstractCommand(CommandId::PasteInsertCopiedDataToPattern), mod_(mod), song_(songNum), track_(beginTrack),
-	  col_(beginColumn), order_(beginOrder), step_(beginStep),
-	  isValid_(command_utils::isValidPastedBlock(cells, beginColumn))
+	: PasteBlockCommand(CommandId::PasteInsertCopiedDataToPattern, mod, songNum, beginTrack, beginColumn, beginOrder,
+						beginStep, cells)
 {
 	if (!isValid_) return;
 	try {
@@ -30,23 +29,5 @@ PasteInsertCopiedDataToPatternCommand::PasteInsertCopiedDataToPatternCommand(std
 bool PasteInsertCopiedDataToPatternCommand::redo()
 {
 	if (!isValid_) return false;
-	try {
-		command_utils::restorePattern(std::shared_ptr<Module>(mod_)->getSong(song_), cells_, track_, col_, order_, step_);
-	}
-	catch (...) {
-		return false;
-	}
-	return true;
-}
-
-bool PasteInsertCopiedDataToPatternCommand::undo()
-{
-	if (!isValid_) return true;
-	try {
-		command_utils::restorePattern(std::shared_ptr<Module>(mod_)->getSong(song_), prevCells_, track_, col_, order_, step_);
-	}
-	catch (...) {
-		return false;
-	}
-	return true;
+	return writeBlock(cells_);
 }
