@@ -1,4 +1,5 @@
 #include "io/foreign_import.h"
+#include <algorithm>
 #include <stdexcept>
 #include <QByteArray>
 #include <QString>
@@ -126,6 +127,26 @@ std::string fromShiftJis(const std::string& bytes)
 	// Without the codec the name stays readable where it is plain ASCII.
 	if (!codec) return QString::fromLatin1(text.data(), static_cast<int>(text.size())).toStdString();
 	return codec->toUnicode(text.data(), static_cast<int>(text.size())).toStdString();
+}
+
+void readBlockAddressTable(const BinaryContainer& c, size_t table, size_t data, int slotCount, FileType type,
+						   std::vector<int>& ids, std::vector<std::vector<uint8_t>>& samples)
+{
+	int64_t base = -1;
+	for (int slot = 0; slot < slotCount; ++slot) {
+		const size_t entry = table + 4 * slot;
+		const int64_t start = c.readUint16(entry);
+		const int64_t stop = c.readUint16(entry + 2);
+		if (start >= stop) continue;
+		if (base < 0) base = start;
+		// Addresses come from the file: the data must lie inside it.
+		const int64_t offset = static_cast<int64_t>(data) + (start - base) * 32;
+		if (offset < 0 || offset >= static_cast<int64_t>(c.size())) throw FileCorruptionError(type, entry);
+		const int64_t left = static_cast<int64_t>(c.size()) - offset;
+		const int64_t length = std::min((stop - start + 1) * 32, left);
+		ids.push_back(slot);
+		samples.push_back(c.getSubcontainer(static_cast<size_t>(offset), static_cast<size_t>(length)).toVector());
+	}
 }
 
 std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsManager>& manager)

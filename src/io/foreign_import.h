@@ -100,6 +100,13 @@ std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm);
 // the first zero byte.
 std::string fromShiftJis(const std::string& bytes);
 
+// The samples of a PPC/PVI-style table: slots of 4 bytes (16-bit start and stop address, in
+// 32-byte blocks) at table, the data laid from data on, with the first used slot's start as the
+// data's start. A slot with start >= stop is empty. A start outside the file raises
+// FileCorruptionError at its entry; a sample that runs past the end is cut there.
+void readBlockAddressTable(const BinaryContainer& c, size_t table, size_t data, int slotCount, FileType type,
+						   std::vector<int>& ids, std::vector<std::vector<uint8_t>>& samples);
+
 // Locks a manager handle; an expired one is a caller error.
 std::shared_ptr<InstrumentsManager> lockManager(const std::weak_ptr<InstrumentsManager>& manager);
 }

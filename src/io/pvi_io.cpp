@@ -27,20 +27,7 @@ AbstractBank* PviIO::load(const BinaryContainer& c) const
 
 	std::vector<int> ids;
 	std::vector<std::vector<uint8_t>> samples;
-	int64_t base = -1;
-	for (int slot = 0; slot < count; ++slot) {
-		const size_t entry = TABLE + 4 * slot;
-		const int64_t start = c.readUint16(entry);
-		const int64_t stop = c.readUint16(entry + 2);
-		if (start >= stop) continue;
-		if (base < 0) base = start;
-		const int64_t offset = static_cast<int64_t>(DATA) + (start - base) * 32;
-		if (offset < 0 || offset >= static_cast<int64_t>(c.size())) throw FileCorruptionError(TYPE, entry);
-		const int64_t left = static_cast<int64_t>(c.size()) - offset;
-		const int64_t length = std::min((stop - start + 1) * 32, left);
-		ids.push_back(slot);
-		samples.push_back(c.getSubcontainer(static_cast<size_t>(offset), static_cast<size_t>(length)).toVector());
-	}
+	foreign::readBlockAddressTable(c, TABLE, DATA, count, TYPE, ids, samples);
 	return new PviBank(ids, deltaN, samples);
 }
 
