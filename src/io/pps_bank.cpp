@@ -1,19 +1,12 @@
 #include "io/pps_bank.h"
-#include <string>
 #include "io/pps_io.h"
 
 PpsBank::PpsBank(const std::vector<int>& ids, const std::vector<std::vector<uint8_t>>& samples)
-	: ids(ids), samples(samples)
+	: NumberedBank(ids, samples)
 {
 }
 
-std::string PpsBank::getInstrumentIdentifier(size_t index) const
+AbstractInstrument* PpsBank::loadInstrument(size_t index, std::weak_ptr<InstrumentsManager> instMan, int instNum) const
 {
-	return std::to_string(ids.at(index));
-}
-
-AbstractInstrument* PpsBank::loadInstrument(size_t index, std::weak_ptr<InstrumentsManager> instMan,
-										int instNum) const
-{
-	return io::PpsIO::loadInstrument(samples.at(index), instMan, instNum);
+	return io::PpsIO::loadInstrument(entries.at(index), instMan, instNum);
 }

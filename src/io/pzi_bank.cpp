@@ -1,16 +1,10 @@
 #include "io/pzi_bank.h"
-#include <string>
 #include "io/pzi_io.h"
 
 PziBank::PziBank(const std::vector<int>& ids, const std::vector<int>& deltaNs, const std::vector<bool>& repeatFlags,
 				 const std::vector<std::vector<uint8_t>>& samples)
-	: ids(ids), deltaNs(deltaNs), repeatFlags(repeatFlags), samples(samples)
+	: NumberedBank(ids, samples), deltaNs(deltaNs), repeatFlags(repeatFlags)
 {
-}
-
-std::string PziBank::getInstrumentIdentifier(size_t index) const
-{
-	return std::to_string(ids.at(index));
 }
 
 AbstractInstrument* PziBank::loadInstrument(size_t index, std::weak_ptr<InstrumentsManager> instMan,
@@ -18,5 +12,5 @@ AbstractInstrument* PziBank::loadInstrument(size_t index, std::weak_ptr<Instrume
 {
 	const bool repeat = repeatFlags.at(index);
 	const int deltaN = deltaNs.at(index);
-	return io::PziIO::loadInstrument(samples.at(index), deltaN, repeat, instMan, instNum);
+	return io::PziIO::loadInstrument(entries.at(index), deltaN, repeat, instMan, instNum);
 }
