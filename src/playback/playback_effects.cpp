@@ -6,6 +6,7 @@
 #include "instrument/instruments_manager.h"
 #include "module/module.h"
 #include "playback/opna_controller.h"
+#include "playback/playback_value_digits.h"
 #include "playback/tick_counter.h"
 
 namespace
@@ -54,24 +55,7 @@ uint64_t channelKinds(SoundSource src)
 	}
 }
 
-// Digits of a two-digit value.
-int hi(int v)
-{
-	return (v >> 4) & 0x0F;
-}
-int lo(int v)
-{
-	return v & 0x0F;
-}
-// The id digit of the letter-and-digit effects, and their two value digits.
-int idDigit(int v)
-{
-	return (v >> 8) & 0x0F;
-}
-int low8(int v)
-{
-	return v & 0xFF;
-}
+using namespace playback_digits;
 
 // Up (x0), down (0y); both digits set means nothing.
 template <class F>

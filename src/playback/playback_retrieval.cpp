@@ -5,6 +5,7 @@
 #include "instrument/instruments_manager.h"
 #include "module/module.h"
 #include "playback/opna_controller.h"
+#include "playback/playback_value_digits.h"
 
 namespace
 {
@@ -48,22 +49,7 @@ bool take(bool& flag)
 	return true;
 }
 
-int hi(int v)
-{
-	return (v >> 4) & 0x0F;
-}
-int lo(int v)
-{
-	return v & 0x0F;
-}
-int idDigit(int v)
-{
-	return (v >> 8) & 0x0F;
-}
-int low8(int v)
-{
-	return v & 0xFF;
-}
+using namespace playback_digits;
 }
 
 // Walks back from the start position to order 0, step 0. The start position is only
