@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <set>
 #include <unordered_map>
@@ -9,6 +10,8 @@
 // A numbered run of 1-256 rows of one track. The stored steps are kept apart from the
 // size: shrinking or inserting never drops steps, they only hide past the size and
 // come back when it grows again. Only clear() cuts the storage back to the size.
+// A song holds thousands of patterns and most stay blank, so the steps are only made when a
+// step is first reached for writing; until then the storage is blank steps in name only.
 class Pattern
 {
 public:
@@ -17,6 +20,12 @@ public:
 	Pattern(int number, size_t size);
 	// Keeps the steps as given; the storage may hold more than the size.
 	Pattern(int number, size_t size, const std::vector<Step>& steps);
+	Pattern(int number, size_t size, std::vector<Step>&& steps);
+	Pattern(const Pattern& other);
+	Pattern(Pattern&& other) noexcept;
+	Pattern& operator=(const Pattern& other);
+	Pattern& operator=(Pattern&& other) noexcept;
+	~Pattern();
 
 	// Same size and storage under another number, unused.
 	Pattern clone(int number) const;
@@ -36,7 +45,7 @@ public:
 	size_t getSize() const;
 	// The size as set, regardless of jumps.
 	size_t getRawSize() const noexcept { return size; }
-	size_t getStorageSize() const noexcept { return steps.size(); }
+	size_t getStorageSize() const noexcept { return storageSize; }
 
 	bool hasEvent() const;
 	std::set<int> getRegisteredInstruments() const;
@@ -60,6 +69,15 @@ public:
 private:
 	int number;
 	size_t size;
-	std::vector<Step> steps;
+	size_t storageSize;
+	// Null while every step is blank; otherwise exactly storageSize steps. Made with a
+	// compare-and-swap because playback and the editor may both reach a blank pattern
+	// through non-const paths at once.
+	std::atomic<std::vector<Step>*> steps;
 	int usedCount;
+
+	std::vector<Step>* stored() const noexcept { return steps.load(std::memory_order_acquire); }
+	std::vector<Step>& materialize();
+	void adopt(std::vector<Step>* s) noexcept;
+	void checkStep(int n) const;
 };

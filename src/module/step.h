@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 
 // One row of one track: a note, an instrument, a volume and four effect columns.
 // A step stores what it is given; ranges depend on the track and are checked elsewhere.
+// Songs hold millions of steps, so an effect id is kept as a pointer to one shared copy of
+// its text (see EffectIdPool in step.cpp) rather than as a string of its own.
 class Step
 {
 public:
@@ -34,23 +37,36 @@ public:
 	void setVolume(int vol) noexcept { volume = vol; }
 
 	// The slot index (0-3) is the caller's to keep in range.
-	const std::string& getEffectID(int n) const { return effects[static_cast<size_t>(n)].id; }
-	void setEffectID(int n, const std::string& str) { effects[static_cast<size_t>(n)].id = str; }
-	int getEffectValue(int n) const noexcept { return effects[static_cast<size_t>(n)].value; }
-	void setEffectValue(int n, int value) noexcept { effects[static_cast<size_t>(n)].value = value; }
+	const std::string& getEffectID(int n) const { return *ids[static_cast<size_t>(n)]; }
+	void setEffectID(int n, const std::string& str) { ids[static_cast<size_t>(n)] = &sharedId(str); }
+	int getEffectValue(int n) const noexcept { return values[static_cast<size_t>(n)]; }
+	void setEffectValue(int n, int value) noexcept { values[static_cast<size_t>(n)] = value; }
 
 	friend bool operator==(const Step& a, const Step& b);
 	friend bool operator!=(const Step& a, const Step& b) { return !(a == b); }
 
 private:
-	struct EffectSlot
-	{
-		std::string id;
-		int value;
-	};
-
 	int note;
 	int instrument;
 	int volume;
-	std::array<EffectSlot, N_EFFECT> effects;
+	std::array<int, N_EFFECT> values;
+	// Never null; equal texts share one string, so ids compare by pointer.
+	std::array<const std::string*, N_EFFECT> ids;
+
+	// The table of every two-byte id, set once it is built; null before.
+	static std::atomic<const std::string*> pairIds;
+
+	static const std::string& sharedId(const std::string& str)
+	{
+		// Inline for the ids files and typing give: a file holds millions.
+		if (str.size() == 2) {
+			if (const std::string* table = pairIds.load(std::memory_order_acquire)) {
+				return table[static_cast<size_t>(static_cast<unsigned char>(str[0])) << 8
+							 | static_cast<unsigned char>(str[1])];
+			}
+		}
+		return pooledId(str);
+	}
+	static const std::string& pooledId(const std::string& str);
+	static const std::string* noneId();
 };
