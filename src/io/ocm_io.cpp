@@ -1,4 +1,5 @@
 #include "io/ocm_io.h"
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -116,50 +117,49 @@ void saveGrooveSection(BinaryContainer& ctr, const Module& mod)
 
 // Steps are gathered per pattern in a plain buffer and appended in one piece: a large
 // module has millions of them.
-void appendEffectId(std::vector<uint8_t>& buf, const std::string& id)
-{
-	// Always two bytes, so that a malformed id cannot shift the fields behind it.
-	buf.push_back(static_cast<uint8_t>(id.size() > 0 ? id[0] : '-'));
-	buf.push_back(static_cast<uint8_t>(id.size() > 1 ? id[1] : '-'));
-}
-
 inline bool isNoEffectId(const std::string& id)
 {
 	return id.size() == 2 && id[0] == '-' && id[1] == '-';
 }
 
+// The longest stored step: row, flags, note, instrument, volume and four ids with values.
+const size_t MAX_STEP_BYTES = 6 + 3 * Step::N_EFFECT;
+
 void saveStep(std::vector<uint8_t>& buf, const Step& step, int row)
 {
-	buf.push_back(static_cast<uint8_t>(row));
-	const size_t flagPos = buf.size();
-	buf.push_back(0);
-	buf.push_back(0);
+	// Built on the stack and appended once: pushing byte by byte costs more than the rest.
+	uint8_t out[MAX_STEP_BYTES];
+	size_t n = 3;
+	out[0] = static_cast<uint8_t>(row);
 	uint16_t flags = 0;
 	if (step.getNoteNumber() != Step::NOTE_NONE) {
 		flags |= FLAG_NOTE;
-		buf.push_back(static_cast<uint8_t>(step.getNoteNumber()));
+		out[n++] = static_cast<uint8_t>(step.getNoteNumber());
 	}
 	if (step.getInstrumentNumber() != -1) {
 		flags |= FLAG_INSTRUMENT;
-		buf.push_back(static_cast<uint8_t>(step.getInstrumentNumber()));
+		out[n++] = static_cast<uint8_t>(step.getInstrumentNumber());
 	}
 	if (step.getVolume() != -1) {
 		flags |= FLAG_VOLUME;
-		buf.push_back(static_cast<uint8_t>(step.getVolume()));
+		out[n++] = static_cast<uint8_t>(step.getVolume());
 	}
 	for (int k = 0; k < Step::N_EFFECT; ++k) {
 		const std::string& id = step.getEffectID(k);
 		if (!isNoEffectId(id)) {
 			flags |= flagEffectId(k);
-			appendEffectId(buf, id);
+			// Always two bytes, so that a malformed id cannot shift the fields behind it.
+			out[n++] = static_cast<uint8_t>(id.size() > 0 ? id[0] : '-');
+			out[n++] = static_cast<uint8_t>(id.size() > 1 ? id[1] : '-');
 		}
 		if (step.getEffectValue(k) != -1) {
 			flags |= flagEffectValue(k);
-			buf.push_back(static_cast<uint8_t>(step.getEffectValue(k)));
+			out[n++] = static_cast<uint8_t>(step.getEffectValue(k));
 		}
 	}
-	buf[flagPos] = static_cast<uint8_t>(flags & 0xFF);
-	buf[flagPos + 1] = static_cast<uint8_t>(flags >> 8);
+	out[1] = static_cast<uint8_t>(flags & 0xFF);
+	out[2] = static_cast<uint8_t>(flags >> 8);
+	buf.insert(buf.end(), out, out + n);
 }
 
 void saveTrack(BinaryContainer& ctr, const Track& track)
@@ -176,7 +176,12 @@ void saveTrack(BinaryContainer& ctr, const Track& track)
 	for (const int p : track.getEditedPatternIndices()) {
 		const Pattern& pattern = track.getPattern(p);
 		buf.clear();
-		for (const int row : pattern.getEditedStepIndices()) saveStep(buf, pattern.getStep(row), row);
+		// The edited steps within the size, as getEditedStepIndices() lists them, without the list.
+		const int rows = static_cast<int>(pattern.getRawSize());
+		for (int row = 0; row < rows; ++row) {
+			const Step& step = pattern.getStep(row);
+			if (step.hasEvent()) saveStep(buf, step, row);
+		}
 		ctr.appendUint8(static_cast<uint8_t>(p));
 		ctr.appendUint32(static_cast<uint32_t>(buf.size() + 4));  // counted from its own field
 		ctr.appendVector(buf);
@@ -462,18 +467,20 @@ public:
 		i_ += 2;
 		return v;
 	}
-	std::string two()
+	// Valid until the next call: one string rewritten in place, as millions of ids are read.
+	const std::string& two()
 	{
 		need(2);
-		std::string v = bytes_.substr(i_, 2);
+		std::memcpy(&id_[0], bytes_.data() + i_, 2);  // one two-byte store, read back at once
 		i_ += 2;
-		return v;
+		return id_;
 	}
 
 private:
 	const std::string& bytes_;
 	size_t base_;
 	size_t i_ = 0;
+	std::string id_ = "--";
 
 	void need(size_t n) const
 	{
