@@ -7,7 +7,7 @@
 #include "command/vector_2d.h"
 #include "module/module.h"
 
-// The part the commands that paste a block from the clipboard share. The clipboard is outside
+// What the commands that paste a block from the clipboard share. The clipboard is outside
 // input, so the block is checked first; an invalid block, or one whose snapshot does not fit the
 // song, leaves the command invalid and redo refuses it without a change.
 class PasteBlockCommand : public AbstractCommand

@@ -7,7 +7,7 @@
 #include "command/vector_2d.h"
 #include "module/module.h"
 
-// The part the commands that rearrange a selected region within one order share: the region's
+// What the commands that rearrange a selected region within one order share: the region's
 // snapshot, its check and the undo that writes the snapshot back. Each kind supplies its redo.
 class PatternRegionCommand : public AbstractCommand
 {
