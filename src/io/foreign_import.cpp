@@ -8,6 +8,7 @@
 #include "instrument/instrument_adpcm.h"
 #include "instrument/instrument_fm.h"
 #include "instrument/instruments_manager.h"
+#include "io/dmp_io.h"
 #include "io/file_corruption_error.h"
 
 namespace io
@@ -127,6 +128,28 @@ std::string fromShiftJis(const std::string& bytes)
 	// Without the codec the name stays readable where it is plain ASCII.
 	if (!codec) return QString::fromLatin1(text.data(), static_cast<int>(text.size())).toStdString();
 	return codec->toUnicode(text.data(), static_cast<int>(text.size())).toStdString();
+}
+
+void readTfiVgiOperators(const BinaryContainer& c, size_t first, FileType type, bool amInDr, FmVoice& voice)
+{
+	for (int k = 0; k < 4; ++k) {
+		const size_t b = first + 10 * k;
+		FmOperator& op = voice.ops[FILE_OP_ORDER[k]];
+		op.ml = c.readUint8(b);
+		const int dt = c.readUint8(b + 1);
+		if (dt > 7) throw FileCorruptionError(type, b + 1);
+		op.dt = convertDtFromDmpTfiVgi(dt);
+		op.tl = c.readUint8(b + 2);
+		op.ks = c.readUint8(b + 3);
+		op.ar = c.readUint8(b + 4);
+		const uint8_t dr = c.readUint8(b + 5);
+		op.dr = amInDr ? (dr & 0x1F) : dr;
+		if (amInDr) op.am = (dr & 0x80) != 0;
+		op.sr = c.readUint8(b + 6);
+		op.rr = c.readUint8(b + 7);
+		op.sl = c.readUint8(b + 8);
+		op.ssgeg = ssgegFromByte(c.readUint8(b + 9));
+	}
 }
 
 void readBlockAddressTable(const BinaryContainer& c, size_t table, size_t data, int slotCount, FileType type,

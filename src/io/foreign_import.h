@@ -100,6 +100,11 @@ std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm);
 // the first zero byte.
 std::string fromShiftJis(const std::string& bytes);
 
+// The four 10-byte operator blocks of a TFI or VGI file from first on (ML, DT, TL, KS, AR, DR, SR,
+// RR, SL, SSG-EG). A DT above 7 raises FileCorruptionError at its byte; with amInDr, bit 7 of
+// the DR byte is the operator's AM switch and the rest its rate.
+void readTfiVgiOperators(const BinaryContainer& c, size_t first, FileType type, bool amInDr, FmVoice& voice);
+
 // The samples of a PPC/PVI-style table: slots of 4 bytes (16-bit start and stop address, in
 // 32-byte blocks) at table, the data laid from data on, with the first used slot's start as the
 // data's start. A slot with start >= stop is empty. A start outside the file raises

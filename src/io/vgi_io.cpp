@@ -1,6 +1,5 @@
 #include "io/vgi_io.h"
 #include "instrument/instruments_manager.h"
-#include "io/dmp_io.h"
 #include "io/file_corruption_error.h"
 #include "io/foreign_import.h"
 
@@ -20,24 +19,7 @@ AbstractInstrument* VgiIO::load(const BinaryContainer& c, const std::string& nam
 	v.hasLfo = lfo != 0;
 	v.pms = lfo & 0x07;
 	v.ams = lfo >> 4;
-	for (int k = 0; k < 4; ++k) {
-		const size_t b = 3 + 10 * k;
-		foreign::FmOperator& op = v.ops[foreign::FILE_OP_ORDER[k]];
-		op.ml = c.readUint8(b);
-		const int dt = c.readUint8(b + 1);
-		if (dt > 7) throw FileCorruptionError(type, b + 1);
-		op.dt = convertDtFromDmpTfiVgi(dt);
-		op.tl = c.readUint8(b + 2);
-		op.ks = c.readUint8(b + 3);
-		op.ar = c.readUint8(b + 4);
-		const uint8_t dr = c.readUint8(b + 5);
-		op.dr = dr & 0x1F;
-		op.am = (dr & 0x80) != 0;
-		op.sr = c.readUint8(b + 6);
-		op.rr = c.readUint8(b + 7);
-		op.sl = c.readUint8(b + 8);
-		op.ssgeg = foreign::ssgegFromByte(c.readUint8(b + 9));
-	}
+	foreign::readTfiVgiOperators(c, 3, type, true, v);
 	return foreign::buildFmInstrument(*man, instNum, name, v, type, { 0, 43 });
 }
 }
