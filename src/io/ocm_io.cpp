@@ -125,10 +125,9 @@ inline bool isNoEffectId(const std::string& id)
 // The longest stored step: row, flags, note, instrument, volume and four ids with values.
 const size_t MAX_STEP_BYTES = 6 + 3 * Step::N_EFFECT;
 
-void saveStep(std::vector<uint8_t>& buf, const Step& step, int row)
+// Writes the step at out, which has room for MAX_STEP_BYTES, and returns the bytes written.
+size_t saveStep(uint8_t* out, const Step& step, int row)
 {
-	// Built on the stack and appended once: pushing byte by byte costs more than the rest.
-	uint8_t out[MAX_STEP_BYTES];
 	size_t n = 3;
 	out[0] = static_cast<uint8_t>(row);
 	uint16_t flags = 0;
@@ -159,7 +158,7 @@ void saveStep(std::vector<uint8_t>& buf, const Step& step, int row)
 	}
 	out[1] = static_cast<uint8_t>(flags & 0xFF);
 	out[2] = static_cast<uint8_t>(flags >> 8);
-	buf.insert(buf.end(), out, out + n);
+	return n;
 }
 
 void saveTrack(BinaryContainer& ctr, const Track& track)
@@ -175,13 +174,16 @@ void saveTrack(BinaryContainer& ctr, const Track& track)
 	std::vector<uint8_t> buf;
 	for (const int p : track.getEditedPatternIndices()) {
 		const Pattern& pattern = track.getPattern(p);
-		buf.clear();
-		// The edited steps within the size, as getEditedStepIndices() lists them, without the list.
+		// The edited steps within the size, as getEditedStepIndices() lists them, written
+		// straight into a buffer sized for the worst case: pushing byte by byte cost the most.
 		const int rows = static_cast<int>(pattern.getRawSize());
+		buf.resize(static_cast<size_t>(rows) * MAX_STEP_BYTES);
+		size_t used = 0;
 		for (int row = 0; row < rows; ++row) {
 			const Step& step = pattern.getStep(row);
-			if (step.hasEvent()) saveStep(buf, step, row);
+			if (step.hasEvent()) used += saveStep(buf.data() + used, step, row);
 		}
+		buf.resize(used);
 		ctr.appendUint8(static_cast<uint8_t>(p));
 		ctr.appendUint32(static_cast<uint32_t>(buf.size() + 4));  // counted from its own field
 		ctr.appendVector(buf);

@@ -6,13 +6,10 @@
 #include <utility>
 #include "module/effect.h"
 
-namespace
-{
-const Step& blankStep()
+const Step& Pattern::blankStep()
 {
 	static const Step blank;
 	return blank;
-}
 }
 
 Pattern::Pattern(int number, size_t size)
@@ -95,13 +92,11 @@ std::vector<Step>& Pattern::materialize()
 	return *current;
 }
 
-void Pattern::checkStep(int n) const
+void Pattern::throwBadStep(int n) const
 {
 	// The same report as the storage's own bounds check gave.
-	if (n < 0 || static_cast<size_t>(n) >= storageSize) {
-		throw std::out_of_range("vector::_M_range_check: __n (which is " + std::to_string(static_cast<size_t>(n))
-								+ ") >= this->size() (which is " + std::to_string(storageSize) + ")");
-	}
+	throw std::out_of_range("vector::_M_range_check: __n (which is " + std::to_string(static_cast<size_t>(n))
+							+ ") >= this->size() (which is " + std::to_string(storageSize) + ")");
 }
 
 Pattern Pattern::clone(int number) const
@@ -110,19 +105,6 @@ Pattern Pattern::clone(int number) const
 	copy.number = number;
 	copy.usedCount = 0;
 	return copy;
-}
-
-Step& Pattern::getStep(int n)
-{
-	checkStep(n);
-	return materialize()[static_cast<size_t>(n)];
-}
-
-const Step& Pattern::getStep(int n) const
-{
-	checkStep(n);
-	const auto* s = stored();
-	return s ? (*s)[static_cast<size_t>(n)] : blankStep();
 }
 
 size_t Pattern::getSize() const

@@ -36,9 +36,20 @@ public:
 	void increaseUsedCount() noexcept { ++usedCount; }
 	void decreaseUsedCount() noexcept { --usedCount; }
 
-	// Step n of the storage; std::out_of_range past it.
-	Step& getStep(int n);
-	const Step& getStep(int n) const;
+	// Step n of the storage; std::out_of_range past it. Inline: savers and playback walk
+	// every row.
+	Step& getStep(int n)
+	{
+		checkStep(n);
+		auto* s = stored();
+		return (s ? *s : materialize())[static_cast<size_t>(n)];
+	}
+	const Step& getStep(int n) const
+	{
+		checkStep(n);
+		const auto* s = stored();
+		return s ? (*s)[static_cast<size_t>(n)] : blankStep();
+	}
 
 	// The rows playback plays: up to and including the first row holding a jump,
 	// song-end or pattern-break effect, else the size.
@@ -79,5 +90,10 @@ private:
 	std::vector<Step>* stored() const noexcept { return steps.load(std::memory_order_acquire); }
 	std::vector<Step>& materialize();
 	void adopt(std::vector<Step>* s) noexcept;
-	void checkStep(int n) const;
+	void checkStep(int n) const
+	{
+		if (n < 0 || static_cast<size_t>(n) >= storageSize) throwBadStep(n);
+	}
+	[[noreturn]] void throwBadStep(int n) const;
+	static const Step& blankStep();
 };
