@@ -38,6 +38,18 @@ inline void checkColumn(int column)
 // The FM volume view in which 00 is the quietest: 127 - v below 128; its own inverse.
 inline int reverseFMVolume(int v) noexcept { return v < 128 ? 127 - v : v; }
 
+// A value typed as two hex digits arrives as two commands. The first entry takes the digit of
+// the command that follows it at once when that one is the second entry of the same cell
+// (follows); either way the first entry is closed then. True when the value took the digit.
+inline bool takeSecondDigit(bool& isSecondEntry, bool follows, int& value, int digit) noexcept
+{
+	const bool open = !isSecondEntry;
+	isSecondEntry = true;
+	if (!open || !follows) return false;
+	value = value * 16 + digit;
+	return true;
+}
+
 // Columns from (beginTrack, beginColumn) to (endTrack, endColumn), both included; 0 when the
 // end lies before the begin.
 size_t calculateColumnSize(int beginTrack, int beginColumn, int endTrack, int endColumn);

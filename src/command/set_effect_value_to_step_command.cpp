@@ -39,12 +39,6 @@ bool SetEffectValueToStepCommand::undo()
 bool SetEffectValueToStepCommand::mergeWith(const AbstractCommand* other)
 {
 	const auto* o = dynamic_cast<const SetEffectValueToStepCommand*>(other);
-	if (isSecondEntry_ || !o) {
-		isSecondEntry_ = true;
-		return false;
-	}
-	isSecondEntry_ = true;
-	if (o->pos_ != pos_ || o->n_ != n_ || !o->isSecondEntry_) return false;
-	effVal_ = effVal_ * 16 + o->effVal_;
-	return redo();
+	const bool follows = o && o->pos_ == pos_ && o->n_ == n_ && o->isSecondEntry_;
+	return command_utils::takeSecondDigit(isSecondEntry_, follows, effVal_, o ? o->effVal_ : 0) && redo();
 }

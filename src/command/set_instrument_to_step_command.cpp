@@ -1,5 +1,7 @@
 #include "command/set_instrument_to_step_command.h"
 
+#include "command/command_utils.h"
+
 SetInstrumentToStepCommand::SetInstrumentToStepCommand(std::weak_ptr<Module> mod, int songNum, int trackNum,
 													   int orderNum, int stepNum, int inst, bool secondEntry)
 	: AbstractCommand(CommandId::SetInstrumentToStep), mod_(mod), pos_{songNum, trackNum, orderNum, stepNum},
@@ -24,12 +26,6 @@ bool SetInstrumentToStepCommand::undo()
 bool SetInstrumentToStepCommand::mergeWith(const AbstractCommand* other)
 {
 	const auto* o = dynamic_cast<const SetInstrumentToStepCommand*>(other);
-	if (isSecondEntry_ || !o) {
-		isSecondEntry_ = true;
-		return false;
-	}
-	isSecondEntry_ = true;
-	if (o->pos_ != pos_ || !o->isSecondEntry_) return false;
-	inst_ = inst_ * 16 + o->inst_;
-	return redo();
+	const bool follows = o && o->pos_ == pos_ && o->isSecondEntry_;
+	return command_utils::takeSecondDigit(isSecondEntry_, follows, inst_, o ? o->inst_ : 0) && redo();
 }

@@ -1,5 +1,7 @@
 #include "command/set_pattern_to_order_command.h"
 
+#include "command/command_utils.h"
+
 SetPatternToOrderCommand::SetPatternToOrderCommand(std::weak_ptr<Module> mod, int songNum, int trackNum,
 												   int orderNum, int patternNum, bool secondEntry)
 	: AbstractCommand(CommandId::SetPatternToOrder), mod_(mod), song_(songNum), track_(trackNum), order_(orderNum),
@@ -25,12 +27,6 @@ bool SetPatternToOrderCommand::undo()
 bool SetPatternToOrderCommand::mergeWith(const AbstractCommand* other)
 {
 	const auto* o = dynamic_cast<const SetPatternToOrderCommand*>(other);
-	if (isSecondEntry_ || !o) {
-		isSecondEntry_ = true;
-		return false;
-	}
-	isSecondEntry_ = true;
-	if (o->song_ != song_ || o->track_ != track_ || o->order_ != order_ || !o->isSecondEntry_) return false;
-	pattern_ = pattern_ * 16 + o->pattern_;
-	return redo();
+	const bool follows = o && o->song_ == song_ && o->track_ == track_ && o->order_ == order_ && o->isSecondEntry_;
+	return command_utils::takeSecondDigit(isSecondEntry_, follows, pattern_, o ? o->pattern_ : 0) && redo();
 }

@@ -26,12 +26,6 @@ bool SetVolumeToStepCommand::undo()
 bool SetVolumeToStepCommand::mergeWith(const AbstractCommand* other)
 {
 	const auto* o = dynamic_cast<const SetVolumeToStepCommand*>(other);
-	if (isSecondEntry_ || !o) {
-		isSecondEntry_ = true;
-		return false;
-	}
-	isSecondEntry_ = true;
-	if (o->pos_ != pos_ || !o->isSecondEntry_) return false;
-	vol_ = vol_ * 16 + o->vol_;
-	return redo();
+	const bool follows = o && o->pos_ == pos_ && o->isSecondEntry_;
+	return command_utils::takeSecondDigit(isSecondEntry_, follows, vol_, o ? o->vol_ : 0) && redo();
 }
