@@ -214,7 +214,9 @@ void Pattern::changeSize(size_t size)
 void Pattern::replaceInstrumentNumbers(const std::unordered_map<int, int>& map)
 {
 	auto* s = stored();
-	if (!s) return;
+	// Blank steps only change when "no instrument" itself is mapped.
+	if (!s && map.count(-1) == 0) return;
+	if (!s) s = &materialize();
 	const size_t effective = getSize();
 	for (size_t row = 0; row < effective; ++row) {
 		Step& step = (*s)[row];

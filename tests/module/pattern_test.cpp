@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "module/pattern.h"
@@ -185,5 +186,100 @@ TEST(PatternTest, StepAccessOutsideTheStorageThrows)
 	EXPECT_THROW(p.getStep(4), std::out_of_range);
 	EXPECT_THROW(p.getStep(-1), std::out_of_range);
 	EXPECT_NO_THROW(p.getStep(3));
+}
+
+// Everything a pattern shows, read through const access.
+struct Seen
+{
+	size_t rawSize, size, storage;
+	bool event;
+	std::vector<int> edited;
+	std::vector<Step> steps;
+
+	explicit Seen(const Pattern& p)
+		: rawSize(p.getRawSize()), size(p.getSize()), storage(p.getStorageSize()), event(p.hasEvent()),
+		  edited(p.getEditedStepIndices())
+	{
+		for (size_t i = 0; i < storage; ++i) steps.push_back(p.getStep(static_cast<int>(i)));
+	}
+	bool operator==(const Seen& o) const
+	{
+		return rawSize == o.rawSize && size == o.size && storage == o.storage && event == o.event
+			   && edited == o.edited && steps == o.steps;
+	}
+};
+
+TEST(PatternTest, UntouchedPatternActsAsOneWithBlankSteps)
+{
+	// A pattern whose steps were never reached for writing keeps no steps; every edit must
+	// leave it looking exactly like a pattern whose blank steps exist.
+	struct Case
+	{
+		const char* name;
+		void (*edit)(Pattern&);
+	};
+	const Case cases[] = {
+		{"nothing", [](Pattern&) {}},
+		{"insert rows", [](Pattern& p) { p.insertStep(0); p.insertStep(3); }},
+		{"delete rows", [](Pattern& p) { p.insertStep(0); p.deletePreviousStep(1); p.deletePreviousStep(8); }},
+		{"delete past the storage", [](Pattern& p) { p.deletePreviousStep(9); }},
+		{"shrink then grow", [](Pattern& p) { p.changeSize(3); p.changeSize(12); }},
+		{"insert then clear", [](Pattern& p) { p.insertStep(2); p.clear(); }},
+		{"transpose and renumber", [](Pattern& p) { p.transpose(5, {}); p.replaceInstrumentNumbers({{-1, 3}}); }},
+		{"write after inserting", [](Pattern& p) { p.insertStep(0); p.getStep(8).setVolume(7); }},
+		{"write a row then clear", [](Pattern& p) { p.getStep(2).setNoteNumber(4); p.clear(); }},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Pattern untouched(1, 8);
+		Pattern made(1, 8);
+		made.getStep(0);  // non-const access makes the steps
+		c.edit(untouched);
+		c.edit(made);
+		EXPECT_TRUE(Seen(untouched) == Seen(made));
+		EXPECT_THROW(static_cast<const Pattern&>(untouched).getStep(static_cast<int>(untouched.getStorageSize())),
+					 std::out_of_range);
+	}
+}
+
+TEST(PatternTest, CopiesAndMovesKeepTheirOwnSteps)
+{
+	Pattern p = lettered(4, {A, B});
+	Pattern copy(p);
+	copy.getStep(0).setNoteNumber(C);
+	EXPECT_EQ(p.getStep(0).getNoteNumber(), A) << "a copy's edit stays in the copy";
+
+	Pattern blank(2, 4);
+	Pattern blankCopy = blank;
+	blankCopy.getStep(1).setNoteNumber(D);
+	EXPECT_FALSE(blank.hasEvent()) << "a copy of a blank pattern makes its own steps";
+
+	copy = blankCopy;
+	EXPECT_EQ(copy.getNumber(), 2);
+	EXPECT_EQ(visibleNotes(copy), (std::vector<int>{BLANK, D, BLANK, BLANK}));
+
+	std::vector<Pattern> moved;
+	moved.push_back(std::move(p));
+	moved.push_back(Pattern(5, 6));
+	moved.emplace_back(6, 4);  // may move the others
+	EXPECT_EQ(visibleNotes(moved[0]), (std::vector<int>{A, B, BLANK, BLANK}));
+	EXPECT_EQ(moved[1].getStorageSize(), 6u);
+	EXPECT_FALSE(moved[2].hasEvent());
+
+	moved[2] = std::move(moved[0]);
+	EXPECT_EQ(visibleNotes(moved[2]), (std::vector<int>{A, B, BLANK, BLANK}));
+}
+
+TEST(PatternTest, StepsMadeFromTwoThreadsAtOnceAreOneStorage)
+{
+	// Playback and the editor may reach a blank pattern through non-const access together.
+	for (int round = 0; round < 50; ++round) {
+		Pattern p(0, 64);
+		std::thread other([&p] { p.getStep(10).setVolume(1); });
+		p.getStep(20).setVolume(2);
+		other.join();
+		ASSERT_EQ(p.getStep(10).getVolume(), 1) << "round " << round;
+		ASSERT_EQ(p.getStep(20).getVolume(), 2) << "round " << round;
+	}
 }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "module/step.h"
 
 namespace
@@ -63,5 +67,48 @@ TEST(StepTest, StoresValuesWithoutRangeChecks)
 
 	const Step copy = step;
 	EXPECT_EQ(copy, step);
+}
+
+TEST(StepTest, EffectIdsOfAnyTextAreKeptAndCompared)
+{
+	const std::string ids[] = {"", "0", "0A", "--", std::string("\0\xFF", 2), "-", "long id", "0A "};
+	for (const auto& id : ids) {
+		SCOPED_TRACE("id \"" + id + "\"");
+		Step step;
+		step.setEffectID(1, id);
+		EXPECT_EQ(step.getEffectID(1), id);
+		EXPECT_EQ(step.getEffectID(0), "--");
+		EXPECT_EQ(step.hasEvent(), id != "--");
+
+		Step same;
+		same.setEffectID(1, std::string(id));  // equal text from another string
+		EXPECT_EQ(same, step);
+		Step other;
+		other.setEffectID(1, id + "x");
+		EXPECT_NE(other, step);
+	}
+}
+
+TEST(StepTest, EffectIdsCanBeSetFromManyThreads)
+{
+	// Ids are shared between steps; setting them at once from several threads must neither
+	// crash nor mix up texts.
+	std::vector<std::thread> threads;
+	std::vector<std::vector<Step>> results(4, std::vector<Step>(200));
+	for (size_t t = 0; t < results.size(); ++t) {
+		threads.emplace_back([&results, t] {
+			for (size_t i = 0; i < results[t].size(); ++i) {
+				results[t][i].setEffectID(0, "id" + std::to_string(i));
+				results[t][i].setEffectID(1, std::string(1, static_cast<char>('A' + i % 26)));
+			}
+		});
+	}
+	for (auto& th : threads) th.join();
+	for (const auto& steps : results) {
+		for (size_t i = 0; i < steps.size(); ++i) {
+			ASSERT_EQ(steps[i].getEffectID(0), "id" + std::to_string(i));
+			ASSERT_EQ(steps[i].getEffectID(1), std::string(1, static_cast<char>('A' + i % 26)));
+		}
+	}
 }
 }
