@@ -172,6 +172,53 @@ TEST(OcmModule, FullModuleRoundTripsByteIdentically)
 	}
 }
 
+TEST(OcmModule, StoresEffectIdsAsTwoBytesWhateverTheirLength)
+{
+	struct Case
+	{
+		const char* name;
+		std::string id;
+		std::string read;
+	};
+	const Case cases[] = {
+		{"usual id", "0A", "0A"},
+		{"empty id", "", "--"},
+		{"one byte", "0", "0-"},
+		{"longer id is cut", "0AB", "0A"},
+		{"high bytes", "\xFE\xFF", "\xFE\xFF"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Fresh f;
+		Step& s = f.mod->getSong(0).getTrack(1).getPattern(0).getStep(63);
+		s.setEffectID(2, c.id);
+		s.setEffectValue(2, 5);
+		const Fresh back = load(save(f));
+		const Step& r = back.mod->getSong(0).getTrack(1).getPattern(0).getStep(63);
+		EXPECT_EQ(r.getEffectID(2), c.read);
+		EXPECT_EQ(r.getEffectValue(2), 5);
+		EXPECT_EQ(r.getEffectID(1), "--");
+	}
+}
+
+TEST(OcmModule, SavesOnlyStepsThatHoldEventsWithinTheSize)
+{
+	const Bytes plain = save(Fresh());
+	Fresh touched;
+	Song& song = touched.mod->getSong(0);
+	for (size_t t = 0; t < song.getTrackCount(); ++t) {
+		Pattern& p = song.getTrack(static_cast<int>(t)).getPattern(static_cast<int>(t));
+		p.getStep(0);  // reached for writing but left blank
+		p.getStep(5).setVolume(3);
+		p.getStep(5).clear();
+	}
+	Pattern& hidden = song.getTrack(0).getPattern(7);
+	hidden.getStep(40).setNoteNumber(12);
+	hidden.changeSize(32);  // the note now sits past the size
+	const Bytes bytes = save(touched);
+	EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), plain.begin(), plain.end()));
+}
+
 TEST(OcmModule, KeepsEveryDrumKitKey)
 {
 	Fresh f;
