@@ -12,7 +12,7 @@ const int PATTERNS = 64;
 const int ROWS = 256;
 
 // Four 19-track songs, each track with 64 patterns of 256 steps, every step filled: about
-// 1.2 million steps, far beyond any real module.
+// 1.2 million filled steps, far beyond any real module.
 std::shared_ptr<Module> largeModule()
 {
 	auto mod = std::make_shared<Module>();
@@ -76,4 +76,15 @@ void BM_LoadLargeModule(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_LoadLargeModule)->Unit(benchmark::kMillisecond);
+
+// Making a song: every load and every new song pays it for 19 tracks of 256 patterns.
+void BM_AddSong(benchmark::State& state)
+{
+	Module mod;
+	for (auto _ : state) {
+		mod.addSong(0, SongType::FM3chExpanded, "song", true, 150, 0, 6, ROWS);
+		benchmark::DoNotOptimize(mod.getSong(0).getTrackCount());
+	}
+}
+BENCHMARK(BM_AddSong)->Unit(benchmark::kMicrosecond);
 }
