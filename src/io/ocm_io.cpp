@@ -1,4 +1,5 @@
 #include "io/ocm_io.h"
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -259,6 +260,7 @@ private:
 	Module& mod_;
 	uint32_t version_;
 	std::unordered_map<int, SongGrooveRef> songGrooves_;
+	std::string block_;  // the pattern being read, kept to reuse its buffer
 
 	size_t readSong(size_t pos);
 	size_t readTrack(size_t pos, Song& song, std::vector<bool>& read, int& orderCount);
@@ -495,8 +497,16 @@ void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const T
 	if (end <= pos) return;
 	const bool oldFMNotes = version_ < Version::toBCD(1, 0, 2);
 	const bool invertedNoisePitch = version_ <= Version::toBCD(1, 3, 0);
-	const std::string block = ctr_.readString(pos, end - pos);
-	BlockCursor c(block, pos);
+	// As readString() but into a reused buffer, copied a segment at a time: a large module
+	// has thousands of patterns.
+	const size_t length = end - pos;
+	if (pos >= ctr_.size() || length > ctr_.size() - pos) {
+		throw std::out_of_range("Invalid buffer range in binary container");
+	}
+	block_.resize(length);
+	const auto first = ctr_.begin() + static_cast<std::ptrdiff_t>(pos);
+	std::copy(first, first + static_cast<std::ptrdiff_t>(length), block_.begin());
+	BlockCursor c(block_, pos);
 	while (!c.atEnd()) {
 		Step& step = pattern.getStep(c.u8());
 		const uint16_t flags = c.u16();
