@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include "io/binary_container.h"
+#include "io/file_format_handler.h"
 #include "io/file_unsupported_error.h"
 
 class InstrumentsManager;
@@ -10,14 +11,10 @@ class AbstractInstrument;
 namespace io
 {
 // Handler of one instrument file format, picked by its lower-case extension.
-class AbstractInstrumentIO
+class AbstractInstrumentIO : public FileFormatHandler
 {
 public:
-	AbstractInstrumentIO(const std::string& ext, const std::string& desc, bool loadable, bool savable)
-		: extension_(ext), description_(desc), loadable_(loadable), savable_(savable)
-	{
-	}
-	virtual ~AbstractInstrumentIO() = default;
+	using FileFormatHandler::FileFormatHandler;
 
 	// Returns a new instrument numbered instNum, owned by the caller; formats that store no
 	// name use the given one.
@@ -31,16 +28,5 @@ public:
 	{
 		throw FileUnsupportedError(FileType::Instrument);
 	}
-
-	std::string getExtension() const { return extension_; }
-	std::string getDescription() const { return description_; }
-	bool isLoadable() const { return loadable_; }
-	bool isSavable() const { return savable_; }
-
-private:
-	std::string extension_;
-	std::string description_;
-	bool loadable_;
-	bool savable_;
 };
 }
