@@ -429,7 +429,7 @@ bool SongExporter::exportToS98(io::BinaryContainer& container, int target, bool 
 
 	for (;;) {
 		// Every tick ends with its own wait command.
-		recorder->getData();
+		recorder->flushWait();
 		const int r = playback_->streamCountUp();
 		if (r < 0) break;
 		if (r == 0) {
