@@ -1006,40 +1006,33 @@ void OrrisComposer::setStepNote(int songNum, int trackNum, int orderNum, int ste
 
 void OrrisComposer::setStepKeyOff(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetKeyOffToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<SetKeyOffToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 void OrrisComposer::setStepKeyCut(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetKeyCutToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<SetKeyCutToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 void OrrisComposer::setEchoBufferAccess(int songNum, int trackNum, int orderNum, int stepNum, int bufNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetEchoBufferAccessCommand>(mod_, songNum, trackNum, orderNum, stepNum, bufNum));
+	invokeCommand<SetEchoBufferAccessCommand>(mod_, songNum, trackNum, orderNum, stepNum, bufNum);
 }
 
 void OrrisComposer::eraseStepNote(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<EraseStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<EraseStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 void OrrisComposer::setStepInstrumentDigit(int songNum, int trackNum, int orderNum, int stepNum, int instNum,
 										   bool secondEntry)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetInstrumentToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, instNum,
-																secondEntry));
+	invokeCommand<SetInstrumentToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, instNum, secondEntry);
 }
 
 void OrrisComposer::eraseStepInstrument(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<EraseInstrumentInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<EraseInstrumentInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 int OrrisComposer::setStepVolumeDigit(int songNum, int trackNum, int orderNum, int stepNum, int volume,
@@ -1057,48 +1050,39 @@ int OrrisComposer::setStepVolumeDigit(int songNum, int trackNum, int orderNum, i
 
 void OrrisComposer::eraseStepVolume(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<EraseVolumeInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<EraseVolumeInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 void OrrisComposer::setStepEffectIDCharacter(int songNum, int trackNum, int orderNum, int stepNum, int n,
 											 const std::string& id, bool fillValue00, bool secondEntry)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetEffectIDToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, id,
-															  fillValue00, secondEntry));
+	invokeCommand<SetEffectIDToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, id, fillValue00, secondEntry);
 }
 
 void OrrisComposer::setStepEffectValueDigit(int songNum, int trackNum, int orderNum, int stepNum, int n, int value,
 											EffectDisplayControl ctrl, bool secondEntry)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetEffectValueToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, value,
-																 ctrl, secondEntry));
+	invokeCommand<SetEffectValueToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, value, ctrl, secondEntry);
 }
 
 void OrrisComposer::eraseStepEffect(int songNum, int trackNum, int orderNum, int stepNum, int n)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<EraseEffectInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n));
+	invokeCommand<EraseEffectInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n);
 }
 
 void OrrisComposer::eraseStepEffectValue(int songNum, int trackNum, int orderNum, int stepNum, int n)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<EraseEffectValueInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n));
+	invokeCommand<EraseEffectValueInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n);
 }
 
 void OrrisComposer::insertStep(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<InsertStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<InsertStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 void OrrisComposer::deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<DeletePreviousStepCommand>(mod_, songNum, trackNum, orderNum, stepNum));
+	invokeCommand<DeletePreviousStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 /********** Block edits **********/
@@ -1135,9 +1119,7 @@ Vector2d<std::string> clipCellsToFitPastedArea(size_t trackCount, size_t pattern
 bool OrrisComposer::erasePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									  int endTrack, int endColumn, int endStep)
 {
-	const DocumentLock lock(docMutex_);
-	return comMan_.invoke(std::make_unique<EraseCellsInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
-																	   beginStep, endTrack, endColumn, endStep));
+	return invokeCommand<EraseCellsInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
 bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
@@ -1195,103 +1177,80 @@ bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beg
 void OrrisComposer::transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
 										   int endStep, int seminotes)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<TransposeNoteInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep,
-																   endTrack, endStep, seminotes));
+	invokeCommand<TransposeNoteInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep, endTrack, endStep, seminotes);
 }
 
 void OrrisComposer::changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 										  int endTrack, int endColumn, int endStep, int value)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ChangeValuesInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
-																  beginStep, endTrack, endColumn, endStep, value,
-																  isFMReversed_));
+	invokeCommand<ChangeValuesInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep, value, isFMReversed_);
 }
 
 void OrrisComposer::expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								  int endTrack, int endColumn, int endStep)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ExpandPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep,
-														  endTrack, endColumn, endStep));
+	invokeCommand<ExpandPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
 void OrrisComposer::shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								  int endTrack, int endColumn, int endStep)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ShrinkPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep,
-														  endTrack, endColumn, endStep));
+	invokeCommand<ShrinkPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
 void OrrisComposer::interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									   int endTrack, int endColumn, int endStep)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<InterpolatePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder,
-															   beginStep, endTrack, endColumn, endStep));
+	invokeCommand<InterpolatePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
 void OrrisComposer::reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								   int endTrack, int endColumn, int endStep)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ReversePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep,
-														   endTrack, endColumn, endStep));
+	invokeCommand<ReversePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
 void OrrisComposer::replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep,
 											   int endTrack, int endStep, int newInstNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ReplaceInstrumentInPatternCommand>(mod_, songNum, beginTrack, beginOrder,
-																	   beginStep, endTrack, endStep, newInstNum));
+	invokeCommand<ReplaceInstrumentInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep, endTrack, endStep, newInstNum);
 }
 
 /********** Order edits **********/
 
 void OrrisComposer::setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SetPatternToOrderCommand>(mod_, songNum, trackNum, orderNum, patternNum,
-															  secondEntry));
+	invokeCommand<SetPatternToOrderCommand>(mod_, songNum, trackNum, orderNum, patternNum, secondEntry);
 }
 
 void OrrisComposer::insertOrderBelow(int songNum, int orderNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<InsertOrderBelowCommand>(mod_, songNum, orderNum));
+	invokeCommand<InsertOrderBelowCommand>(mod_, songNum, orderNum);
 }
 
 void OrrisComposer::deleteOrder(int songNum, int orderNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<DeleteOrderCommand>(mod_, songNum, orderNum));
+	invokeCommand<DeleteOrderCommand>(mod_, songNum, orderNum);
 }
 
 void OrrisComposer::duplicateOrder(int songNum, int orderNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<DuplicateOrderCommand>(mod_, songNum, orderNum));
+	invokeCommand<DuplicateOrderCommand>(mod_, songNum, orderNum);
 }
 
 void OrrisComposer::MoveOrder(int songNum, int orderNum, bool isUp)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<MoveOrderCommand>(mod_, songNum, orderNum, isUp));
+	invokeCommand<MoveOrderCommand>(mod_, songNum, orderNum, isUp);
 }
 
 void OrrisComposer::clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ClonePatternsCommand>(mod_, songNum, beginOrder, beginTrack, endOrder, endTrack));
+	invokeCommand<ClonePatternsCommand>(mod_, songNum, beginOrder, beginTrack, endOrder, endTrack);
 }
 
 void OrrisComposer::cloneOrder(int songNum, int orderNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<CloneOrderCommand>(mod_, songNum, orderNum));
+	invokeCommand<CloneOrderCommand>(mod_, songNum, orderNum);
 }
 
 bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells)
@@ -1317,38 +1276,32 @@ bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder,
 
 void OrrisComposer::addInstrument(int num, InstrumentType type, const std::string& name)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, num, type, name));
+	invokeCommand<AddInstrumentCommand>(instMan_, num, type, name);
 }
 
 void OrrisComposer::removeInstrument(int num)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<RemoveInstrumentCommand>(instMan_, num));
+	invokeCommand<RemoveInstrumentCommand>(instMan_, num);
 }
 
 void OrrisComposer::setInstrumentName(int num, const std::string& name)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<ChangeInstrumentNameCommand>(instMan_, num, name));
+	invokeCommand<ChangeInstrumentNameCommand>(instMan_, num, name);
 }
 
 void OrrisComposer::cloneInstrument(int num, int refNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<cloneInstrumentCommand>(instMan_, num, refNum));
+	invokeCommand<cloneInstrumentCommand>(instMan_, num, refNum);
 }
 
 void OrrisComposer::deepCloneInstrument(int num, int refNum)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<DeepCloneInstrumentCommand>(instMan_, num, refNum));
+	invokeCommand<DeepCloneInstrumentCommand>(instMan_, num, refNum);
 }
 
 void OrrisComposer::swapInstruments(int a, int b, bool patternChange)
 {
-	const DocumentLock lock(docMutex_);
-	comMan_.invoke(std::make_unique<SwapInstrumentsCommand>(instMan_, mod_, a, b, patternChange));
+	invokeCommand<SwapInstrumentsCommand>(instMan_, mod_, a, b, patternChange);
 }
 
 void OrrisComposer::loadInstrument(io::BinaryContainer& container, const std::string& path, int instNum)

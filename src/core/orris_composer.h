@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <set>
 #include <string>
@@ -445,6 +446,14 @@ private:
 	// reads the module and the instruments while it plays. Recursive: edits call each other.
 	using DocumentLock = std::lock_guard<std::recursive_mutex>;
 	mutable std::recursive_mutex docMutex_;
+
+	// Builds one edit command and runs it through the history, serialised with the tick.
+	template <typename Command, typename... Args>
+	bool invokeCommand(Args&&... args)
+	{
+		const DocumentLock lock(docMutex_);
+		return comMan_.invoke(std::make_unique<Command>(std::forward<Args>(args)...));
+	}
 
 	CommandManager comMan_;
 	std::shared_ptr<InstrumentsManager> instMan_;
