@@ -57,3 +57,42 @@ function(orris_benchmarks)
     target_link_libraries(bench_${n} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   endforeach()
 endfunction()
+
+# orris_gui_tests(DEPS lib...): like orris_tests, for widget tests. Each
+# executable also gets the shared support files of tests/gui/support (a
+# QApplication main, screenshot helper, leak suppressions for the windowing
+# libraries). Files named *_screenshot_test.cpp run on a real X server
+# (Xvfb) through scripts/with-display.sh and write PNGs into
+# <build>/screenshots; every other widget test runs offscreen.
+function(orris_gui_tests)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(ORRIS_TSAN)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/gui/support/*.cpp)
+  set(helpers ${all})
+  if(tests)
+    list(REMOVE_ITEM helpers ${tests})
+  endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    set(target test_${prefix}_${n})
+    add_executable(${target} ${t} ${helpers} ${support})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${A_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock Threads::Threads)
+    target_compile_definitions(${target} PRIVATE ORRIS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+      ORRIS_SCREENSHOT_DIR="${PROJECT_BINARY_DIR}/screenshots")
+    if(n MATCHES "_screenshot_test$")
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display.sh)
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS "${prefix};screenshot" ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    else()
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+  endforeach()
+endfunction()

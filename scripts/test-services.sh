@@ -182,13 +182,51 @@ _orris_stop_jack() {
   return 0
 }
 
+# The screenshot tests want a real X server: a private Xvfb on a display
+# number it picks itself, with no TCP listener. When it cannot start, those
+# tests start one of their own through scripts/with-display.sh.
+ORRIS_XVFB_PID=""
+
+_orris_start_xvfb() {
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    _orris_log "Xvfb is not installed; screenshot tests will start their own"
+    return 0
+  fi
+  local fifo
+  fifo="$(mktemp -u "${TMPDIR:-/tmp}/orris-xvfb.XXXXXX")"
+  mkfifo "$fifo" || return 0
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  ORRIS_XVFB_PID=$!
+  local display=""
+  read -r -t 10 display <"$fifo" || true
+  rm -f "$fifo"
+  if [ -n "$display" ]; then
+    export DISPLAY=":$display"
+    _orris_log "Xvfb on $DISPLAY"
+  else
+    _orris_log "Xvfb did not start; screenshot tests will start their own"
+    kill "$ORRIS_XVFB_PID" 2>/dev/null || true
+    ORRIS_XVFB_PID=""
+  fi
+}
+
+_orris_stop_xvfb() {
+  if [ -n "$ORRIS_XVFB_PID" ]; then
+    kill "$ORRIS_XVFB_PID" 2>/dev/null || true
+    wait "$ORRIS_XVFB_PID" 2>/dev/null || true
+    ORRIS_XVFB_PID=""
+  fi
+}
+
 start_test_services() {
   _orris_start_pulse
   _orris_start_jack
+  _orris_start_xvfb
   return 0
 }
 
 stop_test_services() {
+  _orris_stop_xvfb
   _orris_stop_jack
   _orris_stop_pulse
   return 0

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs a command on an X server: the one in DISPLAY when there is one (test.sh
+# starts a private Xvfb), else a fresh Xvfb of its own for this one command.
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" "$@"

@@ -1,0 +1,14 @@
+// The main of every widget test: widgets need one QApplication for the whole
+// run, created before any test and destroyed after the last.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+	::testing::InitGoogleTest(&argc, argv);
+	QApplication app(argc, argv);
+	QApplication::setOrganizationName("OrrisComposerTest");
+	QApplication::setApplicationName("OrrisComposerTest");
+	return RUN_ALL_TESTS();
+}

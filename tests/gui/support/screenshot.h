@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace gui_test
+{
+// Shows the widget as a top-level window, lets it lay out and paint, and
+// writes what it shows to <build>/screenshots/<name>.png. Returns the path.
+// Fails the current test when the picture cannot be taken or written.
+QString saveScreenshot(QWidget& widget, const QString& name);
+
+// Processes events for the given time so that queued work and paints finish.
+void settle(int milliseconds = 50);
+}
