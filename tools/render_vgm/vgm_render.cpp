@@ -1,0 +1,94 @@
+#include "vgm_render.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr size_t kBlock = 4096;
+
+uint32_t le32(const uint8_t* p)
+{
+	return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+}
+
+VgmRenderer::VgmRenderer(VgmReader& vgm, emu::Ym2608& chip, uint32_t clock) : vgm_(vgm), chip_(chip), clock_(clock), left_(kBlock), right_(kBlock)
+{
+}
+
+// A type 0x81 block: the ADPCM-B memory image's total size, the start offset of this piece,
+// then its bytes. Whatever lies outside the chip's memory is dropped.
+void VgmRenderer::loadAdpcmBlock(const uint8_t* block, size_t size)
+{
+	if (size < 8) {
+		std::fprintf(stderr, "ADPCM memory block of %zu bytes is too short; skipped\n", size);
+		return;
+	}
+	const size_t start = le32(block + 4);
+	const size_t length = size - 8;
+	const size_t ram = chip_.adpcmRamSize();
+	if (start >= ram) return;
+	const size_t n = std::min(length, ram - start);
+	std::copy(block + 8, block + 8 + n, chip_.adpcmRam() + start);
+	if (n < length) std::fprintf(stderr, "ADPCM memory block runs past %zu bytes; the rest is dropped\n", ram);
+}
+
+void VgmRenderer::advance(uint64_t vgmSamples, const FmSink& fm, const SsgSink& ssg)
+{
+	int32_t* left = left_.data();
+	int32_t* right = right_.data();
+	const uint64_t target = fmSampleAt(vgmSamples, clock_);
+	while (fmDone_ < target) {
+		const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, target - fmDone_));
+		chip_.generateFm(left, right, n);
+		if (fm) fm(left, right, n);
+		fmDone_ += n;
+	}
+	if (!ssg) return;
+	const uint64_t ssgTarget = ssgSampleAt(vgmSamples, clock_);
+	while (ssgDone_ < ssgTarget) {
+		const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, ssgTarget - ssgDone_));
+		chip_.generateSsg(left, n);
+		ssg(left, n);
+		ssgDone_ += n;
+	}
+}
+
+bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSamples)
+{
+	uint64_t vgmSamples = 0;
+	uint64_t pending = 0;  // waits not yet rendered: writes only need the chip brought up to date
+	bool cut = false;
+	for (VgmCommand c = vgm_.next(); c.kind != VgmCommand::Kind::End && !cut; c = vgm_.next()) {
+		switch (c.kind) {
+		case VgmCommand::Kind::Write:
+			if (pending) {
+				advance(vgmSamples, fm, ssg);
+				pending = 0;
+			}
+			chip_.writeAddress(c.port, c.address);
+			chip_.writeData(c.port, c.value);
+			break;
+		case VgmCommand::Kind::Wait:
+			vgmSamples += c.samples;
+			pending += c.samples;
+			if (vgmSamples > maxVgmSamples) {
+				vgmSamples = maxVgmSamples;
+				cut = true;
+			}
+			break;
+		case VgmCommand::Kind::DataBlock:
+			if (pending) {
+				advance(vgmSamples, fm, ssg);
+				pending = 0;
+			}
+			if (c.blockType == 0x81) loadAdpcmBlock(vgm_.bytesAt(c.blockOffset), c.blockSize);
+			break;
+		case VgmCommand::Kind::End:
+			break;
+		}
+	}
+	advance(vgmSamples, fm, ssg);
+	return !cut;
+}
