@@ -1,0 +1,103 @@
+#include "gui/common/file_io_error_message_box.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <unordered_map>
+#include "io/file_corruption_error.h"
+#include "io/file_not_exist_error.h"
+#include "io/file_unsupported_error.h"
+#include "io/file_version_error.h"
+
+namespace
+{
+const std::unordered_map<io::FileType, const char*> FILE_NAMES = {
+	{io::FileType::Module, QT_TRANSLATE_NOOP("FileType", "module")},
+	{io::FileType::Instrument, QT_TRANSLATE_NOOP("FileType", "instrument")},
+	{io::FileType::WAV, QT_TRANSLATE_NOOP("FileType", "wav")},
+	{io::FileType::VGM, QT_TRANSLATE_NOOP("FileType", "vgm")},
+	{io::FileType::Bank, QT_TRANSLATE_NOOP("FileType", "bank")},
+	{io::FileType::S98, QT_TRANSLATE_NOOP("FileType", "s98")},
+};
+
+FileIOErrorMessageBox::ShowHook& showHook()
+{
+	static FileIOErrorMessageBox::ShowHook hook;
+	return hook;
+}
+
+QString fileKindName(io::FileType type)
+{
+	auto it = FILE_NAMES.find(type);
+	return it == FILE_NAMES.end() ? QString() : QCoreApplication::translate("FileType", it->second);
+}
+}
+
+FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, io::FileType ftype,
+											 const QString& reason, QWidget* parent)
+	: parent_(parent), reason_(reason)
+{
+	setText(file, isInput, ftype);
+}
+
+FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, const io::FileIOError& e,
+											 QWidget* parent)
+	: parent_(parent)
+{
+	const QString kind = fileKindName(e.getFileType());
+	if (dynamic_cast<const io::FileNotExistError*>(&e)) {
+		reason_ = tr("Path does not exist.");
+	}
+	else if (dynamic_cast<const io::FileUnsupportedError*>(&e)) {
+		reason_ = tr("Unsupported file format.");
+	}
+	else if (dynamic_cast<const io::FileVersionError*>(&e)) {
+		reason_ = tr("Could not load the %1 properly. "
+					 "Please make sure that you have the latest version of OrrisComposer.")
+					  .arg(file);
+	}
+	else if (auto ce = dynamic_cast<const io::FileCorruptionError*>(&e)) {
+		reason_ = tr("Could not load the %1. It may be corrupted. Stopped at %2.")
+					  .arg(kind)
+					  .arg(static_cast<qulonglong>(ce->getPosition()), 0, 10);
+	}
+	setText(file, isInput, e.getFileType());
+}
+
+void FileIOErrorMessageBox::setText(const QString& file, bool isInput, io::FileType ftype)
+{
+	if (isInput) {
+		text_ = tr("Failed to load %1.").arg(file);
+		return;
+	}
+	switch (ftype) {
+	case io::FileType::WAV:
+	case io::FileType::VGM:
+	case io::FileType::S98:
+		text_ = tr("Failed to export to %1.").arg(file);
+		break;
+	default:
+		text_ = tr("Failed to save the %1.").arg(file);
+		break;
+	}
+}
+
+void FileIOErrorMessageBox::exec()
+{
+	const QString title = tr("Error");
+	const QString message = text_ + "\n" + reason_;
+	if (showHook()) {
+		showHook()(parent_, title, message);
+		return;
+	}
+	QMessageBox::critical(parent_, title, message);
+}
+
+void FileIOErrorMessageBox::openError(const QString& file, bool isInput, io::FileType ftype, QWidget* parent)
+{
+	FileIOErrorMessageBox(file, isInput, ftype, tr("Could not open the file."), parent).exec();
+}
+
+void FileIOErrorMessageBox::setShowHook(ShowHook hook)
+{
+	showHook() = std::move(hook);
+}

@@ -1,0 +1,71 @@
+#include "gui/common/file_io_error_message_box.h"
+
+#include <gtest/gtest.h>
+#include "io/file_corruption_error.h"
+#include "io/file_not_exist_error.h"
+#include "io/file_unsupported_error.h"
+#include "io/file_version_error.h"
+
+namespace
+{
+// The file layer's base error has a protected constructor; a bare kind for the last case.
+class PlainError : public io::FileIOError
+{
+public:
+	PlainError() : io::FileIOError("plain", io::FileType::Module) {}
+};
+
+TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
+{
+	const QString path = "/home/u/song.ocm";
+	struct Case
+	{
+		const char* what;
+		FileIOErrorMessageBox box;
+		const char* text;
+		const char* reason;
+	};
+	const io::FileCorruptionError corrupt(io::FileType::Module, 1234);
+	const io::FileVersionError version(io::FileType::Instrument);
+	const io::FileUnsupportedError unsupported(io::FileType::Bank);
+	const io::FileNotExistError missing(io::FileType::Module);
+	const PlainError plain;
+	Case cases[] = {
+		{"corrupt module", {path, true, corrupt}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the module. It may be corrupted. Stopped at 1234."},
+		{"newer instrument", {path, true, version}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the /home/u/song.ocm properly. Please make sure that you have the latest version of "
+		 "OrrisComposer."},
+		{"unsupported on save", {path, false, unsupported}, "Failed to save the /home/u/song.ocm.",
+		 "Unsupported file format."},
+		{"missing path", {path, true, missing}, "Failed to load /home/u/song.ocm.", "Path does not exist."},
+		{"plain error", {path, true, plain}, "Failed to load /home/u/song.ocm.", ""},
+		{"reading a wav", {path, true, io::FileType::WAV, "rate"}, "Failed to load /home/u/song.ocm.", "rate"},
+		{"exporting vgm", {path, false, io::FileType::VGM, "r"}, "Failed to export to /home/u/song.ocm.", "r"},
+		{"exporting s98", {path, false, io::FileType::S98, "r"}, "Failed to export to /home/u/song.ocm.", "r"},
+		{"saving a bank", {path, false, io::FileType::Bank, "r"}, "Failed to save the /home/u/song.ocm.", "r"},
+		{"saving an instrument", {path, false, io::FileType::Instrument, ""}, "Failed to save the /home/u/song.ocm.",
+		 ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(c.box.text().toStdString(), c.text);
+		EXPECT_EQ(c.box.reason().toStdString(), c.reason);
+	}
+}
+
+TEST(FileIOErrorMessageBoxTest, shows_head_line_and_reason_in_an_error_box)
+{
+	QString title, message;
+	FileIOErrorMessageBox::setShowHook([&](QWidget*, const QString& t, const QString& m) {
+		title = t;
+		message = m;
+	});
+	FileIOErrorMessageBox::openError("a.oci", true, io::FileType::Instrument);
+	EXPECT_EQ(title, "Error");
+	EXPECT_EQ(message, "Failed to load a.oci.\nCould not open the file.");
+	FileIOErrorMessageBox("b.ocm", true, PlainError()).exec();
+	EXPECT_EQ(message, "Failed to load b.ocm.\n");
+	FileIOErrorMessageBox::setShowHook({});
+}
+}
