@@ -288,46 +288,47 @@ int32_t FmEngine::channelOutput(Channel& c)
 	case 0: {
 		const int32_t o2 = run(1, o1 >> 1);
 		const int32_t o3 = run(2, o2 >> 1);
-		out = run(3, o3 >> 1);
+		out = run(3, o3 >> 1) >> 1;
 		break;
 	}
 	case 1: {
 		const int32_t o2 = run(1, 0);
 		const int32_t o3 = run(2, (o1 + o2) >> 1);
-		out = run(3, o3 >> 1);
+		out = run(3, o3 >> 1) >> 1;
 		break;
 	}
 	case 2: {
 		const int32_t o2 = run(1, 0);
 		const int32_t o3 = run(2, o2 >> 1);
-		out = run(3, (o1 + o3) >> 1);
+		out = run(3, (o1 + o3) >> 1) >> 1;
 		break;
 	}
 	case 3: {
 		const int32_t o2 = run(1, o1 >> 1);
 		const int32_t o3 = run(2, 0);
-		out = run(3, (o2 + o3) >> 1);
+		out = run(3, (o2 + o3) >> 1) >> 1;
 		break;
 	}
 	case 4: {
 		const int32_t o2 = run(1, o1 >> 1);
 		const int32_t o3 = run(2, 0);
-		out = o2 + run(3, o3 >> 1);
+		out = (o2 >> 1) + (run(3, o3 >> 1) >> 1);
 		break;
 	}
 	case 5:
-		out = run(1, o1 >> 1) + run(2, o1 >> 1) + run(3, o1 >> 1);
+		out = (run(1, o1 >> 1) >> 1) + (run(2, o1 >> 1) >> 1) + (run(3, o1 >> 1) >> 1);
 		break;
 	case 6:
-		out = run(1, o1 >> 1) + run(2, 0) + run(3, 0);
+		out = (run(1, o1 >> 1) >> 1) + (run(2, 0) >> 1) + (run(3, 0) >> 1);
 		break;
 	default:
-		out = o1 + run(1, 0) + run(2, 0) + run(3, 0);
+		out = (o1 >> 1) + (run(1, 0) >> 1) + (run(2, 0) >> 1) + (run(3, 0) >> 1);
 		break;
 	}
 
 	for (Operator& op : c.op) op.phase = (op.phase + op.step) & 0xFFFFF;
-	return std::clamp<int32_t>(out, -8192, 8191);
+	// Each carrier reaches the sum at half its 14-bit output, with no clipping before the DAC.
+	return out;
 }
 
 void FmEngine::generate(int32_t& left, int32_t& right)

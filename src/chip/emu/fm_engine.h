@@ -17,7 +17,8 @@ public:
 	// address 0x000-0x1FF; only the FM registers (0x21-0xB6 of each port) have an effect.
 	void write(uint16_t address, uint8_t value);
 	const FmRegisters& registers() const { return regs_; }
-	// One output sample: the channels summed and panned, each channel limited to 14 bits.
+	// One output sample: the channels summed and panned at the chip's DAC scale, unclipped
+	// (each carrier adds half its 14-bit output; only the 16-bit DAC clips, after everything is mixed).
 	void generate(int32_t& left, int32_t& right);
 
 private:

@@ -64,7 +64,7 @@ TEST_F(FmEnvelope, Ar31ReachesFullLevelAtOnce)
 {
 	start(carrier());
 	const std::vector<int32_t> s = renderLeft(chip, 64);
-	EXPECT_GE(peak(s, 0, kWindow), 8100);
+	EXPECT_GE(peak(s, 0, kWindow), 4080);
 	EXPECT_EQ(peak(s, 0, kWindow), peak(s, 32, 64));
 }
 
@@ -80,7 +80,7 @@ TEST_F(FmEnvelope, TotalLevelStepsAreThreeQuartersOfADecibel)
 	Voice v = singleCarrier(3);
 	start(v);
 	const double full = rms(renderLeft(chip, 20000), 1000);
-	EXPECT_NEAR(peak(renderLeft(chip, 2000)), 8191, 40);  // the 14-bit channel output
+	EXPECT_NEAR(peak(renderLeft(chip, 2000)), 4094, 20);  // half the 14-bit operator output
 	for (const Case& c : cases) {
 		SCOPED_TRACE("TL " + std::to_string(c.tl));
 		chip.write(operatorAddress(0, 3, 0x40), static_cast<uint8_t>(c.tl));

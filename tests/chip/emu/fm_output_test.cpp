@@ -47,8 +47,8 @@ TEST_F(FmOutput, PanBitsRouteTheChannel)
 			v.pan = c.pan;
 			play(ch, v);
 			const Stereo s = render(chip, 4000);
-			EXPECT_EQ(peak(s.left) > 8000, c.left);
-			EXPECT_EQ(peak(s.right) > 8000, c.right);
+			EXPECT_EQ(peak(s.left) > 4000, c.left);
+			EXPECT_EQ(peak(s.right) > 4000, c.right);
 			if (!c.left) {
 				EXPECT_EQ(peak(s.left), 0);
 			}
@@ -72,7 +72,7 @@ TEST_F(FmOutput, OnlyTheAlgorithmsCarriersReachTheOutput)
 			play(0, v);
 			const std::vector<int32_t> s = renderLeft(chip, 4000);
 			if (carriers[alg] & (1 << op)) {
-				EXPECT_GT(peak(s), 8000);
+				EXPECT_GT(peak(s), 4000);
 				EXPECT_NEAR(frequency(s, 100), 440.1, 0.5);
 			}
 			else {
@@ -128,16 +128,16 @@ TEST_F(FmOutput, FeedbackAddsHarmonicsStepByStep)
 	}
 }
 
-TEST_F(FmOutput, ChannelAndSumAreLimited)
+TEST_F(FmOutput, OnlyTheDacLimitsTheSum)
 {
-	// four carriers in phase would reach four times the 14-bit range; the channel stops at it
+	// four carriers in phase add half their 14-bit output each, unclipped: four times 4084
 	Voice v;
 	for (int op = 0; op < 4; ++op) v.op[op].tl = 0;
 	play(0, v);
 	std::vector<int32_t> s = renderLeft(chip, 4000);
-	EXPECT_EQ(*std::max_element(s.begin(), s.end()), 8191);
-	EXPECT_EQ(*std::min_element(s.begin(), s.end()), -8192);
-	// six such channels pass the 16-bit range; the sum is limited to it
+	EXPECT_EQ(*std::max_element(s.begin(), s.end()), 16336);
+	EXPECT_LE(*std::min_element(s.begin(), s.end()), -16336);
+	// six such channels pass the 16-bit range; the DAC limits the sum to it
 	for (int ch = 1; ch < 6; ++ch) play(ch, v);
 	s = renderLeft(chip, 4000);
 	int32_t lo = 0;

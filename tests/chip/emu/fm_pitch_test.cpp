@@ -37,7 +37,7 @@ TEST_F(FmPitch, Block4Fnumber1040SoundsA440)
 	EXPECT_NEAR(frequency(s, 100), 440.1, 0.05);
 	// the spectrum agrees: the tone is there and a quarter tone off is not
 	const double at = toneAmplitude(s, 440.1, 100);
-	EXPECT_GT(at, 7000);
+	EXPECT_GT(at, 3500);
 	EXPECT_LT(toneAmplitude(s, 453.0, 100), at / 50);
 }
 
@@ -167,7 +167,7 @@ TEST_F(FmPitch, Fm3SpecialModePlaysFourPitchesAtOnce)
 	for (int op = 0; op < 4; ++op) {
 		SCOPED_TRACE("operator " + std::to_string(op + 1));
 		const double f = documented(4, fnum[op], 0, 1);
-		EXPECT_NEAR(toneAmplitude(s, f, 100), 8168 / 4.0, 100);
+		EXPECT_NEAR(toneAmplitude(s, f, 100), 4084 / 4.0, 50);
 		// and nothing between them
 		EXPECT_LT(toneAmplitude(s, f + 25, 100), 50);
 	}

@@ -50,7 +50,7 @@ TEST(FmRegisters, ResetSilencesAndKeepsTheAdpcmRam)
 		setFrequency(chip, ch, 4, 1040);
 		keyOn(chip, ch);
 	}
-	ASSERT_GT(peak(renderLeft(chip, 1000)), 8000);
+	ASSERT_GT(peak(renderLeft(chip, 1000)), 4000);
 	chip.reset();
 	const Stereo s = render(chip, 1000);
 	EXPECT_EQ(peak(s.left), 0);
