@@ -171,8 +171,8 @@ void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 	// Linear interpolation between the last two decoded values.
 	const int32_t out = previous_ + static_cast<int32_t>(
 		(static_cast<int64_t>(current_ - previous_) * position_) >> 16);
-	// Level 255 is about full scale; full-scale ADPCM-B sits near one full FM channel.
-	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 10;
+	// Level 255 is about full scale: a full-scale sample at level 255 nearly fills the DAC's 16 bits.
+	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 9;
 	if (regs_.left()) {
 		left += v;
 	}

@@ -187,8 +187,8 @@ TEST(AdpcmBEngine, EncodedSinePlaysAtItsPitchAndLevel)
 		const auto out = render(a, 20000);
 		const double rate = c.deltaN / 65536.0 * FM_RATE;
 		EXPECT_NEAR(zeroCrossingFrequency(out.left, 2000, 20000, FM_RATE), rate / c.period, rate / c.period * 0.005);
-		// Full scale sits near one full FM channel (about 8191) and the level is linear.
-		const double expectedRms = 20000.0 / 32768.0 * 8191.0 * c.level / 256.0 / std::sqrt(2.0);
+		// Full scale at level 256 is half the DAC's range (16384), and the level is linear.
+		const double expectedRms = 20000.0 / 32768.0 * 16384.0 * c.level / 256.0 / std::sqrt(2.0);
 		EXPECT_NEAR(rms(out.left, 2000, 20000), expectedRms, expectedRms * 0.05);
 		EXPECT_EQ(out.left, out.right);
 	}

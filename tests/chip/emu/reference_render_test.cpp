@@ -1,0 +1,343 @@
+// Renders every stream of the reference set (data/streams) through the kit with exact time and
+// compares the result, waveform by waveform, with the renders of two independent emulations of
+// the chip: ymfm (data/ymfm) and a model of the YM2608 die (data/lle). data/authority.tsv names,
+// per stream, the render that counts. Each comparison searches a lag and fits one gain.
+#include "../../../tools/render_vgm/vgm_reader.cpp"
+#include "../../../tools/render_vgm/vgm_render.cpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const std::string kData = ORRIS_TEST_DATA_DIR;
+constexpr uint32_t kClock = 7987200;
+constexpr double kRequired = 0.999;
+
+// Streams that do not reach kRequired yet, each held at the best figure reached so far.
+struct Shortfall
+{
+	const char* stream;
+	double minimum;
+	const char* why;
+};
+constexpr Shortfall kShortfalls[] = {
+	{"fm_alg0_seed1", 0.9857, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_alg1_seed1", 0.4863, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_alg2_seed1", 0.9863, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_alg3_seed1", 0.9975, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_alg3_seed2", 0.9565, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_alg4_seed2", 0.9968, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_fb6", 0.9985, "not yet measured out"},
+	{"fm_fb7", 0.9986, "not yet measured out"},
+	{"fm_dt1", 0.9850, "DT 1 / DT 5 row shifted by four key codes"},
+	{"fm_dt5", 0.9850, "DT 1 / DT 5 row shifted by four key codes"},
+	{"fm_ssgeg_08_slow", 0.9918, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_08_fast", 0.9694, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0a_fast", 0.9912, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0b_fast", 0.9989, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0c_fast", 0.9351, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0e_fast", 0.9894, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0f_fast", 0.9570, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_keyoff_08", 0.9930, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_keyoff_0c", 0.9921, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_lfo_freq0", 0.7759, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq1", 0.7194, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq2", 0.6843, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq3", 0.6974, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq4", 0.6559, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq5", 0.5246, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq6", 0.6888, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_freq7", 0.8181, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_pms2", 0.9984, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_pms3", 0.9967, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_pms4", 0.9935, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_pms5", 0.9897, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_pms6", 0.9624, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_pms7", 0.8616, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_ams1", 0.9668, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_ams2", 0.8544, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_ams3", 0.7163, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_lfo_restart", 0.5228, "LFO step period, AM direction and PM table not yet the chip's"},
+	{"fm_csm", -0.0001, "timers A/B and CSM not built"},
+	{"fm_sch_off", 0.8392, "register 0x29 bit 7 ignored"},
+	{"fm_pitch_fnum_latch", 0.9514, "not yet measured out"},
+	{"adpcmb_dn_7000", 0.9989, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_dn_c000", 0.9983, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_dn_ffff", 0.9939, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_repeat", 0.7953, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_limit", 0.9936, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_volume_pan", 0.9970, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_with_fm", 0.9987, "ADPCM-B 12 dB too quiet against FM"},
+	{"ssg_tone_periods", 0.6426, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_three_tones", 0.7680, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_noise_p0", 0.9556, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_noise_p1", 0.9556, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_noise_p8", 0.9433, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_noise_p31", 0.8094, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_noise", 0.9445, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape0", 0.9837, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape1", 0.9837, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape2", 0.9837, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape3", 0.9837, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape4", 0.9838, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape5", 0.9838, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape6", 0.9838, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape7", 0.9838, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape8", 0.9421, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape9", 0.9837, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapea", 0.9877, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapeb", 0.9958, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapec", 0.9294, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapee", 0.9972, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapef", 0.9838, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"fm_ssgeg_0a_attack", 0.0444, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0b_attack", 0.0444, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0e_attack", 0.0421, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0f_attack", 0.0421, "SSG-EG: first cycle after key-on at fast rates"},
+};
+
+double requiredFor(const std::string& stream)
+{
+	for (const Shortfall& s : kShortfalls) {
+		if (stream == s.stream) return s.minimum;
+	}
+	return kRequired;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> readGzip(const std::string& path)
+{
+	std::vector<uint8_t> out;
+	gzFile f = gzopen(path.c_str(), "rb");
+	if (!f) return out;
+	uint8_t buffer[65536];
+	int n;
+	while ((n = gzread(f, buffer, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + n);
+	gzclose(f);
+	return out;
+}
+
+// The samples of a 16-bit PCM WAV file (frames interleaved); empty when it is not one.
+std::vector<int32_t> readWav(const std::string& path, int& channels)
+{
+	const std::vector<uint8_t> b = readGzip(path);
+	std::vector<int32_t> out;
+	channels = 0;
+	if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return out;
+	size_t pos = 12;
+	while (pos + 8 <= b.size()) {
+		const std::string id(b.begin() + pos, b.begin() + pos + 4);
+		const size_t size = b[pos + 4] | (b[pos + 5] << 8) | (b[pos + 6] << 16) | (size_t(b[pos + 7]) << 24);
+		pos += 8;
+		if (size > b.size() - pos) return {};
+		if (id == "fmt " && size >= 16) {
+			channels = b[pos + 2];
+			if ((b[pos + 14] | (b[pos + 15] << 8)) != 16) return {};
+		}
+		if (id == "data") {
+			for (size_t i = 0; i + 1 < size; i += 2) out.push_back(int16_t(b[pos + i] | (b[pos + i + 1] << 8)));
+			return out;
+		}
+		pos += size + (size & 1);
+	}
+	return {};
+}
+
+struct Match
+{
+	double correlation = -2;
+	double gain = 0;
+	int lag = 0;
+};
+
+// Pearson's correlation of the reference with the test shifted by each lag of the window (sample
+// i of the reference against i + lag of the test, all channels together), the best lag and the
+// least-squares gain there (reference = gain * test).
+Match align(const std::vector<int32_t>& ref, const std::vector<int32_t>& test, int channels, int lagFrom, int lagTo)
+{
+	const int64_t frames = int64_t(std::min(ref.size(), test.size()) / channels);
+	Match best;
+	for (int lag = lagFrom; lag <= lagTo; ++lag) {
+		const int64_t begin = std::max<int64_t>(0, -lag);
+		const int64_t end = std::min<int64_t>(frames, frames - lag);
+		if (end - begin < 16) continue;
+		int64_t sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+		const int32_t* x = ref.data() + begin * channels;
+		const int32_t* y = test.data() + (begin + lag) * channels;
+		const int64_t n = (end - begin) * channels;
+		for (int64_t i = 0; i < n; ++i) {
+			const int64_t a = x[i];
+			const int64_t b = y[i];
+			sx += a;
+			sy += b;
+			sxx += a * a;
+			syy += b * b;
+			sxy += a * b;
+		}
+		const double dn = double(n);
+		const double cov = double(sxy) - double(sx) * double(sy) / dn;
+		const double vx = double(sxx) - double(sx) * double(sx) / dn;
+		const double vy = double(syy) - double(sy) * double(sy) / dn;
+		const double c = (vx > 0 && vy > 0) ? cov / std::sqrt(vx * vy) : (vx == 0 && vy == 0 ? 1.0 : 0.0);
+		if (c > best.correlation) {
+			best.correlation = c;
+			best.lag = lag;
+			best.gain = syy > 0 ? double(sxy) / double(syy) : 0.0;
+		}
+	}
+	return best;
+}
+
+struct Row
+{
+	std::string stream;
+	std::string authority;     // "either" or "lle"
+	std::string alsoAccepted;  // "ymfm" or "-"
+	std::string judgedBy;      // the reference the stream is held to
+	bool ssgPart = false;
+	Match ymfm;
+	Match lle;
+	Match result;
+	std::string error;
+};
+
+std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, std::string& error)
+{
+	std::vector<int32_t> out;
+	try {
+		VgmReader vgm(readFile(kData + "/streams/" + stream + ".vgm"));
+		emu::Ym2608 chip(vgm.ym2608Clock(), 262144);
+		VgmRenderer renderer(vgm, chip, vgm.ym2608Clock());
+		VgmRenderer::FmSink fm = [&](const int32_t* l, const int32_t* r, size_t n) {
+			if (ssgPart) return;
+			for (size_t i = 0; i < n; ++i) {
+				out.push_back(l[i]);
+				out.push_back(r[i]);
+			}
+		};
+		VgmRenderer::SsgSink ssg;
+		if (ssgPart) ssg = [&](const int32_t* m, size_t n) { out.insert(out.end(), m, m + n); };
+		renderer.run(fm, ssg, 44100ull * 60);
+	}
+	catch (const std::exception& e) {
+		error = e.what();
+	}
+	return out;
+}
+
+void measure(Row& row)
+{
+	row.ssgPart = row.stream.rfind("ssg_", 0) == 0;
+	const std::vector<int32_t> test = renderStream(row.stream, row.ssgPart, row.error);
+	if (!row.error.empty()) return;
+	const std::string part = row.ssgPart ? ".ssg.wav.gz" : ".fm.wav.gz";
+	// Ours sits within a few samples of each reference; the die model's ADPCM-B runs some 20 late.
+	const int lagFrom = -40;
+	const int lagTo = 40;
+	int chY = 0, chL = 0;
+	const std::vector<int32_t> y = readWav(kData + "/ymfm/" + row.stream + part, chY);
+	const std::vector<int32_t> l = readWav(kData + "/lle/" + row.stream + part, chL);
+	const int channels = row.ssgPart ? 1 : 2;
+	if (y.empty() || l.empty() || chY != channels || chL != channels) {
+		row.error = "reference render missing or unreadable";
+		return;
+	}
+	// The references tell time from reset exactly as we do; their lengths agree with ours.
+	row.ymfm = align(y, test, channels, lagFrom, lagTo);
+	row.lle = align(l, test, channels, lagFrom, lagTo);
+	if (row.authority == "either" || row.alsoAccepted == "ymfm") {
+		const bool ymfmBetter = row.ymfm.correlation > row.lle.correlation;
+		row.result = ymfmBetter ? row.ymfm : row.lle;
+		row.judgedBy = ymfmBetter ? "ymfm" : "lle";
+	}
+	else {
+		row.result = row.lle;
+		row.judgedBy = "lle";
+	}
+}
+
+class ReferenceRenders : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		std::ifstream in(kData + "/authority.tsv");
+		std::string line;
+		while (std::getline(in, line)) {
+			if (line.empty() || line[0] == '#') continue;
+			std::istringstream f(line);
+			Row r;
+			std::getline(f, r.stream, '\t');
+			std::getline(f, r.authority, '\t');
+			std::getline(f, r.alsoAccepted, '\t');
+			rows_.push_back(r);
+		}
+		std::atomic<size_t> next{0};
+		std::vector<std::thread> workers;
+		const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+		for (unsigned w = 0; w < n; ++w) {
+			workers.emplace_back([&] {
+				for (size_t i = next++; i < rows_.size(); i = next++) measure(rows_[i]);
+			});
+		}
+		for (std::thread& t : workers) t.join();
+
+		std::printf("%-28s %-6s %-9s %-9s %-9s %-7s %-5s\n", "stream", "held", "corr", "ymfm", "lle", "gain", "lag");
+		for (const Row& r : rows_) {
+			std::printf("%-28s %-6s %.6f  %.6f  %.6f  %.4f  %d%s\n", r.stream.c_str(), r.judgedBy.c_str(),
+				r.result.correlation, r.ymfm.correlation, r.lle.correlation, r.result.gain, r.result.lag,
+				r.result.correlation < kRequired ? "  << short" : "");
+		}
+		std::fflush(stdout);
+	}
+
+	static std::vector<Row> rows_;
+};
+std::vector<Row> ReferenceRenders::rows_;
+
+TEST_F(ReferenceRenders, EveryStreamHasItsReferences)
+{
+	EXPECT_EQ(rows_.size(), 152u);
+	for (const Row& r : rows_) EXPECT_TRUE(r.error.empty()) << r.stream << ": " << r.error;
+}
+
+TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
+{
+	for (const Row& r : rows_) {
+		SCOPED_TRACE(r.stream);
+		EXPECT_GE(r.result.correlation, requiredFor(r.stream)) << "held to " << r.judgedBy << ", lag " << r.result.lag;
+	}
+}
+
+// Correlation does not see level, so the level is checked apart: every FM-part stream that
+// matches needs the same gain, and that gain is 1, the chip's 16-bit DAC scale.
+TEST_F(ReferenceRenders, FmPartIsAtTheChipsScale)
+{
+	std::vector<double> gains;
+	for (const Row& r : rows_) {
+		if (r.ssgPart || r.result.correlation < 0.99) continue;
+		gains.push_back(r.result.gain);
+		EXPECT_NEAR(r.result.gain, 1.0, 0.02) << r.stream;
+	}
+	ASSERT_GT(gains.size(), 80u);
+	const auto [lo, hi] = std::minmax_element(gains.begin(), gains.end());
+	std::printf("FM-part gain over %zu streams: %.4f .. %.4f\n", gains.size(), *lo, *hi);
+}
+}
