@@ -61,13 +61,13 @@ TEST_F(FmPitch, MultipleScalesThePitch)
 
 TEST_F(FmPitch, DetuneShiftsByTheDocumentedAmount)
 {
-	// Block 5, F-number 1800 is key code 23: the manual's detune there is 3, 10 and 14 units.
+	// Block 5, F-number 1800 is key code 23: the manual's detune there is 5, 10 and 14 units.
 	struct Case
 	{
 		int dt;
 		double units;
 	};
-	const Case cases[] = {{0, 0}, {1, 3}, {2, 10}, {3, 14}, {4, 0}, {5, -3}, {6, -10}, {7, -14}};
+	const Case cases[] = {{0, 0}, {1, 5}, {2, 10}, {3, 14}, {4, 0}, {5, -5}, {6, -10}, {7, -14}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE("DT " + std::to_string(c.dt));
 		chip.reset();

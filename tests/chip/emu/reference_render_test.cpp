@@ -33,16 +33,11 @@ struct Shortfall
 	const char* why;
 };
 constexpr Shortfall kShortfalls[] = {
-	{"fm_alg0_seed1", 0.9857, "random patches with DT 1 / DT 5 (row shifted)"},
-	{"fm_alg1_seed1", 0.4863, "random patches with DT 1 / DT 5 (row shifted)"},
-	{"fm_alg2_seed1", 0.9863, "random patches with DT 1 / DT 5 (row shifted)"},
-	{"fm_alg3_seed1", 0.9975, "random patches with DT 1 / DT 5 (row shifted)"},
-	{"fm_alg3_seed2", 0.9565, "random patches with DT 1 / DT 5 (row shifted)"},
-	{"fm_alg4_seed2", 0.9968, "random patches with DT 1 / DT 5 (row shifted)"},
+	{"fm_alg0_seed1", 0.9857, "not yet measured out"},
+	{"fm_alg2_seed1", 0.9880, "not yet measured out"},
+	{"fm_alg3_seed1", 0.9975, "not yet measured out"},
 	{"fm_fb6", 0.9985, "not yet measured out"},
 	{"fm_fb7", 0.9986, "not yet measured out"},
-	{"fm_dt1", 0.9850, "DT 1 / DT 5 row shifted by four key codes"},
-	{"fm_dt5", 0.9850, "DT 1 / DT 5 row shifted by four key codes"},
 	{"fm_ssgeg_08_slow", 0.9918, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_08_fast", 0.9694, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_0a_fast", 0.9912, "SSG-EG: first cycle after key-on at fast rates"},
