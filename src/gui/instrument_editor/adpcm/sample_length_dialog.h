@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <QDialog>
+
+namespace Ui
+{
+class SampleLengthDialog;
+}
+
+// Asks for a new length of the sample, in samples (always even: two per byte).
+class SampleLengthDialog : public QDialog
+{
+	Q_OBJECT
+
+public:
+	SampleLengthDialog(int length, QWidget* parent = nullptr);
+	~SampleLengthDialog() override;
+	int getLength() const;
+
+private:
+	std::unique_ptr<Ui::SampleLengthDialog> ui;
+};
