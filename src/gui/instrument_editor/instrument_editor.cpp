@@ -1,0 +1,51 @@
+#include "gui/instrument_editor/instrument_editor.h"
+#include "core/orris_composer.h"
+#include "instrument/abstract_instrument.h"
+
+InstrumentEditor::InstrumentEditor(int num, QWidget* parent) : QDialog(parent), instNum_(num)
+{
+}
+
+InstrumentEditor::~InstrumentEditor() = default;
+
+void InstrumentEditor::setCore(std::weak_ptr<OrrisComposer> core)
+{
+	core_ = std::move(core);
+	updateBySettingCore();
+}
+
+void InstrumentEditor::setConfiguration(std::weak_ptr<Configuration> config)
+{
+	config_ = std::move(config);
+	updateBySettingConfiguration();
+}
+
+void InstrumentEditor::setColorPalette(std::shared_ptr<ColorPalette> palette)
+{
+	palette_ = std::move(palette);
+	updateBySettingColorPalette();
+}
+
+void InstrumentEditor::setInstrumentNumber(int num)
+{
+	instNum_ = num;
+	updateWindowTitle();
+}
+
+void InstrumentEditor::updateWindowTitle()
+{
+	auto core = core_.lock();
+	if (!core) return;
+	std::unique_ptr<AbstractInstrument> inst = core->getInstrument(instNum_);
+	if (!inst) return;  // removed meanwhile: keep the last title
+	setWindowTitle(QString("%1: %2")
+					   .arg(instNum_, 2, 16, QChar('0'))
+					   .toUpper()
+					   .arg(QString::fromStdString(inst->getName())));
+}
+
+void InstrumentEditor::reloadSharedProperty(InstrumentPropertyKind, int, int) {}
+
+void InstrumentEditor::refreshSharedPropertyUsers(InstrumentPropertyKind) {}
+
+void InstrumentEditor::refreshSampleMemory() {}
