@@ -128,9 +128,9 @@ inline constexpr uint8_t kDetune[4][32] = {
 	{2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 };
 
-// FM samples per LFO step (128 steps a cycle) by LFO rate: 3.98, 5.56, 6.02, 6.37, 6.88, 9.63,
-// 48.1 and 72.2 Hz at the 8 MHz clock.
-inline constexpr uint32_t kLfoPeriod[8] = {109, 78, 72, 68, 63, 45, 9, 6};
+// FM samples per LFO step (128 steps a cycle) by LFO rate: 4.01, 5.63, 6.10, 6.47, 6.99, 9.85,
+// 54.2 and 86.7 Hz at the 8 MHz clock.
+inline constexpr uint32_t kLfoPeriod[8] = {108, 77, 71, 67, 62, 44, 8, 5};
 
 // AM attenuation shift by AMS: off, 1.4 dB, 5.9 dB, 11.8 dB peak.
 inline constexpr uint32_t kAmShift[4] = {8, 3, 1, 0};

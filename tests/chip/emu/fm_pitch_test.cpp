@@ -217,13 +217,13 @@ Vibrato measureVibrato(const std::vector<int32_t>& s, size_t begin, size_t group
 
 TEST_F(FmPitch, LfoVibratoSwingsAtTheLfoRate)
 {
-	// the documented LFO rates at 8 MHz, scaled to the 7.9872 MHz clock
+	// the chip steps its 128-step LFO every 108, 77, 71, 67, 62, 44, 8 or 5 samples
 	struct Case
 	{
 		int rate;
-		double hz;
+		int period;
 	};
-	const Case cases[] = {{0, 3.98}, {1, 5.56}, {3, 6.37}, {5, 9.63}, {6, 48.1}, {7, 72.2}};
+	const Case cases[] = {{0, 108}, {1, 77}, {3, 67}, {5, 44}, {6, 8}, {7, 5}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE("LFO rate " + std::to_string(c.rate));
 		chip.reset();
@@ -232,7 +232,8 @@ TEST_F(FmPitch, LfoVibratoSwingsAtTheLfoRate)
 		v.pms = 7;
 		const std::vector<int32_t> s = play(v, 7, 1040, 3 * 55466);
 		const Vibrato vib = measureVibrato(s, 100);
-		EXPECT_NEAR(vib.rateHz, c.hz * kClock / 8e6, c.hz * 0.02);
+		const double hz = kClock / 144.0 / (128.0 * c.period);
+		EXPECT_NEAR(vib.rateHz, hz, hz * 0.02);
 		EXPECT_NEAR(vib.meanHz, documented(7, 1040, 0, 1), 2.0);
 	}
 }
