@@ -339,8 +339,8 @@ void FmEngine::generate(int32_t& left, int32_t& right)
 		if (++lfoDivider_ >= fm_tables::kLfoPeriod[regs_.lfoRate()]) {
 			lfoDivider_ = 0;
 			lfoCounter_ = (lfoCounter_ + 1) & 127;
-			// AM: triangle 0..126; PM: triangle -32..32 starting upwards from 0
-			lfoAm_ = (lfoCounter_ < 64 ? lfoCounter_ : 127 - lfoCounter_) * 2;
+			// AM: triangle 126..0..126, starting at full attenuation; PM: triangle -32..32 starting upwards from 0
+			lfoAm_ = (lfoCounter_ < 64 ? 63 - lfoCounter_ : lfoCounter_ - 64) * 2;
 			const int32_t step = static_cast<int32_t>(lfoCounter_ & 31);
 			switch (lfoCounter_ >> 5) {
 			case 0: lfoPm_ = step; break;
