@@ -10,6 +10,7 @@ namespace
 {
 constexpr int32_t kMaxAttenuation = 0x3FF;
 constexpr uint8_t kSsgAttack = 0x04;
+constexpr uint32_t kLfoRestAm = 126;  // AM attenuation at LFO step 0
 constexpr uint8_t kSsgAlternate = 0x02;
 constexpr uint8_t kSsgHold = 0x01;
 
@@ -63,7 +64,7 @@ void FmEngine::reset()
 	egZeros_ = 0;
 	lfoDivider_ = 0;
 	lfoCounter_ = 0;
-	lfoAm_ = 0;
+	lfoAm_ = kLfoRestAm;
 	lfoPm_ = 0;
 	refreshDirty();
 }
@@ -77,10 +78,10 @@ void FmEngine::write(uint16_t address, uint8_t value)
 	if (reg < 0x30) {
 		if (port != 0) return;  // the chip-wide registers live on port A only
 		if (reg == 0x22 && !regs_.lfoEnable()) {
-			// A stopped LFO rests at its zero point.
+			// A stopped LFO rests at its first step: AM at full depth, no vibrato.
 			lfoCounter_ = 0;
 			lfoDivider_ = 0;
-			lfoAm_ = 0;
+			lfoAm_ = kLfoRestAm;
 			lfoPm_ = 0;
 			for (Channel& c : channels_) applyLfo(c);
 		}
