@@ -138,11 +138,13 @@ void FmEngine::refreshChannel(int ch)
 
 		// increment = ((fnum << block) / 2 +- detune) * ML, ML 0 counting as one half
 		const uint32_t dt = regs_.detune(ch, i);
-		const uint32_t delta = fm_tables::kDetune[dt & 3][kc];
-		uint32_t base = (fnum << block) >> 1;
-		base = ((dt & 4) ? base - delta : base + delta) & 0x1FFFF;
+		const int32_t delta = fm_tables::kDetune[dt & 3][kc];
+		op.fnum = static_cast<uint16_t>(fnum);
+		op.block = static_cast<uint8_t>(block);
+		op.detune = (dt & 4) ? -delta : delta;
 		const uint32_t ml = regs_.multiple(ch, i);
-		op.increment = ((base * (ml ? ml * 2 : 1)) >> 1) & 0xFFFFF;
+		op.multiple = static_cast<uint8_t>(ml ? ml * 2 : 1);
+		op.increment = increment(op, 0);
 
 		const uint32_t ks = kc >> (3 - regs_.keyScale(ch, i));
 		auto rate = [ks](uint32_t r) { return static_cast<uint8_t>(r ? std::min<uint32_t>(63, 2 * r + ks) : 0); };
@@ -182,14 +184,27 @@ void FmEngine::applyLfo(Channel& c) const
 {
 	applyAm(c);
 	const bool pm = c.pms != 0 && lfoPm_ != 0;
+	const uint32_t shifts = fm_tables::kPmShifts[c.pms][lfoPm_ < 0 ? -lfoPm_ : lfoPm_];
 	for (Operator& op : c.op) {
 		op.step = op.increment;
-		if (pm) {
-			// vibrato: the increment deviates by up to the PMS depth, scaled by the LFO's -32..32
-			const int64_t dev = (static_cast<int64_t>(op.increment) * fm_tables::kPmDepth[c.pms] * lfoPm_) >> 25;
-			op.step = static_cast<uint32_t>(static_cast<int64_t>(op.increment) + dev) & 0xFFFFF;
+		if (pm && shifts) {
+			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits.
+			const uint32_t top = op.fnum >> 4;
+			int32_t offset = 0;
+			for (uint32_t k = 0; k < 8; ++k) {
+				if (shifts & (1u << k)) offset += static_cast<int32_t>(top >> k);
+			}
+			op.step = increment(op, lfoPm_ < 0 ? -offset : offset);
 		}
 	}
+}
+
+uint32_t FmEngine::increment(const Operator& op, int32_t pmOffset)
+{
+	// The F-number with the vibrato offset, in half units, shifted by the block.
+	const int32_t halfFnum = 2 * static_cast<int32_t>(op.fnum) + pmOffset;
+	const uint32_t base = static_cast<uint32_t>(((halfFnum << op.block) >> 2) + op.detune) & 0x1FFFF;
+	return ((base * op.multiple) >> 1) & 0xFFFFF;
 }
 
 void FmEngine::updateEgOut(Operator& op)
@@ -340,14 +355,15 @@ void FmEngine::generate(int32_t& left, int32_t& right)
 		if (++lfoDivider_ >= fm_tables::kLfoPeriod[regs_.lfoRate()]) {
 			lfoDivider_ = 0;
 			lfoCounter_ = (lfoCounter_ + 1) & 127;
-			// AM: triangle 126..0..126, starting at full attenuation; PM: triangle -32..32 starting upwards from 0
+			// AM: triangle 126..0..126, starting at full attenuation; PM: eight steps a quarter
+			// cycle, up from 0 to 7 and back, then the same downwards
 			lfoAm_ = (lfoCounter_ < 64 ? 63 - lfoCounter_ : lfoCounter_ - 64) * 2;
-			const int32_t step = static_cast<int32_t>(lfoCounter_ & 31);
+			const int32_t step = static_cast<int32_t>((lfoCounter_ >> 2) & 7);
 			switch (lfoCounter_ >> 5) {
 			case 0: lfoPm_ = step; break;
-			case 1: lfoPm_ = 32 - step; break;
+			case 1: lfoPm_ = 7 - step; break;
 			case 2: lfoPm_ = -step; break;
-			default: lfoPm_ = step - 32; break;
+			default: lfoPm_ = step - 7; break;
 			}
 			for (Channel& c : channels_) applyLfo(c);
 		}

@@ -40,7 +40,11 @@ private:
 		bool ssgInvert = false;
 		bool ssgHeld = false;
 		// derived from the registers by refreshChannel
-		uint32_t increment = 0;
+		uint32_t increment = 0;   // phase step without vibrato
+		uint16_t fnum = 0;        // what the step is made of
+		uint8_t block = 0;
+		uint8_t multiple = 1;     // ML * 2, or 1 for ML 0
+		int32_t detune = 0;
 		uint32_t totalLevel = 0;  // TL << 3
 		uint32_t sustainLevel = 0;
 		uint8_t rate[4] = {};     // effective 6-bit rate per EgState
@@ -79,6 +83,7 @@ private:
 	void applyAm(Channel& c) const;
 	void applyLfo(Channel& c) const;
 	int32_t channelOutput(Channel& c);
+	static uint32_t increment(const Operator& op, int32_t pmOffset);
 
 	FmRegisters regs_;
 	std::array<Channel, 6> channels_;
@@ -89,6 +94,6 @@ private:
 	uint32_t lfoDivider_ = 0;
 	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
 	uint32_t lfoAm_ = 0;       // 0..126 attenuation
-	int32_t lfoPm_ = 0;        // -32..32
+	int32_t lfoPm_ = 0;        // vibrato step -7..7
 };
 }

@@ -64,14 +64,6 @@ EMU_FM_TABLE_FUNC std::array<std::array<uint8_t, 8>, 64> makeRateIncrements()
 	return t;
 }
 
-EMU_FM_TABLE_FUNC std::array<int32_t, 8> makePmDepth()
-{
-	// pmDepth[pms] = round((2^(cents / 1200) - 1) * 2^20), cents = 0, 3.4, 6.7, 10, 14, 20, 40, 80
-	constexpr double cents[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
-	std::array<int32_t, 8> t{};
-	for (int i = 0; i < 8; ++i) t[i] = static_cast<int32_t>(std::lround((std::exp2(cents[i] / 1200.0) - 1.0) * 1048576.0));
-	return t;
-}
 }
 
 EMU_FM_TABLE std::array<uint16_t, 256> kLogSin = detail::makeLogSin();
@@ -116,8 +108,19 @@ EMU_FM_TABLE_FUNC std::array<uint8_t, 64> makeRateShift()
 }
 }
 EMU_FM_TABLE std::array<uint8_t, 64> kRateShift = detail::makeRateShift();
-// Peak phase-increment deviation of the LFO vibrato per PMS, in 1/2^20 of the increment.
-EMU_FM_TABLE std::array<int32_t, 8> kPmDepth = detail::makePmDepth();
+// Vibrato by PMS and vibrato step 0..7: bit k set adds the F-number's top seven bits shifted
+// right by k to the F-number in half units (measured on the chip: at PMS 7 the offsets are 0, 0,
+// 1/2, 3/4, 1, 1, 5/4 and 3/2 of the top bits; each PMS below 5 has its own pattern).
+inline constexpr uint8_t kPmShifts[8][8] = {
+	{0, 0, 0, 0, 0, 0, 0, 0},
+	{0, 0, 0, 0, 0x10, 0x10, 0x10, 0x10},
+	{0, 0, 0, 0x10, 0x10, 0x10, 0x08, 0x08},
+	{0, 0, 0x10, 0x10, 0x08, 0x08, 0x18, 0x18},
+	{0, 0, 0x10, 0x08, 0x08, 0x08, 0x18, 0x04},
+	{0, 0, 0x08, 0x18, 0x04, 0x04, 0x14, 0x0C},
+	{0, 0, 0x04, 0x0C, 0x02, 0x02, 0x0A, 0x06},
+	{0, 0, 0x02, 0x06, 0x01, 0x01, 0x05, 0x03},
+};
 
 // Detune in phase-increment units by DT & 3 and key code, as the OPN manual tabulates it;
 // DT 4..7 detune downwards by the same amounts.
