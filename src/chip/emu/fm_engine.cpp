@@ -89,8 +89,11 @@ void FmEngine::write(uint16_t address, uint8_t value)
 			dirty_ |= 1u << 2;
 		}
 		else if (reg == 0x28) {
-			const int ch = regs_.keyChannel();
+			int ch = regs_.keyChannel();
 			if (ch < 0) return;
+			// Until 0x29 bit 7 selects six channels, codes 4-6 key channels 1-3 (and 4-6 keep
+			// whatever state they have).
+			if (ch >= 3 && !regs_.sixChannels()) ch -= 3;
 			refreshDirty();
 			for (int op = 0; op < 4; ++op) {
 				if (regs_.keyOperator(op)) keyOn(channels_[ch].op[op]);

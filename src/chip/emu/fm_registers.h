@@ -10,6 +10,7 @@ namespace emu
 //   22 ----x--- LFO enable         -----xxx LFO rate
 //   27 xx------ FM3 mode (01 = special: per-operator frequencies on channel 3)
 //   28 xxxx---- key on, operators 4 3 2 1   -----xxx channel (0,1,2,4,5,6)
+//   29 x------- six FM channels (clear: codes 4-6 of 0x28 reach channels 1-3)
 //   30+ -xxx---- DT                ----xxxx ML
 //   40+ -xxxxxxx TL
 //   50+ xx------ KS                ---xxxxx AR
@@ -35,6 +36,7 @@ public:
 	bool lfoEnable() const { return regs_[0x22] & 0x08; }
 	uint32_t lfoRate() const { return regs_[0x22] & 0x07; }
 	bool fm3Special() const { return (regs_[0x27] & 0xC0) != 0; }
+	bool sixChannels() const { return regs_[0x29] & 0x80; }
 	// The key register as last written: the channel it names (-1 for the unused codes 3 and 7)
 	// and whether operator op (0..3) is keyed on.
 	int keyChannel() const

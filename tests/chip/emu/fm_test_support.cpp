@@ -62,11 +62,13 @@ void setFrequency(emu::Ym2608& chip, int ch, int block, int fnum)
 
 void keyOn(emu::Ym2608& chip, int ch, int opMask)
 {
+	chip.write(0x29, 0x80);  // six channels, as the program sets the chip up
 	chip.write(0x28, static_cast<uint8_t>((opMask << 4) | keyCode(ch)));
 }
 
 void keyOff(emu::Ym2608& chip, int ch)
 {
+	chip.write(0x29, 0x80);
 	chip.write(0x28, static_cast<uint8_t>(keyCode(ch)));
 }
 
