@@ -375,6 +375,9 @@ private:
 	// Per chip channel and operator: the parameter holds an effect's value, not the instrument's.
 	using OperatorFlagsFM = std::array<std::array<bool, 4>, 6>;
 	OperatorFlagsFM isTLCtrlFM_, isMLCtrlFM_, isARCtrlFM_, isDRCtrlFM_, isRRCtrlFM_, isBrightFM_;
+	// Per chip channel and operator: the TL last written before the volume was added, whoever set it
+	// (instrument, sequence or effect); a volume change adds the new volume to this.
+	std::array<std::array<int, 4>, 6> tlBeforeVolumeFM_;
 	int lfoFreq_;
 
 	size_t fmRecordCount() const;

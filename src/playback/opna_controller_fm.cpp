@@ -121,6 +121,7 @@ void OPNAController::initFM()
 		isDRCtrlFM_[c].fill(false);
 		isRRCtrlFM_[c].fill(false);
 		isBrightFM_[c].fill(false);
+		tlBeforeVolumeFM_[c].fill(0);
 	}
 
 	const size_t n = fmRecordCount();
@@ -206,6 +207,7 @@ void OPNAController::writeFMEnveropeParameterToRegister(size_t c, FMEnvelopePara
 	case TL:
 	{
 		int t = get(param);
+		tlBeforeVolumeFM_[c][static_cast<size_t>(op)] = t;
 		if (mode_ == SongType::FM3chExpanded && c == 2) {
 			t = calculateTL(FM3_OP_NUM_TO_CH[op], static_cast<uint8_t>(t));
 		}
@@ -247,16 +249,23 @@ void OPNAController::writeFMEnvelopeToRegistersFromInstrument(size_t c)
 
 void OPNAController::updateFMVolume(int ch)
 {
+	// Only the levels that carry the volume move, each from its own TL: a modulator, and any TL an
+	// effect or a sequence set, keeps its value until that is reset.
 	const FMChannel& f = fm_[static_cast<size_t>(ch)];
 	const size_t c = f.chipCh;
-	const auto& inst = refInstFM_[c];
+	auto rewrite = [&](int op) {
+		writeFMEnveropeParameterToRegister(c, paramTL(op), tlBeforeVolumeFM_[c][static_cast<size_t>(op)]);
+	};
 	if (f.opType == FMOperatorType::All) {
-		for (int op = 0; op < 4; ++op)
-			writeFMEnveropeParameterToRegister(c, paramTL(op), inst->getEnvelopeParameter(paramTL(op)));
+		const int al = envFM_[c]->getParameterValue(P::AL) & 7;
+		for (int op = 0; op < 4; ++op) {
+			// A modulator is rewritten only when it still holds a volume from before an algorithm change.
+			const bool stale = envFM_[c]->getParameterValue(paramTL(op)) != tlBeforeVolumeFM_[c][static_cast<size_t>(op)];
+			if (IS_CARRIER[op][al] || stale) rewrite(op);
+		}
 	}
 	else {
-		const int op = static_cast<int>(f.opType) - 1;
-		writeFMEnveropeParameterToRegister(c, paramTL(op), inst->getEnvelopeParameter(paramTL(op)));
+		rewrite(static_cast<int>(f.opType) - 1);
 	}
 }
 

@@ -126,8 +126,13 @@ TEST_F(FMTrace, VolumeEntersTheTotalLevelsOfTheCarriersOfEachAlgorithm)
 		for (int op = 0; op < 4; ++op) {
 			SCOPED_TRACE("operator " + std::to_string(op + 1));
 			const auto vals = log.valuesOf(regs[op]);
-			ASSERT_EQ(vals.size(), 1u);
-			EXPECT_EQ(vals[0], tls[op] + (carriers[al][op] ? 20 : 0));
+			if (carriers[al][op]) {
+				ASSERT_EQ(vals.size(), 1u);
+				EXPECT_EQ(vals[0], tls[op] + 20);
+			}
+			else {
+				EXPECT_TRUE(vals.empty()) << "a volume change rewrote a modulator";
+			}
 		}
 	}
 }
@@ -151,6 +156,55 @@ TEST_F(FMTrace, CarrierLevelWithVolumeIsCappedAndOneshotOverridesVolume)
 		EXPECT_EQ(log.valuesOf(0x40).back(), k.expected);
 		log.take();
 	}
+}
+
+// A TL set by an effect stays on its operator through volume changes, until the same
+// instrument is set again: the volume moves the carriers from the TL in force.
+TEST_F(FMTrace, VolumeChangeKeepsEveryTLOverrideAndMovesOnlyTheCarriers)
+{
+	// Algorithm 4: operators 1 and 3 (0x40, 0x44) modulate, 2 and 4 (0x48, 0x4C) are carriers.
+	const struct
+	{
+		const char* name;
+		void (*effect)(OPNAController&);
+		std::vector<Write> onVolume20;
+		std::vector<Write> onSameInstrument;
+	} cases[] = {
+		{"TL control of modulator 1 to 100", [](OPNAController& o) { o.setTLControlFM(0, 0, 100); },
+		 {{0x48, 40}, {0x4C, 60}}, {{0x40, 10}}},
+		{"TL control of carrier 4 to 5", [](OPNAController& o) { o.setTLControlFM(0, 3, 5); },
+		 {{0x48, 40}, {0x4C, 25}}, {{0x4C, 60}}},
+		{"brightness +10", [](OPNAController& o) { o.setBrightnessFM(0, 10); },
+		 {{0x48, 40}, {0x4C, 60}}, {{0x40, 10}, {0x44, 30}}},
+	};
+	auto i = inst();
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.name);
+		c.reset();
+		c.setInstrumentFM(0, i);
+		c.setVolumeFM(0, 10);
+		k.effect(c);
+		log.take();
+		c.setVolumeFM(0, 20);
+		EXPECT_EQ(toString(log.take()), toString(k.onVolume20));
+		c.setOneshotVolumeFM(0, 0);
+		c.keyOnFM(0, Note(48));  // clears the one-shot volume: the carriers move twice more
+		for (uint32_t reg : {0x40u, 0x44u}) EXPECT_FALSE(log.wrote(reg)) << "modulator TL rewritten at " << reg;
+		EXPECT_EQ(log.valuesOf(0x4C).back(), k.onVolume20.back().value);
+		log.take();
+		c.setInstrumentFM(0, i);
+		std::vector<Write> tls;
+		for (const auto& w : log.take())
+			if ((w.address & 0xF0) == 0x40) tls.push_back(w);
+		EXPECT_EQ(toString(tls), toString(k.onSameInstrument));
+	}
+
+	c.setMode(SongType::FM3chExpanded);
+	for (int r : {2, 6, 7, 8}) c.setInstrumentFM(r, i);
+	c.setTLControlFM(6, 1, 100);
+	log.take();
+	c.setVolumeFM(6, 10);
+	EXPECT_EQ(toString(log.take()), toString({{0x4A, 110}})) << "an FM3ch operator's volume undid its TL control";
 }
 
 TEST_F(FMTrace, Fm3chVolumesRaiseEveryOperatorOfTheirRecord)
