@@ -130,7 +130,8 @@ void OPNAController::updateInstrumentADPCM(int instNum)
 	const auto& inst = refInstADPCM_;
 	if (!inst || !inst->isRegisteredWithManager() || inst->getNumber() != instNum) return;
 	if (!inst->getEnvelopeEnabled()) envItADPCM_.reset();
-	if (!inst->getArpeggioEnabled()) arpItADPCM_.reset();
+	// A running arpeggio effect is not the instrument's: it goes on through the edit.
+	if (!isArpEffADPCM_ && !inst->getArpeggioEnabled()) arpItADPCM_.reset();
 	if (!inst->getPitchEnabled()) ptItADPCM_.reset();
 	if (!inst->getPanEnabled()) panItADPCM_.reset();
 }
@@ -142,7 +143,9 @@ void OPNAController::setInstrumentDrumkit(std::shared_ptr<InstrumentDrumkit> ins
 	refInstKit_ = inst;
 	refInstADPCM_.reset();
 	envItADPCM_.reset();
+	// A kit plays no arpeggio: an arpeggio effect ends here with its flag, so the next instrument's own plays.
 	arpItADPCM_.reset();
+	isArpEffADPCM_ = false;
 	ptItADPCM_.reset();
 	panItADPCM_.reset();
 }

@@ -398,7 +398,8 @@ void OPNAController::updateInstrumentFM(int instNum)
 		const auto range = paramsOfOperatorType(f.opType);
 		for (int p = range.first; p < range.second; ++p)
 			if (!inst->getOperatorSequenceEnabled(static_cast<P>(p))) opSeqItFM_[c][static_cast<size_t>(p)].reset();
-		if (!inst->getArpeggioEnabled(f.opType)) f.arpIt.reset();
+		// A running arpeggio effect is not the instrument's: it goes on through the edit.
+		if (!f.isArpEff && !inst->getArpeggioEnabled(f.opType)) f.arpIt.reset();
 		if (!inst->getPitchEnabled(f.opType)) f.ptIt.reset();
 		if (!inst->getPanEnabled()) panItFM_[c].reset();
 		setInstrumentFMProperties(static_cast<int>(i));

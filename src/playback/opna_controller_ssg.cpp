@@ -115,7 +115,8 @@ void OPNAController::updateInstrumentSSG(int instNum)
 		if (!inst->getWaveformEnabled()) s.wfIt.reset();
 		if (!inst->getToneNoiseEnabled()) s.tnIt.reset();
 		if (!inst->getEnvelopeEnabled()) s.envIt.reset();
-		if (!inst->getArpeggioEnabled()) s.arpIt.reset();
+		// A running arpeggio effect is not the instrument's: it goes on through the edit.
+		if (!s.isArpEff && !inst->getArpeggioEnabled()) s.arpIt.reset();
 		if (!inst->getPitchEnabled()) s.ptIt.reset();
 	}
 }

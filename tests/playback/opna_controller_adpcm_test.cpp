@@ -397,3 +397,43 @@ TEST_F(ADPCMTrace, AddressesAreRewrittenAfterAStoreAndOnlyTheNewestLoopStartMove
 	EXPECT_EQ(word(0x102, 0x103), 8) << "the cached start address hid the stored sample's";
 	EXPECT_EQ(word(0x104, 0x105), 9);
 }
+
+// The facade reports every instrument edit while the song plays; an arpeggio effect of the
+// song goes on through it exactly as without the edit. A kit plays no arpeggio: it ends the
+// effect, and the next instrument plays its own.
+TEST_F(ADPCMTrace, ArpeggioEffectRunsOnThroughAnInstrumentEditAndEndsWithAKit)
+{
+	auto inst = s.instrument(c, 0, std::vector<uint8_t>(64, 0), 60, 0x4000);
+	auto ticksAfter = [&](bool edit) {
+		c.reset();
+		c.setInstrumentADPCM(inst);
+		c.setArpeggioEffectADPCM(4, 7);
+		c.keyOnADPCM(Note(60));
+		c.tickEvent(SoundSource::ADPCM, 0);
+		if (edit) c.updateInstrumentADPCM(0);
+		log.take();
+		for (int k = 0; k < 4; ++k) c.tickEvent(SoundSource::ADPCM, 0);
+		return toString(log.take());
+	};
+	const std::string expected = ticksAfter(false);
+	ASSERT_NE(expected.find("109="), std::string::npos) << "the arpeggio wrote no delta-N: " << expected;
+	EXPECT_EQ(ticksAfter(true), expected);
+
+	// The instrument's own arpeggio: one step a fifth up (48 is the keyed note).
+	c.reset();
+	c.setInstrumentADPCM(inst);
+	c.keyOnADPCM(Note(67));
+	const int fifthUp = word(0x109, 0x10A);
+	const int a = s.mgr.getInstrumentADPCMArpeggio(0);
+	s.mgr.setArpeggioADPCMSequenceData(a, 0, 55);
+	s.mgr.setInstrumentADPCMArpeggioEnabled(0, true);
+	s.mgr.addInstrument(1, InstrumentType::Drumkit, "kit");
+	c.reset();
+	c.setInstrumentADPCM(inst);
+	c.setArpeggioEffectADPCM(4, 7);
+	c.setInstrumentDrumkit(std::dynamic_pointer_cast<InstrumentDrumkit>(s.mgr.getInstrumentSharedPtr(1)));
+	c.setInstrumentADPCM(inst);
+	log.take();
+	c.keyOnADPCM(Note(60));
+	EXPECT_EQ(word(0x109, 0x10A), fifthUp) << "the instrument's arpeggio did not play after the kit";
+}

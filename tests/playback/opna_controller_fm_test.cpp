@@ -296,6 +296,27 @@ TEST_F(FMTrace, ArpeggioEffectCyclesTheChordAndEndsBackOnTheInstrument)
 	EXPECT_TRUE(pitchWords(log, 0xA4, 0xA0).empty()) << "the instrument has no arpeggio; the pitch should rest";
 }
 
+// The facade reports every instrument edit while the song plays; an arpeggio effect of the
+// song goes on through it exactly as without the edit.
+TEST_F(FMTrace, ArpeggioEffectRunsOnThroughAnInstrumentEdit)
+{
+	auto i = inst();
+	auto pitchesAfter = [&](bool edit) {
+		c.reset();
+		c.setInstrumentFM(0, i);
+		c.setArpeggioEffectFM(0, 4, 7);
+		c.keyOnFM(0, Note(48));
+		c.tickEvent(SoundSource::FM, 0);
+		if (edit) c.updateInstrumentFM(0);
+		log.take();
+		for (int k = 0; k < 4; ++k) c.tickEvent(SoundSource::FM, 0);
+		return pitchWords(log, 0xA4, 0xA0);
+	};
+	const auto expected = pitchesAfter(false);
+	ASSERT_EQ(expected, std::vector<int>({fnumberOf(Note(55)), fnumberOf(Note(48)), fnumberOf(Note(52)), fnumberOf(Note(55))}));
+	EXPECT_EQ(pitchesAfter(true), expected);
+}
+
 TEST_F(FMTrace, FixedArpeggioThatEndsReturnsToTheKeyedNote)
 {
 	auto i = inst();

@@ -426,6 +426,27 @@ TEST_F(SSGTrace, ExtendedVolumeSlideStopsAtTheLimitsAndMovesTheOneShotVolumeWhil
 	}
 }
 
+// The facade reports every instrument edit while the song plays; an arpeggio effect of the
+// song goes on through it exactly as without the edit.
+TEST_F(SSGTrace, ArpeggioEffectRunsOnThroughAnInstrumentEdit)
+{
+	auto i = inst();
+	auto ticksAfter = [&](bool edit) {
+		c.reset();
+		c.setInstrumentSSG(0, i);
+		c.setArpeggioEffectSSG(0, 4, 7);
+		c.keyOnSSG(0, A4);
+		c.tickEvent(SoundSource::SSG, 0);
+		if (edit) c.updateInstrumentSSG(0);
+		log.take();
+		for (int k = 0; k < 4; ++k) c.tickEvent(SoundSource::SSG, 0);
+		return toString(log.take());
+	};
+	const std::string expected = ticksAfter(false);
+	ASSERT_NE(expected.find("000="), std::string::npos) << "the arpeggio wrote no tone period: " << expected;
+	EXPECT_EQ(ticksAfter(true), expected);
+}
+
 TEST_F(SSGTrace, TonePortamentoGlidesOnlyAfterAFirstNote)
 {
 	c.setPortamentoEffectSSG(0, 32, true);
