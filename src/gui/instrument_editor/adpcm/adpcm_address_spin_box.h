@@ -15,8 +15,6 @@ public:
 	void setValueByAddress(int address) { setValue(address * 64); }
 	void setValueByBytes(int byteIndex) { setValue((byteIndex >> 5) * 64); }
 	void setMaximumByBytes(int byteIndex) { setMaximum((byteIndex >> 5) * 64); }
-
-protected:
 	QValidator::State validate(QString& text, int& pos) const override;
 };
 
@@ -30,7 +28,5 @@ public:
 	void setValueByAddress(int address) { setValue(address * 64 + 63); }
 	void setValueByBytes(int byteIndex) { setValue((byteIndex * 2) | 63); }
 	void setMaximumByBytes(int byteIndex) { setMaximum((byteIndex * 2) | 63); }
-
-protected:
 	QValidator::State validate(QString& text, int& pos) const override;
 };

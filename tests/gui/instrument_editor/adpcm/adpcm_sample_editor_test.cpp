@@ -1,0 +1,359 @@
+#include "gui/instrument_editor/adpcm/adpcm_sample_editor.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include "chip/emu/ymb_codec.h"
+#include "core/facade_rig.h"
+#include "gui/instrument_editor/adpcm/adpcm_address_spin_box.h"
+#include "gui/instrument_editor/adpcm/sample_editor_rig.h"
+
+using namespace sample_editor_rig;
+
+namespace
+{
+void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+	QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)),
+				  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+	QApplication::sendEvent(w, &e);
+}
+
+TEST(AdpcmSampleEditorTest, LoadingDecodesTheSampleAndSetsTheRepeatBoxesInSamples)
+{
+	Rig rig;
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(3, std::vector<uint8_t>(256, 0x17)));
+	rig.core->setSampleADPCMRepeatEnabled(3, true);
+	ASSERT_TRUE(rig.core->setSampleADPCMRepeatRange(3, SampleRepeatRange{ 2, 5 }));
+	rig.core->setSampleADPCMRootDeltaN(3, 18874);
+	QSignalSpy numberSpy(&rig.editor, &ADPCMSampleEditor::sampleNumberChanged);
+	QSignalSpy modifiedSpy(&rig.editor, &ADPCMSampleEditor::modified);
+	rig.load(3);
+
+	EXPECT_EQ(rig.editor.getSampleNumber(), 3);
+	EXPECT_EQ(rig.editor.workingSample().size(), 512u);
+	auto begin = rig.child<AdpcmStartAddressSpinBox>("repeatBeginSpinBox");
+	auto end = rig.child<AdpcmStopAddressSpinBox>("repeatEndSpinBox");
+	EXPECT_TRUE(rig.child<QCheckBox>("repeatCheckBox")->isChecked());
+	EXPECT_TRUE(begin->isEnabled());
+	EXPECT_EQ(end->maximum(), (255 * 2) | 63);
+	EXPECT_EQ(end->value(), 5 * 64 + 63);
+	EXPECT_EQ(begin->value(), 2 * 64);
+	EXPECT_EQ(rig.child<QSpinBox>("rootRateSpinBox")->suffix(), " (0x49BA | 15983.688Hz)");
+	EXPECT_EQ(rig.child<QLabel>("detailLabel")->text(), "(0, 0), 512, x1");
+	EXPECT_EQ(numberSpy.count(), 0) << "a load is not the user's choice";
+	EXPECT_EQ(modifiedSpy.count(), 0);
+
+	rig.core->setSampleADPCMRootDeltaN(3, 1);
+	rig.load(3);
+	EXPECT_EQ(rig.child<QSpinBox>("rootRateSpinBox")->suffix(), " (0x001 | 0.847Hz)");
+}
+
+TEST(AdpcmSampleEditorTest, RepeatBoxesTakeOnlyWholeUnitsAndPullEachOtherAlong)
+{
+	Rig rig;
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(128, 0x11)));
+	rig.core->setSampleADPCMRepeatEnabled(0, true);
+	rig.load(0);
+	auto begin = rig.child<AdpcmStartAddressSpinBox>("repeatBeginSpinBox");
+	auto end = rig.child<AdpcmStopAddressSpinBox>("repeatEndSpinBox");
+	QSignalSpy paramSpy(&rig.editor, &ADPCMSampleEditor::sampleParameterChanged);
+	QSignalSpy modifiedSpy(&rig.editor, &ADPCMSampleEditor::modified);
+
+	QString typed = "100";
+	int pos = 3;
+	EXPECT_NE(begin->validate(typed, pos), QValidator::Acceptable) << "not a multiple of 64";
+	typed = "128";
+	EXPECT_EQ(begin->validate(typed, pos), QValidator::Acceptable);
+	typed = "127";
+	EXPECT_EQ(end->validate(typed, pos), QValidator::Acceptable);
+	typed = "128";
+	EXPECT_NE(end->validate(typed, pos), QValidator::Acceptable);
+
+	end->setValueByAddress(1);
+	begin->setValueByAddress(3);
+	EXPECT_EQ(end->value(), 3 * 64 + 63) << "the end follows a begin moved past it";
+	EXPECT_EQ(rig.core->getSampleADPCMRepeatRange(0), (SampleRepeatRange{ 3, 3 }));
+	end->setValueByAddress(2);
+	EXPECT_EQ(begin->value(), 2 * 64) << "the begin follows an end moved before it";
+	EXPECT_EQ(rig.core->getSampleADPCMRepeatRange(0), (SampleRepeatRange{ 2, 2 }));
+	EXPECT_GT(paramSpy.count(), 0) << "range edits reach the other editors";
+	EXPECT_GT(modifiedSpy.count(), 0) << "and mark the module modified";
+}
+
+TEST(AdpcmSampleEditorTest, ImportEncodesTheRecordingAndSetsRootKeyRateAndRepeat)
+{
+	struct Case
+	{
+		const char* name;
+		uint32_t rate;
+		int deltaN;
+	} cases[] = {
+		{ "highest rate", 55466, 65496 },
+		{ "lowest rate", 2000, 2362 },
+		{ "CD rate", 44100, 52075 },
+		{ "8 kHz", 8000, 9447 },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Rig rig;
+		rig.core->setSampleADPCMRepeatEnabled(0, true);
+		rig.load(0);
+		const std::vector<int16_t> pcm = sine(440.0, c.rate, 1001);
+		QSignalSpy assignSpy(&rig.editor, &ADPCMSampleEditor::sampleAssignRequested);
+		QSignalSpy paramSpy(&rig.editor, &ADPCMSampleEditor::sampleParameterChanged);
+		rig.import(rig.writeFile("tone.wav", wavBytes(c.rate, 1, 16, pcm)));
+
+		std::vector<uint8_t> expected(501, 0);
+		codec::ymb_encode(pcm.data(), pcm.size(), expected.data());
+		EXPECT_EQ(rig.core->getSampleADPCMRawSample(0), expected) << "the last, unpaired code is dropped";
+		EXPECT_EQ(expected.back(), 0x00);
+		EXPECT_EQ(rig.core->getSampleADPCMRootDeltaN(0), c.deltaN);
+		EXPECT_EQ(rig.core->getSampleADPCMRootKeyNumber(0), 60);
+		EXPECT_FALSE(rig.core->getSampleADPCMRepeatEnabled(0));
+		EXPECT_EQ(rig.core->getSampleADPCMRepeatRange(0), (SampleRepeatRange{ 0, 15 }));
+		EXPECT_EQ(rig.child<QSpinBox>("repeatEndSpinBox")->value(), 1023);
+		EXPECT_EQ(rig.child<QSpinBox>("repeatBeginSpinBox")->value(), 0);
+		EXPECT_FALSE(rig.child<QSpinBox>("repeatBeginSpinBox")->isEnabled());
+		EXPECT_EQ(rig.child<QComboBox>("rootKeyComboBox")->currentIndex(), 0);
+		EXPECT_EQ(rig.child<QSpinBox>("rootKeySpinBox")->value(), 5);
+		EXPECT_EQ(rig.editor.workingSample().size(), 1002u);
+		EXPECT_EQ(assignSpy.count(), 1);
+		ASSERT_EQ(paramSpy.count(), 1);
+		EXPECT_EQ(paramSpy.front().front().toInt(), 0);
+	}
+}
+
+TEST(AdpcmSampleEditorTest, RefusedFilesLeaveTheSampleAsItWasAndSayWhy)
+{
+	const std::vector<int16_t> tone = sine(440.0, 44100, 200);
+	std::vector<int16_t> stereo;
+	for (int16_t s : tone) {
+		stereo.push_back(s);
+		stereo.push_back(s);
+	}
+	QByteArray eightBit = wavBytes(8000, 1, 16, tone);
+	// Rewrite the format as 8-bit mono: block align 1, byte rate = rate.
+	eightBit[32] = 1;
+	eightBit[34] = 8;
+	for (int i = 0; i < 4; ++i) eightBit[28 + i] = static_cast<char>((8000 >> (8 * i)) & 0xFF);
+	struct Case
+	{
+		const char* name;
+		QByteArray bytes;
+		const char* reason;
+	} cases[] = {
+		{ "rate above the chip", wavBytes(55467, 1, 16, tone),
+		  "Supported sample rate is 2kHz-55.5kHz, but the rate of selected sample is 55467." },
+		{ "rate below the chip", wavBytes(1999, 1, 16, tone),
+		  "Supported sample rate is 2kHz-55.5kHz, but the rate of selected sample is 1999." },
+		{ "stereo at 96 kHz reports the rate first", wavBytes(96000, 2, 16, stereo),
+		  "the rate of selected sample is 96000." },
+		{ "stereo", wavBytes(44100, 2, 16, stereo), "The selected sample is not mono channel." },
+		{ "8-bit", eightBit, "It may be corrupted." },
+		{ "not a RIFF file", QByteArray("RIFX\x04\0\0\0WAVE", 12), "It may be corrupted. Stopped at 0." },
+		{ "truncated header", QByteArray("RIFF", 4), "" },
+		{ "no sound data", wavBytes(16000, 1, 16, {}), "The selected sample has no sound data." },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Rig rig;
+		ErrorBoxes boxes;
+		ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(64, 0x33)));
+		rig.core->setSampleADPCMRootDeltaN(0, 1234);
+		rig.load(0);
+		QSignalSpy modifiedSpy(&rig.editor, &ADPCMSampleEditor::modified);
+		const QString path = rig.writeFile("bad.wav", c.bytes);
+		rig.import(path);
+		ASSERT_EQ(boxes.messages.size(), 1u);
+		EXPECT_TRUE(boxes.messages.front().contains("Failed to load " + path + "."));
+		EXPECT_TRUE(boxes.messages.front().contains(c.reason)) << boxes.messages.front().toStdString();
+		EXPECT_EQ(rig.core->getSampleADPCMRawSample(0), std::vector<uint8_t>(64, 0x33));
+		EXPECT_EQ(rig.core->getSampleADPCMRootDeltaN(0), 1234);
+		EXPECT_EQ(modifiedSpy.count(), 0);
+	}
+	Rig rig;
+	ErrorBoxes boxes;
+	rig.import(rig.dir.filePath("missing.wav"));
+	ASSERT_EQ(boxes.messages.size(), 1u);
+	EXPECT_TRUE(boxes.messages.front().contains("Could not open the file."));
+	rig.nextFile.clear();
+	QSignalSpy modifiedSpy(&rig.editor, &ADPCMSampleEditor::modified);
+	rig.action("action_Import")->trigger();
+	EXPECT_EQ(modifiedSpy.count(), 0) << "a cancelled file dialog changes nothing";
+}
+
+TEST(AdpcmSampleEditorTest, AnImportedToneSoundsAtItsOwnPitchAtTheRootKey)
+{
+	struct Case
+	{
+		const char* name;
+		uint32_t rate;
+		double hz;
+	} cases[] = {
+		{ "440 Hz at 16 kHz", 16000, 440.0 },
+		{ "1 kHz at 44.1 kHz", 44100, 1000.0 },
+		{ "300 Hz at 8 kHz", 8000, 300.0 },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Rig rig;
+		rig.config->setSampleRate(facade_rig::kRate);
+		rig.core->changeConfiguration(rig.config);
+		rig.core->addInstrument(1, InstrumentType::ADPCM, "tone");
+		rig.core->setInstrumentADPCMSample(1, 0);
+		rig.load(0);
+		rig.import(rig.writeFile("tone.wav", wavBytes(c.rate, 1, 16, sine(c.hz, c.rate, c.rate))));
+		ASSERT_TRUE(rig.core->assignSampleADPCMRawSamples());
+
+		rig.core->setCurrentInstrument(1);
+		rig.core->jamKeyOnForced(60, SoundSource::ADPCM, true);
+		const auto r = facade_rig::playTicks(*rig.core, 40);
+		const auto tone = facade_rig::window(r.left, 0.1, 0.6);
+		ASSERT_GT(facade_rig::rms(tone), 100.0) << "the sample sounds";
+		EXPECT_NEAR(facade_rig::toneFrequency(tone), c.hz, c.hz * 0.01);
+	}
+}
+
+TEST(AdpcmSampleEditorTest, DrawSampleEditsTheWorkingCopyUntilTheModeEnds)
+{
+	Rig rig;
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(8, 0x08)));  // silence
+	rig.load(0);
+	const auto stored = rig.core->getSampleADPCMRawSample(0);
+	QWidget* view = rig.view();
+	const int w = view->width();
+	const int h = view->height();
+	ASSERT_GT(w, 16);
+
+	rig.action("action_Draw_Sample")->trigger();
+	mouse(view, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton);
+	mouse(view, QEvent::MouseMove, QPoint(w - 1, h / 2), Qt::LeftButton);
+	mouse(view, QEvent::MouseButtonRelease, QPoint(w - 1, h / 2), Qt::NoButton);
+	const auto& drawn = rig.editor.workingSample();
+	ASSERT_EQ(drawn.size(), 16u);
+	EXPECT_EQ(drawn.front(), 32767);
+	EXPECT_EQ(drawn.back(), 0);
+	EXPECT_GT(drawn[7], drawn[8]) << "a falling line between the two points";
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0), stored) << "nothing stored while Draw Sample is on";
+
+	rig.load(0);
+	EXPECT_EQ(rig.editor.workingSample().front(), 32767) << "a reload keeps the drawing";
+
+	QSignalSpy assignSpy(&rig.editor, &ADPCMSampleEditor::sampleAssignRequested);
+	rig.action("action_Draw_Sample")->trigger();
+	EXPECT_NE(rig.core->getSampleADPCMRawSample(0), stored) << "ending the mode stores the drawing";
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), 8u);
+	EXPECT_EQ(assignSpy.count(), 1);
+
+	rig.action("actionDirec_t_Draw")->trigger();
+	QSignalSpy directSpy(&rig.editor, &ADPCMSampleEditor::sampleParameterChanged);
+	mouse(view, QEvent::MouseButtonPress, QPoint(0, h - 1), Qt::LeftButton);
+	EXPECT_EQ(directSpy.count(), 1) << "Direct Draw stores every press";
+	mouse(view, QEvent::MouseMove, QPoint(w / 2, h - 1), Qt::LeftButton);
+	EXPECT_EQ(directSpy.count(), 2) << "and every move with the button held";
+	mouse(view, QEvent::MouseButtonRelease, QPoint(w / 2, h - 1), Qt::NoButton);
+	mouse(view, QEvent::MouseMove, QPoint(w - 1, 0), Qt::NoButton);
+	EXPECT_EQ(directSpy.count(), 2) << "a move without the button only reads";
+}
+
+TEST(AdpcmSampleEditorTest, ADrawingStaysWithTheSampleItWasDrawnOn)
+{
+	Rig rig;
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(8, 0x08)));
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(1, std::vector<uint8_t>(32, 0x08)));
+	rig.load(0);
+	QWidget* view = rig.view();
+	rig.action("action_Draw_Sample")->trigger();
+	mouse(view, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton);
+	mouse(view, QEvent::MouseButtonRelease, QPoint(0, 0), Qt::NoButton);
+
+	QSignalSpy numberSpy(&rig.editor, &ADPCMSampleEditor::sampleNumberChanged);
+	rig.child<QSpinBox>("sampleNumSpinBox")->setValue(1);
+	ASSERT_EQ(numberSpy.count(), 1);
+	EXPECT_NE(rig.core->getSampleADPCMRawSample(0), std::vector<uint8_t>(8, 0x08)) << "committed to sample 0";
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(1), std::vector<uint8_t>(32, 0x08));
+	rig.load(1);
+	EXPECT_EQ(rig.editor.workingSample().size(), 64u) << "the other sample is shown, not the drawing";
+	rig.action("action_Draw_Sample")->trigger();
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(1), std::vector<uint8_t>(32, 0x08)) << "nothing drawn on 1";
+
+	// An import replaces a drawing in progress, which is then not stored over it.
+	rig.action("action_Draw_Sample")->trigger();
+	mouse(view, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton);
+	mouse(view, QEvent::MouseButtonRelease, QPoint(0, 0), Qt::NoButton);
+	const std::vector<int16_t> pcm = sine(440.0, 16000, 400);
+	rig.import(rig.writeFile("tone.wav", wavBytes(16000, 1, 16, pcm)));
+	const auto imported = rig.core->getSampleADPCMRawSample(1);
+	rig.action("action_Draw_Sample")->trigger();
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(1), imported);
+}
+
+TEST(AdpcmSampleEditorTest, ResizeReverseAndClearStoreTheWholeSample)
+{
+	Rig rig;
+	const std::vector<int16_t> pcm = sine(440.0, 16000, 64);
+	std::vector<uint8_t> bytes(32);
+	codec::ymb_encode(pcm.data(), pcm.size(), bytes.data());
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, bytes));
+	rig.load(0);
+	rig.action("actionZoom_In")->trigger();
+	rig.action("actionZoom_In")->trigger();
+
+	rig.nextLength = 6;
+	rig.action("action_Resize")->trigger();
+	EXPECT_EQ(rig.editor.workingSample().size(), 6u);
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), 3u);
+	EXPECT_LE(rig.editor.view().viewedSampleCount(), 6) << "the view fits the shorter sample";
+	EXPECT_EQ(rig.child<QScrollBar>("horizontalScrollBar")->maximum(),
+			  6 - rig.editor.view().viewedSampleCount());
+	rig.nextLength = 0;
+	rig.action("action_Resize")->trigger();
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), 3u) << "a cancelled resize changes nothing";
+
+	rig.load(0);
+	const std::vector<int16_t> before = rig.editor.workingSample();
+	rig.action("actionRe_verse")->trigger();
+	EXPECT_EQ(rig.editor.workingSample(), std::vector<int16_t>(before.rbegin(), before.rend()));
+
+	for (bool usedOnly : { false, true }) {
+		SCOPED_TRACE(usedOnly ? "used samples only" : "all samples");
+		rig.config->setWriteOnlyUsedSamples(usedOnly);
+		QSignalSpy assignSpy(&rig.editor, &ADPCMSampleEditor::sampleAssignRequested);
+		QSignalSpy modifiedSpy(&rig.editor, &ADPCMSampleEditor::modified);
+		rig.action("action_Clear")->trigger();
+		EXPECT_EQ(rig.core->getSampleADPCMRawSample(0), std::vector<uint8_t>(1, 0));
+		EXPECT_EQ(assignSpy.count(), 1) << "a cleared sample changes length: memory is written anew";
+		EXPECT_EQ(modifiedSpy.count(), 1);
+		EXPECT_EQ(rig.editor.workingSample().size(), 2u);
+	}
+}
+
+TEST(AdpcmSampleEditorTest, DropAcceptsExactlyOneWavFile)
+{
+	Rig rig;
+	struct Case
+	{
+		const char* name;
+		QList<QUrl> urls;
+		bool accepted;
+	} cases[] = {
+		{ "one wav", { QUrl::fromLocalFile("/tmp/a.wav") }, true },
+		{ "upper-case suffix", { QUrl::fromLocalFile("/tmp/A.WAV") }, true },
+		{ "two files", { QUrl::fromLocalFile("/tmp/a.wav"), QUrl::fromLocalFile("/tmp/b.wav") }, false },
+		{ "another kind", { QUrl::fromLocalFile("/tmp/a.mp3") }, false },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		QMimeData mime;
+		mime.setUrls(c.urls);
+		QDragEnterEvent e(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+		QApplication::sendEvent(&rig.editor, &e);
+		EXPECT_EQ(e.isAccepted(), c.accepted);
+	}
+}
+}
