@@ -380,12 +380,12 @@ uint8_t OPNAController::calculateTL(int ch, uint8_t data) const
 
 bool OPNAController::slideVolume(int& volume, int& oneshotVolume, int d, int max)
 {
-	const int prevVolume = volume;
-	volume = std::clamp(volume + d, 0, max);
-	if (oneshotVolume == -1) return volume != prevVolume;
-	const int prevOneshot = oneshotVolume;
-	oneshotVolume = std::clamp(oneshotVolume + d, 0, max);
-	return oneshotVolume != prevOneshot;
+	// The slide moves the level that sounds. While a one-shot volume is in force that is the one-shot
+	// volume alone: the stored volume comes back unchanged at the next key-on.
+	int& level = oneshotVolume == -1 ? volume : oneshotVolume;
+	const int prev = level;
+	level = std::clamp(level + d, 0, max);
+	return level != prev;
 }
 
 void OPNAController::setWavingEffect(BaseCursor& it, int period, int depth)

@@ -348,8 +348,8 @@ private:
 	static void checkPortamento(const BaseCursor& arpIt, int portaSpeed, bool hasKeyOnBefore, bool isTonePortamento,
 								const EchoBuffer& echoBuf, Note& baseNote, bool& needToneSet);
 	static void checkRealToneByPitch(const BaseCursor& ptIt, int& sumPitch, bool& needToneSet);
-	// The extended volume slide of the SSG and ADPCM sides: moves the volume by d within 0..max, and the
-	// one-shot volume with it while one is set; true when the level that sounds (the one-shot one while set) changed.
+	// The extended volume slide of the SSG and ADPCM sides: moves the level that sounds by d within 0..max (the
+	// one-shot volume while one is set, else the volume); true when it changed.
 	static bool slideVolume(int& volume, int& oneshotVolume, int d, int max);
 	// Vibrato and tremolo, and the note slide, of every side: an effect that is switched off (period or depth 0,
 	// no semitones) leaves no iterator.

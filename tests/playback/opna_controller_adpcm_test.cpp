@@ -398,6 +398,24 @@ TEST_F(ADPCMTrace, AddressesAreRewrittenAfterAStoreAndOnlyTheNewestLoopStartMove
 	EXPECT_EQ(word(0x104, 0x105), 9);
 }
 
+// While a one-shot volume sounds the slide moves it alone; the next note plays the stored volume.
+TEST_F(ADPCMTrace, ExtendedVolumeSlideUnderAOneShotVolumeLeavesTheStoredVolume)
+{
+	auto inst = s.instrument(c, 0, std::vector<uint8_t>(64, 0), 60, 0x4000);
+	c.setInstrumentADPCM(inst);
+	c.setVolumeADPCM(200);
+	c.keyOnADPCM(Note(60));
+	c.setOneshotVolumeADPCM(100);
+	c.setXVolumeSlideADPCM(5);
+	log.take();
+	for (int t = 0; t < 4; ++t) c.tickEvent(SoundSource::ADPCM, 0);
+	EXPECT_EQ(log.valuesOf(0x10B), std::vector<uint8_t>({100, 105, 110, 115}));
+	c.setXVolumeSlideADPCM(0);
+	log.take();
+	c.keyOnADPCM(Note(60));
+	EXPECT_EQ(log.valuesOf(0x10B), std::vector<uint8_t>({200}));
+}
+
 // The facade reports every instrument edit while the song plays; an arpeggio effect of the
 // song goes on through it exactly as without the edit. A kit plays no arpeggio: it ends the
 // effect, and the next instrument plays its own.

@@ -426,6 +426,24 @@ TEST_F(SSGTrace, ExtendedVolumeSlideStopsAtTheLimitsAndMovesTheOneShotVolumeWhil
 	}
 }
 
+// While a one-shot volume sounds the slide moves it alone; the next note plays the stored volume.
+TEST_F(SSGTrace, ExtendedVolumeSlideUnderAOneShotVolumeLeavesTheStoredVolume)
+{
+	c.setVolumeSSG(0, 8);
+	c.keyOnSSG(0, A4);
+	c.setOneshotVolumeSSG(0, 4);
+	c.setXVolumeSlideSSG(0, 16);
+	log.take();
+	for (int t = 0; t < 8; ++t) c.tickEvent(SoundSource::SSG, 0);
+	const auto slid = log.valuesOf(0x08);
+	ASSERT_FALSE(slid.empty());
+	EXPECT_GT(slid.back(), 4) << "the slide did not move the one-shot volume that sounds";
+	c.setXVolumeSlideSSG(0, 0);
+	log.take();
+	c.keyOnSSG(0, A4);
+	EXPECT_EQ(log.valuesOf(0x08), std::vector<uint8_t>({8}));
+}
+
 // The facade reports every instrument edit while the song plays; an arpeggio effect of the
 // song goes on through it exactly as without the edit.
 TEST_F(SSGTrace, ArpeggioEffectRunsOnThroughAnInstrumentEdit)
