@@ -123,7 +123,8 @@ double SongLengthCalculator::approximateLengthBySecond() const
 	const size_t orderCount = song.getOrderSize();
 	if (orderCount == 0) return 0.0;
 
-	const double rate = module_.getTickFrequency();
+	// A tick frequency of 0 (a module file may hold it) plays as 1 Hz, as the audio stream counts it.
+	const double rate = std::max(1u, module_.getTickFrequency());
 	// Tempo and speed below 1 play as 1, as in the tick counter.
 	int tempo = std::max(1, song.getTempo());
 	int speed = std::max(1, song.getSpeed());

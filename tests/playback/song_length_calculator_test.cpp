@@ -115,6 +115,10 @@ TEST(SongLengthCalculatorTest, SpeedTempoAndGrooveSetTheSecondsOfEachStep)
 		  [=](Module& m) { grooveMode(m, {}); m.getSong(0).setSpeed(3); }, 0, 256, 12.8 },
 		{ "song speed 0 plays as 1", [](Module& m) { m.getSong(0).setSpeed(0); }, 0, 256, 256.0 / 60 },
 		{ "song tempo 0 plays as 1", [](Module& m) { m.getSong(0).setTempo(0); }, 0, 256, 256 * 900.0 / 60 },
+		{ "tick frequency 0 plays as 1 Hz: tempo and speed alone give the seconds",
+		  [](Module& m) { m.setTickFrequency(0); }, 0, 256, 25.6 },
+		{ "tick frequency 0 plays as 1 Hz: a groove tick lasts a second",
+		  [=](Module& m) { grooveMode(m, { 4, 2 }); m.setTickFrequency(0); }, 0, 256, 768.0 },
 	});
 }
 
