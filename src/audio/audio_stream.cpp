@@ -96,43 +96,48 @@ uint32_t AudioStream::getStreamRate() const
 
 bool AudioStream::generate(int16_t* stream, uint32_t nFrames) noexcept
 {
-	// The GUI thread may be replacing a callback or a rate: play silence
-	// rather than wait, and leave the countdown alone so no tick is lost.
-	std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-	if (!lock.owns_lock() || !generateFunc_ || !tickUpdateFunc_ || !started_) {
-		fillSilence(stream, nFrames);
-		return true;
-	}
-
-	int16_t* pos = stream;
-	uint32_t left = nFrames;
-	try {
-		while (left > 0) {
-			if (countdown_ == 0) {
-				countdown_ = samplesPerTick_;
-				generateTick();
-			}
-			const uint32_t n = std::min(countdown_, left);
-			countdown_ -= n;
-			if (!generateFunc_(pos, n, generateUserPtr_)) {
-				failInCallback(pos, left);
-				return false;
-			}
-			pos += static_cast<size_t>(n) * CHANNELS;
-			left -= n;
+	bool failed = false;
+	{
+		// The GUI thread may be replacing a callback or a rate: play silence
+		// rather than wait, and leave the countdown alone so no tick is lost.
+		std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+		if (!lock.owns_lock() || !generateFunc_ || !tickUpdateFunc_ || !started_) {
+			fillSilence(stream, nFrames);
+			return true;
 		}
+
+		int16_t* pos = stream;
+		uint32_t left = nFrames;
+		try {
+			while (left > 0) {
+				if (countdown_ == 0) {
+					countdown_ = samplesPerTick_;
+					generateTick();
+				}
+				const uint32_t n = std::min(countdown_, left);
+				countdown_ -= n;
+				if (!generateFunc_(pos, n, generateUserPtr_)) {
+					failed = true;
+					break;
+				}
+				pos += static_cast<size_t>(n) * CHANNELS;
+				left -= n;
+			}
+		}
+		catch (...) {
+			// An exception must not unwind into the audio library's thread.
+			failed = true;
+		}
+		if (failed) fillSilence(pos, left);
 	}
-	catch (...) {
-		// An exception must not unwind into the audio library's thread.
-		failInCallback(pos, left);
-		return false;
-	}
-	return true;
+	// Only with the lock released: a slot connected directly may call stop()
+	// or any other operation of the stream.
+	if (failed) signalErrorInCallback();
+	return !failed;
 }
 
-void AudioStream::failInCallback(int16_t* stream, uint32_t nFrames) noexcept
+void AudioStream::signalErrorInCallback() noexcept
 {
-	fillSilence(stream, nFrames);
 	try {
 		emit streamErrorInCallback(QVariant());
 	}

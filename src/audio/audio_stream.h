@@ -85,5 +85,6 @@ private:
 	std::thread notifier_;
 
 	void tickNotifierRun();
-	void failInCallback(int16_t* stream, uint32_t nFrames) noexcept;
+	// Emits streamErrorInCallback; never called with mutex_ held.
+	void signalErrorInCallback() noexcept;
 };

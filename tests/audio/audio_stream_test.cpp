@@ -3,6 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -328,6 +331,40 @@ TEST(AudioStreamTest, CallbackFailureSignalsAndSilencesTheRest)
 		// The lock was released: the GUI thread can still reach the stream.
 		stream.stop();
 		EXPECT_TRUE(playBuffer(stream, 10));
+	}
+}
+
+// The main window stops the stream on this signal. Connected directly, stop() runs on the
+// audio thread from inside generate(), which must have let go of the stream's lock by then.
+TEST(AudioStreamTest, ErrorSignalConnectedDirectlyToStopStopsTheStream)
+{
+	for (Failing::Mode mode : {Failing::Mode::ReturnFalse, Failing::Mode::ThrowInGenerate, Failing::Mode::ThrowInTick}) {
+		SCOPED_TRACE(static_cast<int>(mode));
+		TestStream stream;
+		Failing failing{mode};
+		stream.setGenerateCallback(&Failing::generate, &failing);
+		stream.setTickUpdateCallback(&Failing::tick, &failing);
+		QObject::connect(&stream, &AudioStream::streamErrorInCallback, &stream, &AudioStream::stop, Qt::DirectConnection);
+		stream.initialize(1000, 40, 10, "Test", "", nullptr);
+		stream.start();
+
+		std::promise<bool> result;
+		std::future<bool> done = result.get_future();
+		std::thread audio([&] { result.set_value(playBuffer(stream, 300)); });
+		if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+			// The audio thread is stuck on the stream's own lock: nothing can end it.
+			std::fprintf(stderr, "generate() never returned: the error signal came with the stream's lock held\n");
+			std::abort();
+		}
+		audio.join();
+		EXPECT_FALSE(done.get());
+
+		// Stopped by the slot: the next buffer is silence and calls nothing.
+		const int calls = failing.calls;
+		std::vector<int16_t> buf;
+		EXPECT_TRUE(playBuffer(stream, 100, &buf));
+		EXPECT_TRUE(allZero(buf));
+		EXPECT_EQ(failing.calls, calls);
 	}
 }
 
