@@ -15,6 +15,9 @@
 namespace order_clipboard
 {
 inline constexpr std::string_view PREFIX = "ORDER_COPY:";
+// No song holds more than 256 orders of 19 tracks; a block beyond 256 x 256 cells comes from
+// no copy and is refused before its pieces are even counted.
+inline constexpr uint64_t MAX_CELLS = 256 * 256;
 
 // The text of a block; rows are orders, columns tracks.
 inline std::string encode(const Vector2d<int>& block)
@@ -64,7 +67,7 @@ inline std::optional<int> parseInt(std::string_view s, bool allowSign)
 // The block a clipboard text holds, or nothing when the text is not a well-formed order block:
 // a wrong prefix, a width or height of 0 or beyond an int, an empty or non-numeric piece, or a
 // piece count other than width x height. Nothing is allocated before the counts agree, so the
-// block can never be larger than the text. One line break may end the text.
+// block can never be larger than the text, nor than MAX_CELLS. One line break may end the text.
 inline std::optional<Vector2d<int>> decode(std::string_view text)
 {
 	if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -79,6 +82,8 @@ inline std::optional<Vector2d<int>> decode(std::string_view text)
 	const auto width = detail::parseInt(text.substr(0, c1), false);
 	const auto height = detail::parseInt(text.substr(c1 + 1, c2 - c1 - 1), false);
 	if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+	const uint64_t expected = static_cast<uint64_t>(*width) * static_cast<uint64_t>(*height);
+	if (expected > MAX_CELLS) return std::nullopt;
 	const std::string_view data = text.substr(c2 + 1);
 	if (data.empty()) return std::nullopt;
 
@@ -86,7 +91,6 @@ inline std::optional<Vector2d<int>> decode(std::string_view text)
 	for (char c : data) {
 		if (c == ',') ++pieces;
 	}
-	const uint64_t expected = static_cast<uint64_t>(*width) * static_cast<uint64_t>(*height);
 	if (pieces != expected) return std::nullopt;
 
 	Vector2d<int> block(static_cast<size_t>(*height), static_cast<size_t>(*width));
