@@ -1,0 +1,563 @@
+// Painting of the pattern grid from its cached layers.
+#include <algorithm>
+#include <stdexcept>
+#include <QPaintEvent>
+#include <QPainter>
+#include "configuration/color_palette.h"
+#include "configuration/configuration.h"
+#include "core/orris_composer.h"
+#include "gui/common/gui_utils.h"
+#include "gui/common/note_name_manager.h"
+#include "gui/pattern_editor/pattern_editor_panel.h"
+#include "instrument/abstract_instrument.h"
+#include "module/effect.h"
+
+namespace
+{
+// Marks a paint in progress for the life of the scope, whatever leaves it.
+class PaintGuard
+{
+public:
+	PaintGuard(std::atomic<bool>& isFree, std::atomic<int>& count) : free_(isFree), count_(count)
+	{
+		free_.store(false);
+		count_.fetch_add(1);
+	}
+	~PaintGuard()
+	{
+		count_.fetch_sub(1);
+		free_.store(true);
+	}
+	PaintGuard(const PaintGuard&) = delete;
+	PaintGuard& operator=(const PaintGuard&) = delete;
+
+private:
+	std::atomic<bool>& free_;
+	std::atomic<int>& count_;
+};
+
+bool isMultiple(int step, int count) noexcept
+{
+	return count > 0 && step % count == 0;
+}
+
+QString hex2(int v)
+{
+	return QString("%1").arg(v, 2, 16, QChar('0')).toUpper();
+}
+}
+
+void PatternEditorPanel::redrawByPatternChanged(bool patternSizeChanged)
+{
+	textChanged_ = true;
+	if (patternSizeChanged) backChanged_ = foreChanged_ = true;
+	repaint();
+}
+
+void PatternEditorPanel::redrawByFocusChanged()
+{
+	if (hasFocussedBefore_) {
+		focusChanged_ = true;
+	}
+	else {
+		backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = true;
+		hasFocussedBefore_ = true;
+	}
+	repaint();
+}
+
+void PatternEditorPanel::redrawByHoverChanged()
+{
+	headerChanged_ = backChanged_ = true;
+	repaint();
+}
+
+void PatternEditorPanel::redrawByMaskChanged()
+{
+	foreChanged_ = headerChanged_ = true;
+	repaint();
+}
+
+void PatternEditorPanel::redrawPatterns()
+{
+	backChanged_ = textChanged_ = foreChanged_ = true;
+	repaint();
+}
+
+void PatternEditorPanel::redrawAll()
+{
+	backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = true;
+	repaint();
+}
+
+void PatternEditorPanel::repairCursor()
+{
+	if (curPos_.track >= static_cast<int>(visTracks_.size())) curPos_.track = static_cast<int>(visTracks_.size()) - 1;
+	if (curPos_.track < 0) curPos_.track = 0;
+	curPos_.column = std::clamp(curPos_.column, 0, trackLayout_.columnCount(curPos_.track) - 1);
+	const int orders = static_cast<int>(core_->getOrderSize(curSongNum_));
+	// Through the normal path, so the facade and the scroll bars agree with the cursor.
+	if (curPos_.order >= orders || curPos_.order < 0) applyVerticalMove(std::max(0, orders - 1), 0);
+	else if (curPos_.step >= patternSize(curPos_.order) || curPos_.step < 0)
+		applyVerticalMove(curPos_.order, std::max(0, patternSize(curPos_.order) - 1));
+}
+
+void PatternEditorPanel::paintEvent(QPaintEvent* event)
+{
+	if (!core_ || !isSongLoaded_.load()) return;
+	try {
+		repairCursor();
+		drawPattern(event->rect());
+	}
+	catch (...) {
+		// Paint what was finished before; a paint never throws into Qt.
+		QPainter painter(this);
+		painter.drawPixmap(0, 0, completePixmap_);
+	}
+}
+
+void PatternEditorPanel::drawPattern(const QRect& rect)
+{
+	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+	if (isPaintFree_.load()) {
+		PaintGuard guard(isPaintFree_, paintCount_);
+		instSourceCache_.fill(INST_UNKNOWN);
+
+		const QSize wanted = size() * r;
+		if (completePixmap_.size() != wanted) {
+			rowGeom_ = PatternRowGeometry::compute(metrics_, height());
+			recreatePixmaps();
+			backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = true;
+		}
+		const bool rowsDirty = backChanged_ || textChanged_ || foreChanged_ || stepDownCount_ > 0 || followModeChanged_;
+		if (rowsDirty || headerChanged_ || focusChanged_) {
+			const int maxWidth = std::min(width(), widthFromLeftToEnd_);
+			completePixmap_.fill(palette_->patternEditorBackground);
+
+			if (rowsDirty) {
+				if (stepDownCount_ == 0 || followModeChanged_ || !canQuickDraw()) {
+					backPixmap_.fill(Qt::transparent);
+					if (textChanged_ || stepDownCount_ > 0 || followModeChanged_) {
+						textChanged_ = true;
+						textPixmap_.fill(Qt::transparent);
+					}
+					if (foreChanged_ || stepDownCount_ > 0 || followModeChanged_) {
+						foreChanged_ = true;
+						forePixmap_.fill(Qt::transparent);
+					}
+					drawRows(maxWidth);
+				}
+				else {
+					quickDrawRows(maxWidth);
+				}
+				drawBorders(maxWidth);
+			}
+			if (headerChanged_) drawHeaders(maxWidth);
+
+			QPainter p(&completePixmap_);
+			const QRect src(0, rowGeom_.rowOffset * r, maxWidth * r, rowGeom_.rowsAreaHeight * r);
+			const QRect dst(0, metrics_.headerHeight, maxWidth, rowGeom_.rowsAreaHeight);
+			p.drawPixmap(dst, backPixmap_, src);
+			p.drawPixmap(dst, textPixmap_, src);
+			p.drawPixmap(dst, forePixmap_, src);
+			p.drawPixmap(0, 0, headerPixmap_);
+			p.end();
+			if (!hasFocus()) drawShadow();
+		}
+		backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = focusChanged_ = followModeChanged_ = false;
+		stepDownCount_ = 0;
+	}
+
+	// Only the asked-for part, from the same part of the image.
+	QPainter painter(this);
+	const QRect target = rect.intersected(this->rect());
+	painter.drawPixmap(target, completePixmap_,
+					   QRect(target.x() * r, target.y() * r, target.width() * r, target.height() * r));
+}
+
+std::vector<PatternPosition> PatternEditorPanel::rowPositions() const
+{
+	// One entry per row of the layers, the cursor row in the middle; order -1 where no row is shown.
+	const int count = rowGeom_.visibleRowCount;
+	const int mid = count / 2;
+	std::vector<PatternPosition> rows(static_cast<size_t>(count), NO_PATTERN_POSITION);
+	const bool neighbours = config_->getShowPreviousNextOrders();
+	const int orders = static_cast<int>(core_->getOrderSize(curSongNum_));
+	rows[static_cast<size_t>(mid)] = {-1, -1, curPos_.order, curPos_.step};
+
+	int order = curPos_.order;
+	int step = curPos_.step;
+	for (int i = mid - 1; i >= 0; --i) {
+		if (--step < 0) {
+			if (!neighbours || order == 0) break;
+			--order;
+			step = patternSize(order) - 1;
+		}
+		rows[static_cast<size_t>(i)] = {-1, -1, order, step};
+	}
+	order = curPos_.order;
+	step = curPos_.step;
+	for (int i = mid + 1; i < count; ++i) {
+		if (++step >= patternSize(order)) {
+			if (!neighbours || order + 1 >= orders) break;
+			++order;
+			step = 0;
+		}
+		rows[static_cast<size_t>(i)] = {-1, -1, order, step};
+	}
+	return rows;
+}
+
+bool PatternEditorPanel::canQuickDraw() const
+{
+	if (headerChanged_ || lastDrawnCursor_.order < 0 || lastDrawnLeftTrack_ != leftTrackVisIdx_) return false;
+	if (stepDownCount_ >= rowGeom_.visibleRowCount / 2) return false;
+	return calculateStepDistance(lastDrawnCursor_.order, lastDrawnCursor_.step, curPos_.order, curPos_.step)
+		   == stepDownCount_;
+}
+
+void PatternEditorPanel::drawRows(int maxWidth)
+{
+	QPainter fore(&forePixmap_);
+	QPainter text(&textPixmap_);
+	QPainter back(&backPixmap_);
+	text.setFont(rowsFont_);
+
+	const auto rows = rowPositions();
+	const int mid = rowGeom_.visibleRowCount / 2;
+	const int rowH = metrics_.rowHeight;
+	for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+		const PatternPosition& pos = rows[static_cast<size_t>(i)];
+		if (pos.order < 0) continue;
+		const int top = rowGeom_.cursorRowTop + (i - mid) * rowH;
+		const int baseline = rowGeom_.cursorRowBaseline + (i - mid) * rowH;
+		drawOneRow(fore, text, back, pos.order, pos.step, top, baseline, maxWidth, i == mid);
+	}
+	if (foreChanged_) fillMutedTracks(fore, maxWidth);
+	lastDrawnCursor_ = curPos_;
+	lastDrawnLeftTrack_ = leftTrackVisIdx_;
+}
+
+void PatternEditorPanel::quickDrawRows(int maxWidth)
+{
+	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+	const int d = stepDownCount_;
+	const int rowH = metrics_.rowHeight;
+	const int count = rowGeom_.visibleRowCount;
+	const int mid = count / 2;
+	const QRect area(0, 0, maxWidth * r, rowGeom_.rowsHeight * r);
+	backPixmap_.scroll(0, -d * rowH * r, area);
+	textPixmap_.scroll(0, -d * rowH * r, area);
+
+	const auto rows = rowPositions();
+	std::vector<int> redraw = {mid - d, mid};
+	for (int i = count - d; i < count; ++i) redraw.push_back(i);
+
+	QPainter fore(&forePixmap_);
+	QPainter text(&textPixmap_);
+	QPainter back(&backPixmap_);
+	text.setFont(rowsFont_);
+	for (int i : redraw) {
+		if (i < 0 || i >= count) continue;
+		const int top = rowGeom_.cursorRowTop + (i - mid) * rowH;
+		for (QPainter* p : {&text, &back}) {
+			p->setCompositionMode(QPainter::CompositionMode_Source);
+			p->fillRect(0, top, maxWidth, rowH, Qt::transparent);
+			p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+		}
+	}
+	// The masks are a few fills: redrawn whole rather than scrolled.
+	fore.setCompositionMode(QPainter::CompositionMode_Source);
+	fore.fillRect(forePixmap_.rect(), Qt::transparent);
+	fore.setCompositionMode(QPainter::CompositionMode_SourceOver);
+	textChanged_ = true;
+	foreChanged_ = false;  // the masks follow below for every row at once
+	for (int i : redraw) {
+		if (i < 0 || i >= count) continue;
+		const PatternPosition& pos = rows[static_cast<size_t>(i)];
+		if (pos.order < 0) continue;
+		const int top = rowGeom_.cursorRowTop + (i - mid) * rowH;
+		const int baseline = rowGeom_.cursorRowBaseline + (i - mid) * rowH;
+		drawOneRow(fore, text, back, pos.order, pos.step, top, baseline, maxWidth, i == mid);
+	}
+	for (int i = 0; i < count; ++i) {
+		const PatternPosition& pos = rows[static_cast<size_t>(i)];
+		if (pos.order >= 0 && pos.order != curPos_.order) {
+			fore.fillRect(0, rowGeom_.cursorRowTop + (i - mid) * rowH, maxWidth, rowH, palette_->patternEditorMask);
+		}
+	}
+	fillMutedTracks(fore, maxWidth);
+	foreChanged_ = true;
+	lastDrawnCursor_ = curPos_;
+	lastDrawnLeftTrack_ = leftTrackVisIdx_;
+}
+
+void PatternEditorPanel::fillMutedTracks(QPainter& fore, int maxWidth)
+{
+	int x = metrics_.rowNumberWidth;
+	for (int t = leftTrackVisIdx_; t < trackLayout_.trackCount() && x < maxWidth; ++t) {
+		const int w = metrics_.trackWidth(trackLayout_.extraEffects(t));
+		if (core_->isMute(trackNumber(t))) fore.fillRect(x, 0, w, rowGeom_.rowsHeight, palette_->patternEditorMask);
+		x += w;
+	}
+}
+
+QColor PatternEditorPanel::rowColor(int order, int step) const
+{
+	if (!config_->getFollowMode() && core_->isPlaySong() && order == core_->getPlayingOrderNumber()
+		&& step == core_->getPlayingStepNumber()) {
+		return palette_->patternEditorCurrentPlayingStepBackground;
+	}
+	if (isMultiple(step, hl2Cnt_)) return palette_->patternEditorHighlightedStep2Background;
+	if (isMultiple(step, hl1Cnt_)) return palette_->patternEditorHighlightedStep1Background;
+	return palette_->patternEditorDefaultStepBackground;
+}
+
+void PatternEditorPanel::drawOneRow(QPainter& fore, QPainter& text, QPainter& back, int order, int step, int rowTop,
+									int baseline, int maxWidth, bool isCursorRow)
+{
+	const int rowH = metrics_.rowHeight;
+	const QColor bg = isCursorRow ? (isJam() ? palette_->patternEditorCurrentStepBackground
+											 : palette_->patternEditorCurrentEditingStepBackground)
+								  : rowColor(order, step);
+	back.fillRect(0, rowTop, maxWidth, rowH, bg);
+
+	if (order == markerPos_.order && step == markerPos_.step) {
+		back.fillRect(0, rowTop, metrics_.rowNumberWidth, rowH, palette_->patternEditorMarker);
+	}
+	rowHovered_ = hovPos_.track == -2 && hovPos_.order == order && hovPos_.step == step;
+	if (rowHovered_) back.fillRect(0, rowTop, metrics_.rowNumberWidth, rowH, palette_->patternEditorHoveredCellBackground);
+	if (textChanged_) {
+		const QColor numColor = isMultiple(step, hl2Cnt_)	? palette_->patternEditorHighlightedStep2Number
+								: isMultiple(step, hl1Cnt_) ? palette_->patternEditorHighlightedStep1Number
+															: palette_->patternEditorDefaultStepNumber;
+		text.setPen(numColor);
+		text.drawText(1, baseline,
+					  QString("%1").arg(step, metrics_.rowNumberDigits, metrics_.rowNumberRadix, QChar('0')).toUpper());
+		try {
+			rowKey_ = core_->searchKeySignatureAt(curSongNum_, order, step);
+		}
+		catch (...) {
+			rowKey_ = KeySignature::C;
+		}
+	}
+
+	int x = metrics_.rowNumberWidth;
+	for (int t = leftTrackVisIdx_; t < trackLayout_.trackCount() && x < maxWidth; ++t) {
+		x += drawStep(fore, text, back, t, order, step, x, baseline, rowTop);
+	}
+
+	if (foreChanged_ && order != curPos_.order) fore.fillRect(0, rowTop, maxWidth, rowH, palette_->patternEditorMask);
+}
+
+int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back, int trackVisIdx, int order, int step,
+								 int x, int baseY, int rowY)
+{
+	(void)fore;  // muted tracks are masked over their whole height (fillMutedTracks)
+	const int e = trackLayout_.extraEffects(trackVisIdx);
+	const int width = metrics_.trackWidth(e);
+	const int rowH = metrics_.rowHeight;
+	const int lastCol = 4 + 2 * e;
+	const bool isCursorRow = order == curPos_.order && step == curPos_.step;
+	const bool trackHovered = hovPos_.order == -2 && hovPos_.track == trackVisIdx;
+
+	for (int c = 0; c <= lastCol; ++c) {
+		const QRect cell(x + metrics_.cellLeft(c), rowY, metrics_.cellWidth(c), rowH);
+		if (isCursorRow && trackVisIdx == curPos_.track && c == curPos_.column) {
+			back.fillRect(cell, palette_->patternEditorCurrentCellBackground);
+		}
+		if ((hovPos_.track == trackVisIdx && hovPos_.column == c && hovPos_.order == order && hovPos_.step == step)
+			|| rowHovered_ || trackHovered) {
+			back.fillRect(cell, palette_->patternEditorHoveredCellBackground);
+		}
+		if (selection_.contains(trackVisIdx, c, order, step)) back.fillRect(cell, palette_->patternEditorSelectionBackground);
+	}
+
+	if (!textChanged_) return width;
+
+	const int track = trackNumber(trackVisIdx);
+	const SoundSource src = trackSource(trackVisIdx);
+	const QColor& emptyColor = isCursorRow ? palette_->patternEditorCurrentStepText : palette_->patternEditorDefaultStepText;
+	const int q = metrics_.quarter;
+	const int w = metrics_.charWidth;
+
+	// Note.
+	const int note = core_->getStepNoteNumber(curSongNum_, track, order, step);
+	const int noteX = x + metrics_.textLeft(0);
+	switch (note) {
+	case -1:
+		text.setPen(emptyColor);
+		text.drawText(noteX, baseY, "---");
+		break;
+	case -2:  // key off: two bars
+		text.fillRect(noteX, rowY + 2 * rowH / 7, 3 * w, std::max(1, rowH / 7), palette_->patternEditorNoteText);
+		text.fillRect(noteX, rowY + 4 * rowH / 7, 3 * w, std::max(1, rowH / 7), palette_->patternEditorNoteText);
+		break;
+	case -3:
+	case -4:
+	case -5:
+	case -6:
+		text.setPen(palette_->patternEditorNoteText);
+		text.drawText(noteX + w / 2, baseY, "^" + QString::number(-note - 3));
+		break;
+	case -7:  // key cut: one bar
+		text.fillRect(noteX, rowY + 2 * rowH / 5, 3 * w, std::max(1, rowH / 5), palette_->patternEditorNoteText);
+		break;
+	default:
+	{
+		QString name;
+		if (note >= 0 && note < 96) {
+			try {
+				name = NoteNameManager::getManager().getNoteString(note, rowKey_);
+			}
+			catch (...) {
+				// A key signature the notation has no names for: the plain names of C.
+				try {
+					name = NoteNameManager::getManager().getNoteString(note, KeySignature::C);
+				}
+				catch (...) {
+					name = "???";
+				}
+			}
+		}
+		else {
+			name = "???";
+		}
+		text.setPen(palette_->patternEditorNoteText);
+		text.drawText(noteX, baseY, name);
+		break;
+	}
+	}
+
+	// Instrument.
+	const int inst = core_->getStepInstrument(curSongNum_, track, order, step);
+	const int instX = x + metrics_.textLeft(1);
+	if (inst < 0) {
+		text.setPen(emptyColor);
+		text.drawText(instX, baseY, "--");
+	}
+	else {
+		text.setPen(instrumentSource(inst) == static_cast<int>(src) ? palette_->patternEditorInstrumentText
+																	 : palette_->patternEditorErrorText);
+		text.drawText(instX, baseY, hex2(inst));
+	}
+
+	// Volume.
+	const int vol = core_->getStepVolume(curSongNum_, track, order, step);
+	const int volX = x + metrics_.textLeft(2);
+	if (vol < 0) {
+		text.setPen(emptyColor);
+		text.drawText(volX, baseY, "--");
+	}
+	else {
+		int limit = 256;
+		switch (src) {
+		case SoundSource::FM: limit = 128; break;
+		case SoundSource::SSG: limit = 16; break;
+		case SoundSource::RHYTHM: limit = 32; break;
+		case SoundSource::ADPCM: limit = 256; break;
+		}
+		if (vol < limit) {
+			text.setPen(palette_->patternEditorVolumeText);
+			const bool reversed = src == SoundSource::FM && config_->getReverseFMVolumeOrder();
+			text.drawText(volX, baseY, hex2(reversed ? 127 - vol : vol));
+		}
+		else {
+			text.setPen(palette_->patternEditorErrorText);
+			text.drawText(volX, baseY, hex2(vol));
+		}
+	}
+
+	// Effects.
+	for (int i = 0; i <= e; ++i) {
+		const std::string id = core_->getStepEffectID(curSongNum_, track, order, step, i);
+		const int idX = x + metrics_.textLeft(3 + 2 * i);
+		const bool emptyId = id == "--";
+		text.setPen(emptyId ? emptyColor : palette_->patternEditorEffectText);
+		text.drawText(idX, baseY, QString::fromStdString(id));
+
+		const int v = core_->getStepEffectValue(curSongNum_, track, order, step, i);
+		const int valX = x + metrics_.textLeft(4 + 2 * i);
+		if (v < 0) {
+			text.setPen(emptyColor);
+			text.drawText(valX, baseY, "--");
+		}
+		else {
+			int shown = v;
+			if (!emptyId && config_->getReverseFMVolumeOrder()) {
+				const EffectType type = effect_utils::validateEffectId(src, id);
+				if (type == EffectType::VolumeDelay && src == SoundSource::FM && v <= 127) shown = 127 - v;
+				else if (type == EffectType::Brightness && v > 0) shown = 256 - v;
+			}
+			text.setPen(palette_->patternEditorEffectText);
+			text.drawText(valX, baseY, hex2(std::clamp(shown, 0, 255)));
+		}
+	}
+	(void)q;
+	return width;
+}
+
+int PatternEditorPanel::instrumentSource(int inst)
+{
+	if (inst < 0 || inst >= static_cast<int>(instSourceCache_.size())) return INST_NONE;
+	int8_t& cached = instSourceCache_[static_cast<size_t>(inst)];
+	if (cached == INST_UNKNOWN) {
+		const auto instrument = core_->getInstrument(inst);
+		cached = instrument ? static_cast<int8_t>(instrument->getSoundSource()) : INST_NONE;
+	}
+	return cached;
+}
+
+void PatternEditorPanel::drawHeaders(int maxWidth)
+{
+	headerPixmap_.fill(Qt::transparent);
+	QPainter p(&headerPixmap_);
+	p.setFont(headerFont_);
+	const int hh = metrics_.headerHeight;
+	const int w = metrics_.charWidth;
+	p.fillRect(0, 0, width(), hh, palette_->patternEditorHeaderBackground);
+	p.setPen(palette_->patternEditorHeaderBorder);
+	p.drawLine(QPointF(0, hh - 0.5), QPointF(width(), hh - 0.5));
+
+	int x = metrics_.rowNumberWidth;
+	for (int t = leftTrackVisIdx_; t < trackLayout_.trackCount() && x < maxWidth; ++t) {
+		const int tw = metrics_.trackWidth(trackLayout_.extraEffects(t));
+		p.setPen(palette_->patternEditorHeaderBorder);
+		p.drawLine(x, 0, x, hh);
+		if (hovPos_.order == -2 && hovPos_.track == t) p.fillRect(x, 0, tw, hh, palette_->patternEditorHoveredCellBackground);
+		const TrackAttribute& attrib = trackAttribs_.at(static_cast<size_t>(trackNumber(t)));
+		p.setPen(palette_->patternEditorHeaderText);
+		p.drawText(x + w / 2, metrics_.headerNameBaseline, gui_utils::getTrackName(songType_, attrib.source, attrib.channelInSource));
+		p.fillRect(x + w / 2, hh - 4, metrics_.effectButtonOffset, 2,
+				   core_->isMute(attrib.number) ? palette_->patternEditorMute : palette_->patternEditorUnmute);
+		const int bx = x + 2 * (w / 2) + metrics_.effectButtonOffset;
+		p.drawText(bx, metrics_.headerFirstBaseline, "+");
+		p.drawText(bx, metrics_.headerSecondBaseline, "-");
+		x += tw;
+	}
+}
+
+void PatternEditorPanel::drawBorders(int maxWidth)
+{
+	QPainter p(&backPixmap_);
+	p.setPen(palette_->patternEditorBorder);
+	const int h = rowGeom_.rowsHeight;
+	p.drawLine(metrics_.rowNumberWidth, 0, metrics_.rowNumberWidth, h);
+	int x = metrics_.rowNumberWidth;
+	for (int t = leftTrackVisIdx_; t < trackLayout_.trackCount(); ++t) {
+		x += metrics_.trackWidth(trackLayout_.extraEffects(t));
+		if (x > maxWidth) break;
+		p.drawLine(x, 0, x, h);
+	}
+}
+
+void PatternEditorPanel::drawShadow()
+{
+	QPainter p(&completePixmap_);
+	p.fillRect(QRect(0, 0, width(), height()), palette_->patternEditorUnfocusedShadow);
+}
+
+bool PatternEditorPanel::isSelectedCell(int trackVisIdx, int column, int order, int step) const
+{
+	return selection_.contains(trackVisIdx, column, order, step);
+}
