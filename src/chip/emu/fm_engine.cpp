@@ -66,6 +66,13 @@ void FmEngine::reset()
 	lfoCounter_ = 0;
 	lfoAm_ = kLfoRestAm;
 	lfoPm_ = 0;
+	timerA_ = 0;
+	timerB_ = 0;
+	timerBPrescale_ = 0;
+	timerARunning_ = false;
+	timerBRunning_ = false;
+	status_ = 0;
+	csmHold_ = 0;
 	refreshDirty();
 }
 
@@ -87,6 +94,7 @@ void FmEngine::write(uint16_t address, uint8_t value)
 		}
 		else if (reg == 0x27) {
 			dirty_ |= 1u << 2;
+			writeTimerControl(value);
 		}
 		else if (reg == 0x28) {
 			int ch = regs_.keyChannel();
@@ -95,11 +103,8 @@ void FmEngine::write(uint16_t address, uint8_t value)
 			// whatever state they have).
 			if (ch >= 3 && !regs_.sixChannels()) ch -= 3;
 			refreshDirty();
-			for (int op = 0; op < 4; ++op) {
-				if (regs_.keyOperator(op)) keyOn(channels_[ch].op[op]);
-				else keyOff(channels_[ch].op[op]);
-			}
-			applyAm(channels_[ch]);
+			channels_[ch].registerKeys = static_cast<uint8_t>(regs_.raw(0x28) >> 4);
+			applyKeys(channels_[ch]);
 		}
 		return;
 	}
@@ -234,6 +239,58 @@ void FmEngine::startAttack(Operator& op)
 	}
 }
 
+void FmEngine::applyKeys(Channel& c)
+{
+	const uint8_t keys = c.registerKeys | c.csmKeys;
+	for (int op = 0; op < 4; ++op) {
+		if (keys & (1u << op)) keyOn(c.op[op]);
+		else keyOff(c.op[op]);
+	}
+	applyAm(c);
+}
+
+void FmEngine::writeTimerControl(uint8_t value)
+{
+	// A started timer overflows at its first count and so loads its value (the die keys CSM
+	// at once); the reset bits clear the flags.
+	if ((value & 0x01) && !timerARunning_) timerA_ = 1023;
+	if ((value & 0x02) && !timerBRunning_) {
+		timerB_ = 255;
+		timerBPrescale_ = 15;
+	}
+	timerARunning_ = value & 0x01;
+	timerBRunning_ = value & 0x02;
+	if (value & 0x10) status_ &= ~kStatusTimerA;
+	if (value & 0x20) status_ &= ~kStatusTimerB;
+}
+
+void FmEngine::clockTimers()
+{
+	Channel& c3 = channels_[2];
+	if (c3.csmKeys && --csmHold_ == 0) {
+		// The key-on of a CSM overflow lasts one envelope clock (three samples).
+		c3.csmKeys = 0;
+		applyKeys(c3);
+	}
+	if (timerARunning_ && ++timerA_ >= 1024) {
+		timerA_ = regs_.timerA();
+		if (regs_.raw(0x27) & 0x04) status_ |= kStatusTimerA;
+		if (regs_.csm()) {
+			// CSM: each overflow of timer A keys all four operators of channel 3 on.
+			c3.csmKeys = 0x0F;
+			csmHold_ = 3;
+			applyKeys(c3);
+		}
+	}
+	if (timerBRunning_ && ++timerBPrescale_ >= 16) {
+		timerBPrescale_ = 0;
+		if (++timerB_ >= 256) {
+			timerB_ = regs_.timerB();
+			if (regs_.raw(0x27) & 0x08) status_ |= kStatusTimerB;
+		}
+	}
+}
+
 void FmEngine::keyOn(Operator& op)
 {
 	if (op.keyOn) return;
@@ -353,6 +410,7 @@ int32_t FmEngine::channelOutput(Channel& c)
 void FmEngine::generate(int32_t& left, int32_t& right)
 {
 	refreshDirty();
+	if (timerARunning_ || timerBRunning_ || channels_[2].csmKeys) clockTimers();
 
 	if (regs_.lfoEnable()) {
 		if (++lfoDivider_ >= fm_tables::kLfoPeriod[regs_.lfoRate()]) {

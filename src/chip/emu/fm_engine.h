@@ -17,6 +17,10 @@ public:
 	// address 0x000-0x1FF; only the FM registers (0x21-0xB6 of each port) have an effect.
 	void write(uint16_t address, uint8_t value);
 	const FmRegisters& registers() const { return regs_; }
+	// Status flags: bit 0 timer A overflowed, bit 1 timer B (each while its 0x27 enable bit is set).
+	static constexpr uint8_t kStatusTimerA = 0x01;
+	static constexpr uint8_t kStatusTimerB = 0x02;
+	uint8_t status() const { return status_; }
 	// One output sample: the channels summed and panned at the chip's DAC scale, unclipped
 	// (each carrier adds half its 14-bit output; only the 16-bit DAC clips, after everything is mixed).
 	void generate(int32_t& left, int32_t& right);
@@ -69,10 +73,15 @@ private:
 		uint32_t pms = 0;
 		bool left = true;
 		bool right = true;
+		uint8_t registerKeys = 0;  // operators keyed by 0x28
+		uint8_t csmKeys = 0;       // operators keyed by a CSM overflow, for one sample
 	};
 
 	void refreshChannel(int ch);
 	void refreshDirty();
+	void applyKeys(Channel& c);
+	void writeTimerControl(uint8_t value);
+	void clockTimers();
 	void keyOn(Operator& op);
 	void keyOff(Operator& op);
 	void startAttack(Operator& op);
@@ -95,5 +104,14 @@ private:
 	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
 	uint32_t lfoAm_ = 0;       // 0..126 attenuation
 	int32_t lfoPm_ = 0;        // vibrato step -7..7
+	// Timer A counts FM samples up to 1024 from its 10-bit value; timer B counts every 16
+	// samples up to 256 from its 8-bit value.
+	uint32_t timerA_ = 0;
+	uint32_t timerB_ = 0;
+	uint32_t timerBPrescale_ = 0;
+	bool timerARunning_ = false;
+	bool timerBRunning_ = false;
+	uint8_t status_ = 0;
+	uint32_t csmHold_ = 0;  // samples left of a CSM key-on
 };
 }

@@ -8,7 +8,9 @@ namespace emu
 //
 // Register map (port A = channels 0-2, port B = channels 3-5; 0x100 added for port B):
 //   22 ----x--- LFO enable         -----xxx LFO rate
-//   27 xx------ FM3 mode (01 = special: per-operator frequencies on channel 3)
+//   24 xxxxxxxx timer A high 8 bits   25 ------xx timer A low 2 bits   26 timer B
+//   27 xx------ FM3 mode (01 = special: per-operator frequencies on channel 3, 10 = CSM)
+//      --xx---- reset flag B, A   ----xx-- enable flag B, A   ------xx run timer B, A
 //   28 xxxx---- key on, operators 4 3 2 1   -----xxx channel (0,1,2,4,5,6)
 //   29 x------- six FM channels (clear: codes 4-6 of 0x28 reach channels 1-3)
 //   30+ -xxx---- DT                ----xxxx ML
@@ -37,6 +39,9 @@ public:
 	uint32_t lfoRate() const { return regs_[0x22] & 0x07; }
 	bool fm3Special() const { return (regs_[0x27] & 0xC0) != 0; }
 	bool sixChannels() const { return regs_[0x29] & 0x80; }
+	uint32_t timerA() const { return (regs_[0x24] << 2) | (regs_[0x25] & 3); }
+	uint32_t timerB() const { return regs_[0x26]; }
+	bool csm() const { return (regs_[0x27] & 0xC0) == 0x80; }
 	// The key register as last written: the channel it names (-1 for the unused codes 3 and 7)
 	// and whether operator op (0..3) is keyed on.
 	int keyChannel() const

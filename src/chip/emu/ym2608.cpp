@@ -111,6 +111,12 @@ uint8_t Ym2608::readData() const
 	return impl_->read();
 }
 
+uint8_t Ym2608::readStatus(int port) const
+{
+	const uint8_t fm = impl_->fm.status();
+	return (port & 1) ? static_cast<uint8_t>(fm | (impl_->adpcmb.status() & 0x2C)) : fm;
+}
+
 void Ym2608::write(uint32_t address, uint8_t value)
 {
 	const int port = (address >> 8) & 1;

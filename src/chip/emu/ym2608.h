@@ -17,6 +17,9 @@ public:
 	void writeAddress(int port, uint8_t address); // port 0 = A (regs 0x00-0xFF), 1 = B (0x100-0x1FF)
 	void writeData(int port, uint8_t value);      // write to the register latched on that port
 	uint8_t readData() const;                     // read back the register latched last (either port)
+	// Status: bit 0 timer A, bit 1 timer B overflowed; port 1 adds ADPCM-B's end (bit 2),
+	// ready (bit 3) and playing (bit 5) flags.
+	uint8_t readStatus(int port) const;
 	void write(uint32_t address, uint8_t value);  // convenience: bit 8 selects port B
 	uint32_t fmRate() const;                      // clock / 144 (55466)
 	uint32_t ssgRate() const;                     // clock / 32  (249600)

@@ -47,7 +47,6 @@ constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_0f_fast", 0.9570, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_keyoff_08", 0.9930, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_keyoff_0c", 0.9921, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_csm", -0.0001, "timers A/B and CSM not built"},
 	{"fm_pitch_fnum_latch", 0.9514, "not yet measured out"},
 	{"adpcmb_dn_7000", 0.9989, "ADPCM-B end, repeat and interpolation not yet the die's"},
 	{"adpcmb_dn_c000", 0.9983, "ADPCM-B end, repeat and interpolation not yet the die's"},
