@@ -1,26 +1,27 @@
 #include "chip/emu/ssg_engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace emu
 {
 namespace
 {
-// The SSG DAC's level curve: 32 steps of 1.5 dB, step 31 = 4095,
-// amplitude(i) = 4095 * 10^(-1.5 * (31 - i) / 20); step 0 is silence.
-constexpr std::array<int32_t, 32> makeLevelTable()
+// The SSG DAC's level curve, step 31 = 4095. The fixed levels 0-15 are the odd steps; their
+// values are the chip's DAC levels (in 1/10000 of full scale: 0, 75, 131, 183, 276, 367, 535, 713,
+// 1057, 1392, 2013, 2670, 3951, 5196, 7528, 10000), not a curve of even 3 dB steps. An even step
+// lies halfway between its neighbours in decibels.
+constexpr std::array<int32_t, 16> kDacLevels = {0, 75, 131, 183, 276, 367, 535, 713, 1057, 1392, 2013, 2670, 3951, 5196, 7528, 10000};
+
+std::array<int32_t, 32> makeLevelTable()
 {
 	std::array<int32_t, 32> t{};
-	constexpr double RATIO = 0.8413951416451951;  // 10^(-1.5 / 20)
-	double a = 4095.0;
-	for (int i = 31; i >= 1; --i) {
-		t[i] = static_cast<int32_t>(a + 0.5);
-		a *= RATIO;
-	}
-	t[0] = 0;
+	for (int l = 0; l < 16; ++l) t[2 * l + 1] = static_cast<int32_t>(kDacLevels[l] * 4095.0 / 10000.0 + 0.5);
+	for (int l = 1; l < 16; ++l) t[2 * l] = static_cast<int32_t>(std::sqrt(double(kDacLevels[l - 1]) * kDacLevels[l]) * 4095.0 / 10000.0 + 0.5);
+	t[2] = static_cast<int32_t>(kDacLevels[1] * std::sqrt(double(kDacLevels[1]) / kDacLevels[2]) * 4095.0 / 10000.0 + 0.5);
 	return t;
 }
-constexpr std::array<int32_t, 32> LEVELS = makeLevelTable();
+const std::array<int32_t, 32> LEVELS = makeLevelTable();
 }
 
 void SsgEngine::reset()

@@ -118,8 +118,8 @@ TEST(SsgEngine, RepeatingEnvelopesRunAtTheirPeriod)
 					   { 0x0C, uint8_t(c.period >> 8) }, { 0x0D, c.shape } });
 		const auto v = render(ssg, c.hz < 10 ? 249600 * 4 : 249600);
 		EXPECT_NEAR(measureFrequency(v, RATE), c.hz, c.hz * 0.002);
-		// 32 steps: 31 audible levels and silence.
-		EXPECT_EQ(std::set<int32_t>(v.begin(), v.end()).size(), 32u);
+		// 32 steps: 30 audible levels and silence (the chip's DAC gives steps 0 and 1 no level).
+		EXPECT_EQ(std::set<int32_t>(v.begin(), v.end()).size(), 31u);
 	}
 }
 
@@ -179,8 +179,11 @@ TEST(SsgEngine, WritingTheShapeRestartsTheEnvelopeEvenWithTheSameValue)
 	EXPECT_EQ(render(ssg, 1).front(), 4095);
 }
 
-TEST(SsgEngine, FixedLevelsFollowTheLogarithmicCurve)
+TEST(SsgEngine, FixedLevelsFollowTheChipsDacCurve)
 {
+	// Measured on the chip, in dB below level 15: not even 3 dB steps.
+	const double chipDb[16] = {0, -42.5, -37.65, -34.75, -31.18, -28.71, -25.43, -22.94, -19.52, -17.13, -13.92,
+		-11.47, -8.07, -5.69, -2.47, 0};
 	std::vector<double> peaks;
 	for (uint8_t level = 0; level < 16; ++level) {
 		emu::SsgEngine ssg;
@@ -189,10 +192,10 @@ TEST(SsgEngine, FixedLevelsFollowTheLogarithmicCurve)
 	}
 	EXPECT_EQ(peaks[0], 0.0) << "level 0 is silent";
 	EXPECT_EQ(peaks[15], 4095.0);
-	for (int level = 2; level < 16; ++level) {
+	for (int level = 1; level < 16; ++level) {
 		SCOPED_TRACE("level " + std::to_string(level));
-		// Integer rounding of the quietest steps costs up to about 0.15 dB.
-		EXPECT_NEAR(20.0 * std::log10(peaks[level] / peaks[level - 1]), 3.0, 0.2);
+		// Integer rounding of the quietest steps costs up to about 0.2 dB.
+		EXPECT_NEAR(20.0 * std::log10(peaks[level] / peaks[15]), chipDb[level], 0.25);
 	}
 }
 
