@@ -10,6 +10,7 @@ bool DeleteOrderCommand::redo()
 {
 	Song& song = std::shared_ptr<Module>(mod_)->getSong(song_);
 	if (song.getOrderSize() <= 1) return false;
+	prevBookmarks_ = song.getBookmarks();
 	song.deleteOrder(order_);
 	deleted_ = true;
 	return true;
@@ -31,6 +32,7 @@ bool DeleteOrderCommand::undo()
 	for (const OrderInfo& info : prevOrder_) {
 		song.getTrack(info.trackAttribute.number).registerPatternToOrder(info.order, info.pattern);
 	}
+	song.setBookmarks(prevBookmarks_);
 	deleted_ = false;
 	return true;
 }

@@ -4,9 +4,11 @@
 #include <vector>
 #include "command/abstract_command.h"
 #include "module/module.h"
+#include "module/bookmark.h"
 #include "module/order_info.h"
 
-// Deletes an order row from every track; undo puts the same pattern numbers back in its place.
+// Deletes an order row from every track; undo puts the same pattern numbers back in its place,
+// and the bookmarks the deletion moved back where they were.
 class DeleteOrderCommand : public AbstractCommand
 {
 public:
@@ -21,5 +23,6 @@ private:
 	int song_;
 	int order_;
 	std::vector<OrderInfo> prevOrder_;
+	std::vector<Bookmark> prevBookmarks_;
 	bool deleted_;
 };

@@ -90,6 +90,8 @@ void walkSections(const BinaryContainer& ctr, const NativeFileHeader& header,
 				  const SectionTable& readers, FileType type)
 {
 	const size_t end = header.dataEnd();
+	// A stated length past the data would drop every section behind the damage unnoticed.
+	if (end > ctr.size()) throw FileCorruptionError(type, NATIVE_MAGIC_SIZE);
 	size_t pos = NATIVE_FIRST_SECTION;
 	while (pos < end) {
 		const std::string tag = ctr.readString(pos, NATIVE_TAG_SIZE);
@@ -103,6 +105,7 @@ void walkSections(const BinaryContainer& ctr, const NativeFileHeader& header,
 		if (!reader) throw FileCorruptionError(type, pos);
 		const size_t next = (*reader)(pos + NATIVE_TAG_SIZE, header.version);
 		if (next <= pos) throw FileCorruptionError(type, pos);
+		if (next > end) throw FileCorruptionError(type, pos + NATIVE_TAG_SIZE);
 		pos = next;
 	}
 }

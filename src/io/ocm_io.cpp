@@ -19,12 +19,13 @@ namespace io
 namespace
 {
 const uint32_t MODULE_VERSION = 0x010601;
-const size_t MAX_SONGS = 255;
-const size_t MAX_BOOKMARKS = 255;
-const size_t MAX_KEY_SIGNATURES = 255;
-const size_t MAX_GROOVES = 256;
-const size_t MAX_GROOVE_SPEEDS = 255;
-const int MAX_SONG_GROOVE = 0x7F;  // the groove shares its byte with the tempo-mode bit
+// The limits the model keeps at edit time, so that what loads also saves.
+const size_t MAX_SONGS = Module::MAX_SONGS;
+const size_t MAX_BOOKMARKS = Song::MAX_BOOKMARKS;
+const size_t MAX_KEY_SIGNATURES = Song::MAX_KEY_SIGNATURES;
+const size_t MAX_GROOVES = Module::MAX_GROOVES;
+const size_t MAX_GROOVE_SPEEDS = Module::MAX_GROOVE_SPEEDS;
+const int MAX_SONG_GROOVE = Module::MAX_SONG_GROOVE;
 const int NOTE_MIN = Step::NOTE_KEY_CUT;
 const int NOTE_MAX = 95;
 
@@ -235,12 +236,6 @@ void saveSongSection(BinaryContainer& ctr, const Module& mod)
 	fillLength32(ctr, lenPos);
 }
 
-// What the song reader checks once every section is in: the song's groove must exist.
-struct SongGrooveRef
-{
-	size_t position;  // the groove byte
-};
-
 class ModuleReader
 {
 public:
@@ -252,24 +247,32 @@ public:
 	size_t readModuleSection(size_t pos);
 	size_t readGrooveSection(size_t pos);
 	size_t readSongSection(size_t pos);
-	// Checks that need every section read.
-	void finish() const;
+	// Repairs that need every section read.
+	void finish();
 
 private:
 	const BinaryContainer& ctr_;
 	Module& mod_;
 	uint32_t version_;
-	std::unordered_map<int, SongGrooveRef> songGrooves_;
 	std::string block_;  // the pattern being read, kept to reuse its buffer
 
-	size_t readSong(size_t pos);
-	size_t readTrack(size_t pos, Song& song, std::vector<bool>& read, int& orderCount);
+	size_t readSong(size_t pos, size_t limit);
+	size_t readTrack(size_t pos, size_t limit, Song& song, std::vector<bool>& read, int& orderCount);
 	void readPattern(size_t pos, size_t end, Pattern& pattern, const TrackAttribute& attrib);
 };
 
+// The end of a block whose length field at lengthPos counts from fieldStart; a block that
+// reaches past its container (the enclosing block, or the data) is damaged.
+size_t blockEnd(const BinaryContainer& ctr, size_t fieldStart, size_t lengthPos, size_t limit)
+{
+	const size_t end = fieldStart + ctr.readUint32(lengthPos);
+	if (end > limit || end > ctr.size()) corrupt(lengthPos);
+	return end;
+}
+
 size_t ModuleReader::readModuleSection(size_t pos)
 {
-	const size_t end = pos + ctr_.readUint32(pos);
+	const size_t end = blockEnd(ctr_, pos, pos, ctr_.size());
 	size_t p = pos + 4;
 	const auto text = [&](void (Module::*set)(const std::string&)) {
 		const std::string s = readText(ctr_, p);
@@ -316,7 +319,7 @@ size_t ModuleReader::readModuleSection(size_t pos)
 
 size_t ModuleReader::readGrooveSection(size_t pos)
 {
-	const size_t end = pos + ctr_.readUint32(pos);
+	const size_t end = blockEnd(ctr_, pos, pos, ctr_.size());
 	size_t p = pos + 4;
 	const size_t count = static_cast<size_t>(ctr_.readUint8(p)) + 1;
 	++p;
@@ -327,8 +330,9 @@ size_t ModuleReader::readGrooveSection(size_t pos)
 		const size_t len = ctr_.readUint8(p + 1);
 		if (len == 0) corrupt(p + 1);
 		std::vector<int> speeds(len);
-		for (size_t k = 0; k < len; ++k) speeds[k] = ctr_.readUint8(p + 2 + k);
-		if (number != 0) mod_.addGroove();
+		// A speed of 0 ticks never reaches the next step; older builds could store one.
+		for (size_t k = 0; k < len; ++k) speeds[k] = std::max<int>(ctr_.readUint8(p + 2 + k), 1);
+		if (number != 0 && !mod_.addGroove()) corrupt(p);
 		mod_.setGroove(number, speeds);
 		p += 2 + len;
 	}
@@ -337,47 +341,49 @@ size_t ModuleReader::readGrooveSection(size_t pos)
 
 size_t ModuleReader::readSongSection(size_t pos)
 {
-	const size_t end = pos + ctr_.readUint32(pos);
+	const size_t end = blockEnd(ctr_, pos, pos, ctr_.size());
 	size_t p = pos + 4;
 	const size_t count = ctr_.readUint8(p);
 	++p;
-	for (size_t i = 0; i < count; ++i) p = readSong(p);
+	for (size_t i = 0; i < count; ++i) p = readSong(p, end);
 	return end;
 }
 
-size_t ModuleReader::readSong(size_t pos)
+size_t ModuleReader::readSong(size_t pos, size_t limit)
 {
 	const int number = ctr_.readUint8(pos);
 	// Songs are numbered by their place: a number past the next free one would leave a
 	// song whose number is not its index.
 	if (static_cast<size_t>(number) > mod_.getSongCount()) corrupt(pos);
-	const size_t end = pos + 1 + ctr_.readUint32(pos + 1);
+	if (static_cast<size_t>(number) >= MAX_SONGS) corrupt(pos);
+	const size_t end = blockEnd(ctr_, pos + 1, pos + 1, limit);
 	size_t p = pos + 5;
 	const std::string title = readText(ctr_, p);
 	const uint32_t tempo = ctr_.readUint32(p);
 	const uint8_t grooveByte = ctr_.readUint8(p + 4);
-	const size_t groovePos = p + 4;
 	const uint32_t speed = ctr_.readUint32(p + 5);
 	const size_t patternSize = static_cast<size_t>(ctr_.readUint8(p + 9)) + 1;
 	const uint8_t type = ctr_.readUint8(p + 10);
-	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(p + 11);
+	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(p + 10);
 	p += 11;
 
 	mod_.addSong(number, static_cast<SongType>(type), title, (grooveByte & 0x80) != 0,
 				 static_cast<int>(tempo), grooveByte & 0x7F, static_cast<int>(speed), patternSize);
 	Song& song = mod_.getSong(number);
-	songGrooves_[number] = { groovePos };
 
 	if (version_ >= Version::toBCD(1, 6, 0)) {
 		const size_t n = ctr_.readUint8(p++);
-		for (size_t k = 0; k < n; ++k) song.getTrack(ctr_.readUint8(p++)).setVisibility(false);
+		for (size_t k = 0; k < n; ++k) {
+			const uint8_t t = ctr_.readUint8(p);
+			if (t >= song.getTrackCount()) corrupt(p);
+			song.getTrack(t).setVisibility(false);
+			++p;
+		}
 	}
-	std::vector<size_t> bookmarkPositions;
 	if (version_ > Version::toBCD(1, 4, 0)) {
 		const size_t n = ctr_.readUint8(p++);
 		for (size_t k = 0; k < n; ++k) {
 			const std::string name = readText(ctr_, p);
-			bookmarkPositions.push_back(p);
 			song.addBookmark(name, ctr_.readUint8(p), ctr_.readUint8(p + 1));
 			p += 2;
 		}
@@ -394,7 +400,7 @@ size_t ModuleReader::readSong(size_t pos)
 
 	std::vector<bool> read(song.getTrackCount(), false);
 	int orderCount = -1;
-	while (p < end) p = readTrack(p, song, read, orderCount);
+	while (p < end) p = readTrack(p, end, song, read, orderCount);
 
 	if (version_ < Version::toBCD(1, 4, 0)) {
 		// The ADPCM track was not stored: it plays pattern 0 in every order.
@@ -411,22 +417,21 @@ size_t ModuleReader::readSong(size_t pos)
 	for (size_t t = 0; t < song.getTrackCount(); ++t) {
 		if (song.getTrack(static_cast<int>(t)).getOrderSize() != orders) corrupt(pos);
 	}
-	for (size_t k = 0; k < bookmarkPositions.size(); ++k) {
-		const Bookmark bm = song.getBookmark(static_cast<int>(k));
-		if (static_cast<size_t>(bm.order) >= orders) corrupt(bookmarkPositions[k]);
-		if (static_cast<size_t>(bm.step) >= song.getDefaultPatternSize()) corrupt(bookmarkPositions[k] + 1);
-	}
+	// Older builds kept bookmarks past a deleted order or a shrunk pattern size; they come
+	// back inside the song, as the edits now keep them.
+	song.keepBookmarksInside();
 	return end;
 }
 
-size_t ModuleReader::readTrack(size_t pos, Song& song, std::vector<bool>& read, int& orderCount)
+size_t ModuleReader::readTrack(size_t pos, size_t limit, Song& song, std::vector<bool>& read, int& orderCount)
 {
 	const int number = ctr_.readUint8(pos);
+	if (static_cast<size_t>(number) >= song.getTrackCount()) corrupt(pos);
 	Track& track = song.getTrack(number);
 	// A second record of one track would pile its orders onto the first.
 	if (read[static_cast<size_t>(number)]) corrupt(pos);
 	read[static_cast<size_t>(number)] = true;
-	const size_t end = pos + 1 + ctr_.readUint32(pos + 1);
+	const size_t end = blockEnd(ctr_, pos + 1, pos + 1, limit);
 	size_t p = pos + 5;
 
 	const int orders = ctr_.readUint8(p) + 1;
@@ -444,7 +449,7 @@ size_t ModuleReader::readTrack(size_t pos, Song& song, std::vector<bool>& read, 
 	const TrackAttribute attrib = track.getAttribute();
 	while (p < end) {
 		Pattern& pattern = track.getPattern(ctr_.readUint8(p));
-		const size_t patEnd = p + 1 + ctr_.readUint32(p + 1);
+		const size_t patEnd = blockEnd(ctr_, p + 1, p + 1, end);
 		readPattern(p + 5, patEnd, pattern, attrib);
 		p = patEnd;
 	}
@@ -508,7 +513,10 @@ void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const T
 	std::copy(first, first + static_cast<std::ptrdiff_t>(length), block_.begin());
 	BlockCursor c(block_, pos);
 	while (!c.atEnd()) {
-		Step& step = pattern.getStep(c.u8());
+		const size_t rowAt = c.filePosition();
+		const uint8_t row = c.u8();
+		if (row >= pattern.getStorageSize()) corrupt(rowAt);
+		Step& step = pattern.getStep(row);
 		const uint16_t flags = c.u16();
 		if (flags & FLAG_NOTE) {
 			const size_t at = c.filePosition();
@@ -534,12 +542,11 @@ void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const T
 	}
 }
 
-void ModuleReader::finish() const
+void ModuleReader::finish()
 {
-	for (const auto& entry : songGrooves_) {
-		const Song& song = mod_.getSong(entry.first);
-		if (static_cast<size_t>(song.getGroove()) >= mod_.getGrooveCount()) corrupt(entry.second.position);
-	}
+	// A song whose groove was removed by an older build takes the last groove, as the
+	// removal now does.
+	mod_.keepGroovesInside();
 }
 }
 

@@ -1,4 +1,5 @@
 #include "module/module.h"
+#include <algorithm>
 
 #include <stdexcept>
 #include <string>
@@ -44,10 +45,12 @@ const Song& Module::getSong(int number) const
 	throw std::out_of_range("Invalid song number: " + std::to_string(number));
 }
 
-void Module::addSong(SongType type, const std::string& title)
+bool Module::addSong(SongType type, const std::string& title)
 {
+	if (songs.size() >= MAX_SONGS) return false;
 	songs.emplace_back(static_cast<int>(songs.size()), type, title, NEW_SONG_TEMPO_MODE,
 					   NEW_SONG_TEMPO, NEW_SONG_GROOVE, NEW_SONG_SPEED, NEW_SONG_PATTERN_SIZE);
+	return true;
 }
 
 void Module::addSong(int n, SongType type, const std::string& title, bool isUsedTempo,
@@ -68,21 +71,52 @@ void Module::sortSongs(const std::vector<int>& order)
 	songs = std::move(sorted);
 }
 
-void Module::addGroove()
+bool Module::addGroove()
 {
+	if (grooves.size() >= MAX_GROOVES) return false;
 	grooves.push_back(defaultGroove());
+	return true;
 }
 
-void Module::removeGroove(int n)
+bool Module::removeGroove(int n)
 {
 	const auto index = static_cast<size_t>(n);
 	if (n < 0 || index >= grooves.size()) throw std::out_of_range("Invalid groove number: " + std::to_string(n));
+	if (grooves.size() == 1) return false;
 	grooves.erase(grooves.begin() + n);
+	for (Song& song : songs) {
+		if (song.getGroove() > n) song.setGroove(song.getGroove() - 1);
+	}
+	keepGroovesInside();
+	return true;
 }
 
-void Module::setGroove(int n, const std::vector<int>& speeds)
+bool Module::isValidGroove(const std::vector<int>& speeds)
 {
-	grooves.at(static_cast<size_t>(n)) = speeds;
+	if (speeds.empty() || speeds.size() > MAX_GROOVE_SPEEDS) return false;
+	return std::all_of(speeds.begin(), speeds.end(), [](int s) { return s >= 1 && s <= MAX_GROOVE_SPEED; });
+}
+
+bool Module::setGroove(int n, const std::vector<int>& speeds)
+{
+	auto& groove = grooves.at(static_cast<size_t>(n));
+	if (!isValidGroove(speeds)) return false;
+	groove = speeds;
+	return true;
+}
+
+bool Module::keepGroovesInside()
+{
+	const int last = std::min(static_cast<int>(grooves.size()) - 1, MAX_SONG_GROOVE);
+	bool changed = false;
+	for (Song& song : songs) {
+		const int g = std::clamp(song.getGroove(), 0, std::max(last, 0));
+		if (g != song.getGroove()) {
+			song.setGroove(g);
+			changed = true;
+		}
+	}
+	return changed;
 }
 
 std::vector<int> Module::getGroove(int n) const
@@ -90,9 +124,13 @@ std::vector<int> Module::getGroove(int n) const
 	return grooves.at(static_cast<size_t>(n));
 }
 
-void Module::setGrooves(const std::vector<std::vector<int>>& grooves)
+bool Module::setGrooves(const std::vector<std::vector<int>>& list)
 {
-	this->grooves = grooves;
+	if (list.empty() || list.size() > MAX_GROOVES) return false;
+	if (!std::all_of(list.begin(), list.end(), isValidGroove)) return false;
+	grooves = list;
+	keepGroovesInside();
+	return true;
 }
 
 std::set<int> Module::getRegisterdInstruments() const

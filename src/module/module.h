@@ -13,6 +13,14 @@
 class Module
 {
 public:
+	// What the module file holds; the edits and the reader refuse to pass them.
+	static constexpr size_t MAX_SONGS = 255;
+	static constexpr size_t MAX_GROOVES = 256;
+	static constexpr size_t MAX_GROOVE_SPEEDS = 255;
+	static constexpr int MAX_GROOVE_SPEED = 255;
+	// A song's groove number shares its stored byte with the tempo-mode bit.
+	static constexpr int MAX_SONG_GROOVE = 127;
+
 	Module(const std::string& filePath = "", const std::string& title = "", const std::string& author = "",
 		   const std::string& copyright = "", const std::string& comment = "", unsigned int tickFrequency = 60);
 
@@ -44,7 +52,8 @@ public:
 	Song& getSong(int number);
 	const Song& getSong(int number) const;
 	// Appends a song numbered by the count: tempo mode, tempo 150, groove 0, speed 6, 64 rows.
-	void addSong(SongType type, const std::string& title);
+	// False, adding nothing, when the module holds MAX_SONGS already.
+	bool addSong(SongType type, const std::string& title);
 	// The module reader's form: replaces the song at index n when there is one, else appends
 	// a song numbered n. std::out_of_range for a negative n.
 	void addSong(int n, SongType type, const std::string& title, bool isUsedTempo,
@@ -54,13 +63,22 @@ public:
 	void sortSongs(const std::vector<int>& order);
 
 	size_t getGrooveCount() const noexcept { return grooves.size(); }
-	// Appends the groove {6, 6}.
-	void addGroove();
-	// Later grooves move up; std::out_of_range for a groove that does not exist.
-	void removeGroove(int n);
-	void setGroove(int n, const std::vector<int>& speeds);
+	// Appends the groove {6, 6}; false at MAX_GROOVES.
+	bool addGroove();
+	// Later grooves move up, and so do the songs that use them; a song that used the removed
+	// groove keeps its number where it still names one, else takes the last. False for the
+	// only groove; std::out_of_range for a groove that does not exist.
+	bool removeGroove(int n);
+	// False, changing nothing, for speeds the file cannot hold (see isValidGroove).
+	bool setGroove(int n, const std::vector<int>& speeds);
 	std::vector<int> getGroove(int n) const;
-	void setGrooves(const std::vector<std::vector<int>>& grooves);
+	// False, changing nothing, for an empty list, more than MAX_GROOVES or an invalid groove.
+	// Songs whose groove is gone take the last one.
+	bool setGrooves(const std::vector<std::vector<int>>& grooves);
+	// 1 to MAX_GROOVE_SPEEDS speeds of 1 to MAX_GROOVE_SPEED ticks.
+	static bool isValidGroove(const std::vector<int>& speeds);
+	// Points every song at a groove that exists; true when one changed.
+	bool keepGroovesInside();
 
 	// Every instrument number in the steps below the size of every pattern, used or not.
 	std::set<int> getRegisterdInstruments() const;

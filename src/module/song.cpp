@@ -92,6 +92,7 @@ void Song::setDefaultPatternSize(size_t size)
 {
 	defaultPatternSize = size;
 	for (auto& track : tracks) track.changeDefaultPatternSize(size);
+	keepBookmarksInside();
 }
 
 SongStyle Song::getStyle() const
@@ -153,6 +154,7 @@ void Song::deleteOrder(int order)
 {
 	checkOrder(order);
 	for (auto& track : tracks) track.deleteOrder(order);
+	keepBookmarksInside();
 }
 
 void Song::swapOrder(int a, int b)
@@ -249,6 +251,7 @@ void Song::changeType(SongType newType)
 
 int Song::addBookmark(const std::string& name, int order, int step)
 {
+	if (bookmarks.size() >= MAX_BOOKMARKS) return -1;
 	bookmarks.push_back({name, order, step});
 	return static_cast<int>(bookmarks.size()) - 1;
 }
@@ -301,6 +304,23 @@ std::vector<int> Song::findBookmarks(int order, int step) const
 	return found;
 }
 
+bool Song::keepBookmarksInside()
+{
+	const int lastOrder = static_cast<int>(getOrderSize()) - 1;
+	const int lastStep = static_cast<int>(defaultPatternSize) - 1;
+	bool moved = false;
+	for (Bookmark& b : bookmarks) {
+		const int order = std::clamp(b.order, 0, std::max(lastOrder, 0));
+		const int step = std::clamp(b.step, 0, std::max(lastStep, 0));
+		if (order != b.order || step != b.step) {
+			b.order = order;
+			b.step = step;
+			moved = true;
+		}
+	}
+	return moved;
+}
+
 std::vector<Bookmark> Song::getSortedBookmarkList() const
 {
 	std::vector<Bookmark> sorted = bookmarks;
@@ -332,16 +352,22 @@ Bookmark Song::getNextBookmark(int order, int step) const
 
 // ----- key signatures -----
 
-void Song::addKeySignature(KeySignature::Type type, int order, int step)
+bool Song::addKeySignature(KeySignature::Type type, int order, int step)
 {
 	const KeySignature added = {type, order, step};
 	const auto it = std::lower_bound(keySignatures.begin(), keySignatures.end(), added, markLess<KeySignature>);
-	if (it != keySignatures.end() && it->order == order && it->step == step) it->type = type;
-	else keySignatures.insert(it, added);
+	if (it != keySignatures.end() && it->order == order && it->step == step) {
+		it->type = type;
+		return true;
+	}
+	if (keySignatures.size() >= MAX_KEY_SIGNATURES) return false;
+	keySignatures.insert(it, added);
+	return true;
 }
 
 void Song::changeKeySignature(int i, KeySignature::Type type, int order, int step)
 {
+	// One out, one in: the limit cannot be passed.
 	removeKeySignature(i);
 	addKeySignature(type, order, step);
 }

@@ -18,6 +18,10 @@
 class Song
 {
 public:
+	// What the module file holds per song; the edits refuse to pass them.
+	static constexpr size_t MAX_BOOKMARKS = 255;
+	static constexpr size_t MAX_KEY_SIGNATURES = 255;
+
 	// std::invalid_argument "Invalid SongType." for a type outside the enumeration.
 	Song(int number, SongType type, const std::string& title, bool isUsedTempo,
 		 int tempo, int groove, int speed, size_t defaultPatternSize);
@@ -35,7 +39,8 @@ public:
 	int getSpeed() const noexcept { return speed; }
 	void setSpeed(int s) noexcept { speed = s; }
 	size_t getDefaultPatternSize() const noexcept { return defaultPatternSize; }
-	// Gives every pattern of every track the size; callers pass 1-256.
+	// Gives every pattern of every track the size; callers pass 1-256. Bookmarks past the
+	// new size move onto its last step.
 	void setDefaultPatternSize(size_t size);
 
 	SongType getType() const noexcept { return type; }
@@ -51,6 +56,7 @@ public:
 	std::vector<OrderInfo> getOrderData(int order) const;
 	// Does nothing at 256 rows.
 	void insertOrderBelow(int order);
+	// Bookmarks left past the last row move onto it.
 	void deleteOrder(int order);
 	void swapOrder(int a, int b);
 	// Steps playback plays in the order: the smallest effective pattern size over the
@@ -69,7 +75,8 @@ public:
 	// start as copies of FM 3 operator 1.
 	void changeType(SongType type);
 
-	// Bookmarks, kept in the order added or last sorted/swapped.
+	// Bookmarks, kept in the order added or last sorted/swapped. addBookmark returns the new
+	// index, or -1 (nothing added) when the song holds MAX_BOOKMARKS already.
 	int addBookmark(const std::string& name, int order, int step);
 	void changeBookmark(int i, const std::string& name, int order, int step);
 	void removeBookmark(int i);
@@ -81,13 +88,18 @@ public:
 	size_t getBookmarkSize() const noexcept { return bookmarks.size(); }
 	std::vector<int> findBookmarks(int order, int step) const;
 	std::vector<Bookmark> getSortedBookmarkList() const;
+	const std::vector<Bookmark>& getBookmarks() const noexcept { return bookmarks; }
+	void setBookmarks(const std::vector<Bookmark>& list) { bookmarks = list; }
+	// Moves every bookmark onto the song's rows and steps (clamped); true when one moved.
+	bool keepBookmarksInside();
 	// Nearest bookmark strictly before / after the position, wrapping around.
 	// The list must not be empty (std::out_of_range if it is).
 	Bookmark getPreviousBookmark(int order, int step) const;
 	Bookmark getNextBookmark(int order, int step) const;
 
-	// Key signatures, always sorted by position with at most one per position.
-	void addKeySignature(KeySignature::Type type, int order, int step);
+	// Key signatures, always sorted by position with at most one per position. A new
+	// position past MAX_KEY_SIGNATURES is refused (false).
+	bool addKeySignature(KeySignature::Type type, int order, int step);
 	void changeKeySignature(int i, KeySignature::Type type, int order, int step);
 	void removeKeySignature(int i);
 	void clearKeySignature();

@@ -276,12 +276,6 @@ TEST(OcmModule, RefusesOnSaveWhatItsFieldsCannotHold)
 		{ "256 songs", [](Module& m) {
 			for (int s = 0; s < 256; ++s) m.addSong(s, SongType::Standard, "", true, 150, 0, 6, 1);
 		} },
-		{ "256 bookmarks", [](Module& m) { for (int b = 0; b < 256; ++b) m.getSong(0).addBookmark("b", 0, 0); } },
-		{ "256 key signatures", [](Module& m) {
-			Song& s = m.getSong(0);
-			for (int o = 1; o < 4; ++o) s.insertOrderBelow(o - 1);
-			for (int k = 1; k < 256; ++k) s.addKeySignature(KeySignature::C, k / 64, k % 64);
-		} },
 		{ "FM level 12.8 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerFMLevel(12.8); } },
 		{ "SSG level -12.9 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerSSGLevel(-12.9); } },
 	};
@@ -539,16 +533,9 @@ TEST(OcmModule, RefusesValuesThatWouldBreakTheProgramLater)
 		{ "groove number skipping one", [] { Writer w(0x010601); w.grooveSection({ { 0, { 6 } }, { 2, { 6 } } }); return w.finish(); },
 		  24 + 12 + 1 + 3 },
 		{ "song number beyond the song count", [] { Writer::SongSpec s; s.number = 2; return withSong(s); }, SONG0 },
-		{ "song type 2", [] { Writer::SongSpec s; s.type = 2; return withSong(s); }, SONG0_TYPE + 1 },
-		{ "song groove outside the list", [] { Writer::SongSpec s; s.grooveByte = 0x81; return withSong(s); }, SONG0_GROOVE },
+		{ "song type 2", [] { Writer::SongSpec s; s.type = 2; return withSong(s); }, SONG0_TYPE },
 		{ "key signature type 21", [] { Writer::SongSpec s; s.keySignatures = { { { 21, 0, 0 } } }; return withSong(s); },
 		  SONG0_AFTER_HEADER + 3 },
-		{ "bookmark at an order the song lacks", [] {
-			Writer::SongSpec s; s.bookmarks = { { "", { 1, 0 } } }; return withSong(s);
-		}, SONG0_AFTER_HEADER + 6 },
-		{ "bookmark past the pattern size", [] {
-			Writer::SongSpec s; s.bookmarks = { { "", { 0, 64 } } }; return withSong(s);
-		}, SONG0_AFTER_HEADER + 7 },
 		{ "tracks with unequal order counts", [] {
 			Writer::SongSpec s; s.tracks = [](Writer& w) { w.track(0, { 0, 1 }); w.track(1, { 0 }); }; return withSong(s);
 		}, SONG0_AFTER_HEADER + 3 + 9 + 5 },
@@ -582,6 +569,116 @@ TEST(OcmModule, RefusesValuesThatWouldBreakTheProgramLater)
 			EXPECT_EQ(e.getFileType(), io::FileType::Module);
 			EXPECT_EQ(e.getPosition(), c.position);
 		}
+	}
+}
+
+// Older builds saved marks and grooves that the edits left behind; such files open repaired,
+// as the edits now keep them, and save again.
+TEST(OcmModule, RepairsMarksAndGroovesLeftOutsideTheSong)
+{
+	struct Case
+	{
+		const char* name;
+		std::function<Bytes()> make;
+		std::function<void(const Module&)> expect;
+	};
+	const Case cases[] = {
+		{ "bookmark at an order the song lacks", [] {
+			Writer::SongSpec s; s.bookmarks = { { "b", { 1, 3 } } }; return withSong(s);
+		}, [](const Module& m) { EXPECT_EQ(m.getSong(0).getBookmark(0), (Bookmark{ "b", 0, 3 })); } },
+		{ "bookmark past the pattern size", [] {
+			Writer::SongSpec s; s.bookmarks = { { "b", { 0, 64 } } }; return withSong(s);
+		}, [](const Module& m) { EXPECT_EQ(m.getSong(0).getBookmark(0), (Bookmark{ "b", 0, 63 })); } },
+		{ "song groove outside the list", [] { Writer::SongSpec s; s.grooveByte = 0x81; return withSong(s); },
+		  [](const Module& m) { EXPECT_EQ(m.getSong(0).getGroove(), 0); } },
+		{ "groove speed 0", [] { Writer w(0x010601); w.grooveSection({ { 0, { 0, 6 } } }); return w.finish(); },
+		  [](const Module& m) { EXPECT_EQ(m.getGroove(0), (std::vector<int>{ 1, 6 })); } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const Fresh f = load(c.make());
+		c.expect(*f.mod);
+		const Bytes again = save(f);
+		EXPECT_EQ(save(load(again)).toVector(), again.toVector());
+	}
+}
+
+// The reader, the writer and the model share one set of limits: what loads also saves.
+TEST(OcmModule, RefusesAFileOfMoreSongsThanItCanSave)
+{
+	Fresh f;
+	for (int s = 1; s < 255; ++s) f.mod->addSong(SongType::Standard, "");
+	EXPECT_FALSE(f.mod->addSong(SongType::Standard, ""));
+	const std::vector<uint8_t> bytes = save(f).toVector();
+	// A second song section adding a 256th song.
+	Bytes twice(bytes);
+	const size_t songTag = [&] {
+		for (size_t i = 24;; ++i) {
+			if (twice.readString(i, 8) == "SONG    ") return i;
+		}
+	}();
+	const uint32_t sectionLength = twice.readUint32(songTag + 8);
+	Bytes extra;
+	extra.appendString("SONG    ");
+	extra.appendUint32(0);
+	extra.appendUint8(1);
+	const Bytes one = [&] {
+		Fresh g;
+		return save(g);
+	}();
+	// Copy song 0 of a fresh module, renumbered 255.
+	size_t oneTag = 24;
+	while (one.readString(oneTag, 8) != "SONG    ") ++oneTag;
+	Bytes song = one.getSubcontainer(oneTag + 13, one.readUint32(oneTag + 8) - 5);
+	std::vector<uint8_t> songBytes = song.toVector();
+	songBytes[0] = 255;
+	extra.appendVector(songBytes);
+	extra.writeUint32(8, static_cast<uint32_t>(extra.size() - 8));
+	std::vector<uint8_t> v(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(songTag + 8 + sectionLength));
+	const std::vector<uint8_t> tail = extra.toVector();
+	v.insert(v.end(), tail.begin(), tail.end());
+	Bytes file(v);
+	file.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
+	try {
+		load(file);
+		ADD_FAILURE() << "loaded";
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getPosition(), songTag + 8 + sectionLength + 13);
+	}
+}
+
+// A length that points past the data is damage, not the end of the module: the sections
+// behind it would be dropped and a later save would overwrite the user's file with less.
+TEST(OcmModule, RefusesALengthPastTheData)
+{
+	Fresh f;
+	f.mod->addSong(SongType::Standard, "second");
+	const Bytes good = save(f);
+	struct Case { const char* name; size_t lengthAt; };
+	const Case cases[] = {
+		{ "file length", 16 },
+		{ "module section", 32 },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes bad(good.toVector());
+		bad.writeUint32(c.lengthAt, 0x00FFFFFF);
+		try {
+			load(bad);
+			ADD_FAILURE() << "loaded";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getPosition(), c.lengthAt);
+		}
+	}
+	// Every length field of the song section, stretched past the data, is refused too.
+	size_t songTag = 24;
+	while (good.readString(songTag, 8) != "SONG    ") ++songTag;
+	for (const size_t at : { songTag + 8, songTag + 8 + 4 + 1 + 1 }) {
+		Bytes bad(good.toVector());
+		bad.writeUint32(at, static_cast<uint32_t>(good.size()));
+		EXPECT_THROW(load(bad), io::FileCorruptionError) << "length at " << at;
 	}
 }
 
