@@ -9,6 +9,10 @@
 class InstrumentSequenceLoop
 {
 public:
+	// Repeat counts run from 1 (endless) to what the files hold in their one byte.
+	static constexpr int MIN_TIMES = 1;
+	static constexpr int MAX_TIMES = 255;
+
 	using InnerLoops = std::map<int, std::shared_ptr<InstrumentSequenceLoop>>;
 
 	// Default-constructible so that the editors can carry loops in queued signals.

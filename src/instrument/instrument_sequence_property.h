@@ -135,9 +135,12 @@ public:
 		units.at(static_cast<std::size_t>(pos)) = unit;
 	}
 
+	// Refused (false, nothing changed) for a region outside the units or a repeat count
+	// outside MIN_TIMES to MAX_TIMES, which no file could hold.
 	bool addLoop(const InstrumentSequenceLoop& loop)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
+		if (!isStorableLoop(loop)) return false;
 		return loopRoot->addInnerLoop(loop);
 	}
 	void removeLoop(int begin, int end)
@@ -148,6 +151,7 @@ public:
 	bool changeLoop(int begin, int end, const InstrumentSequenceLoop& loop)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
+		if (!isStorableLoop(loop)) return false;
 		return loopRoot->changeInnerLoop(begin, end, loop);
 	}
 	void clearLoops()
@@ -183,6 +187,20 @@ private:
 	SequenceType type;
 	std::vector<Unit> units;
 	std::shared_ptr<InstrumentSequenceLoopRoot> loopRoot;
+
+	bool isStorableLoop(const InstrumentSequenceLoop& loop) const
+	{
+		const auto within = [this](const InstrumentSequenceLoop& l) {
+			return l.getBeginPos() >= 0 && l.getBeginPos() <= l.getEndPos()
+				   && static_cast<std::size_t>(l.getEndPos()) < units.size()
+				   && l.getTimes() >= InstrumentSequenceLoop::MIN_TIMES && l.getTimes() <= InstrumentSequenceLoop::MAX_TIMES;
+		};
+		if (!within(loop)) return false;
+		for (const InstrumentSequenceLoop& inner : loop.getAllInnerLoops()) {
+			if (!within(inner)) return false;
+		}
+		return true;
+	}
 	InstrumentSequenceRelease release;
 	mutable std::mutex mutex;
 };

@@ -1,4 +1,5 @@
 #include "io/property_records.h"
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include "instrument/instruments_manager.h"
@@ -215,7 +216,7 @@ void writeSequence(BinaryContainer& ctr, const SequenceView<Unit>& view, const S
 	for (const InstrumentSequenceLoop& l : loops) {
 		ctr.appendUint16(static_cast<uint16_t>(l.getBeginPos() & 0xFFFF));
 		ctr.appendUint16(static_cast<uint16_t>(l.getEndPos() & 0xFFFF));
-		ctr.appendUint8(static_cast<uint8_t>(l.getTimes() & 0xFF));
+		ctr.appendUint8(static_cast<uint8_t>(std::clamp(l.getTimes(), InstrumentSequenceLoop::MIN_TIMES, InstrumentSequenceLoop::MAX_TIMES)));
 	}
 	const InstrumentSequenceRelease release = view.release();
 	ctr.appendUint8(static_cast<uint8_t>(release.getType() & 0xFF));
@@ -393,8 +394,9 @@ ParsedSequence<Unit> parseSequence(RecordReader& r, const SequenceKindInfo& kind
 		ParsedLoop l;
 		l.begin = r.readUint16();
 		l.end = r.readUint16();
-		l.times = r.readUint8();
-		r.check(l.begin <= l.end && l.end < size && l.times >= 1, at);
+		// Older builds stored a count of 256 as its low byte, 0; it reads as the nearest count.
+		l.times = std::max<int>(r.readUint8(), InstrumentSequenceLoop::MIN_TIMES);
+		r.check(l.begin <= l.end && l.end < size, at);
 		seq.loops.push_back(l);
 	}
 

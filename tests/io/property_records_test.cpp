@@ -462,7 +462,6 @@ TEST(PropertyRecordsTest, HostileValuesFailAtTheirPosition)
 		{ "body length 0", io::PROPERTY_ARPEGGIO_FM, zeroLength, 0 },
 		{ "loop past the last unit", io::PROPERTY_ARPEGGIO_FM, SeqBody{ { 1, 2 }, {}, { { 0, 2, 1 } }, 0, 0, 0 }.build(), 10 },
 		{ "loop with begin after end", io::PROPERTY_PITCH_FM, SeqBody{ { 1, 2, 3 }, {}, { { 2, 1, 1 } }, 0, 0, 0 }.build(), 12 },
-		{ "loop repeated 0 times", io::PROPERTY_PAN_FM, SeqBody{ { 1, 2 }, {}, { { 0, 1, 0 } }, 0, 0, -1 }.build(), 10 },
 		{ "pan unit 4", io::PROPERTY_PAN_FM, SeqBody{ { 1, 4 }, {}, {}, 0, 0, -1 }.build(), 6 },
 		{ "ADPCM envelope unit 256", io::PROPERTY_ENVELOPE_ADPCM, SeqBody{ { 256 }, {}, {}, 0, 0, 0 }.build(), 4 },
 		{ "more units than the body holds", io::PROPERTY_ARPEGGIO_FM, manyUnits, 10 },
@@ -475,6 +474,17 @@ TEST(PropertyRecordsTest, HostileValuesFailAtTheirPosition)
 		// A refused sequence changes nothing.
 		EXPECT_EQ(values(m->getArpeggioFMSequence(1)), values(before));
 	}
+}
+
+// Older builds stored a repeat count of 256 as its low byte; that 0 reads as a count of 1.
+TEST(PropertyRecordsTest, AStoredRepeatCountOf0ReadsAs1)
+{
+	auto m = makeManager();
+	io::readPropertyBody(SeqBody{ { 1, 2 }, {}, { { 0, 1, 0 } }, 0, 0, -1 }.build(), 0, io::PROPERTY_PAN_FM, 1, *m, Rules(),
+						 io::FileType::Module);
+	const auto loops = m->getPanFMLoopRoot(1).getAllInnerLoops();
+	ASSERT_EQ(loops.size(), 1u);
+	EXPECT_EQ(loops[0].getTimes(), 1);
 }
 
 TEST(PropertyRecordsTest, BodiesPastTheDataFailInTheContainer)
