@@ -7,14 +7,19 @@ RemoveInstrumentCommand::RemoveInstrumentCommand(std::weak_ptr<InstrumentsManage
 
 bool RemoveInstrumentCommand::redo()
 {
-	inst_ = std::shared_ptr<InstrumentsManager>(manager_)->removeInstrument(num_);
+	std::shared_ptr<InstrumentsManager> manager(manager_);
+	restoreProperties_ = manager->keepPropertyContents(num_);
+	inst_ = manager->removeInstrument(num_);
 	return true;
 }
 
 bool RemoveInstrumentCommand::undo()
 {
 	if (!inst_) return false;
-	std::shared_ptr<InstrumentsManager>(manager_)->addInstrument(inst_.get());
+	std::shared_ptr<InstrumentsManager> manager(manager_);
+	// An add after the removal may have reset the entries this instrument left unused.
+	if (restoreProperties_) restoreProperties_();
+	manager->addInstrument(inst_.get());
 	inst_.release();
 	return true;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include "command/abstract_command.h"
 #include "instrument/abstract_instrument.h"
 #include "instrument/instruments_manager.h"
 
 // Removes an instrument; it is kept (number, name, kind, property numbers and switches) for the
-// undo, while the properties' contents stay in the manager's tables.
+// undo, with a copy of the contents of the properties it used, which an add in between may reset.
 class RemoveInstrumentCommand : public AbstractCommand
 {
 public:
@@ -19,4 +20,5 @@ private:
 	std::weak_ptr<InstrumentsManager> manager_;
 	int num_;
 	std::unique_ptr<AbstractInstrument> inst_;
+	std::function<void()> restoreProperties_;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <type_traits>
 
 namespace
 {
@@ -452,6 +453,28 @@ std::unique_ptr<AbstractInstrument> InstrumentsManager::removeInstrument(int n)
 	return copy;
 }
 
+std::function<void()> InstrumentsManager::keepPropertyContents(int n)
+{
+	std::vector<std::function<void()>> restorers;
+	Kinds::forEachTable(*this, [&](auto& table, auto) {
+		for (std::size_t k = 0; k < table.size(); ++k) {
+			const auto entry = entryAt(table, static_cast<int>(k));
+			if (!entry->getUserInstruments().count(n)) continue;
+			using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
+			std::shared_ptr<const Entry> kept(entry->clone());
+			restorers.push_back([&table, k, kept] {
+				std::shared_ptr<Entry> copy(kept->clone());
+				copy->clearUserInstruments();
+				for (int user : entryAt(table, static_cast<int>(k))->getUserInstruments()) copy->registerUserInstrument(user);
+				std::atomic_store(&table[k], copy);
+			});
+		}
+	});
+	return [restorers = std::move(restorers)] {
+		for (const auto& restore : restorers) restore();
+	};
+}
+
 void InstrumentsManager::swapInstruments(int a, int b)
 {
 	if (!instruments.at(static_cast<std::size_t>(a)) || !instruments.at(static_cast<std::size_t>(b))) {
@@ -507,6 +530,34 @@ std::vector<std::string> InstrumentsManager::getInstrumentNameList() const
 }
 
 //----- FM envelopes and LFOs -----
+
+bool InstrumentsManager::isValidEnvelopeFMValue(FMEnvelopeParameter param, int value)
+{
+	const int p = static_cast<int>(param);
+	if (param == FMEnvelopeParameter::AL || param == FMEnvelopeParameter::FB) return value >= 0 && value <= 7;
+	if (p >= static_cast<int>(FMEnvelopeParameter::SSGEG1)) {
+		return p <= static_cast<int>(FMEnvelopeParameter::SSGEG4) && value >= -1 && value <= 7;
+	}
+	if (p < static_cast<int>(FMEnvelopeParameter::AR1)) return false;
+	// AR, DR, SR, RR, SL, TL, KS, ML, DT in each operator's run of nine.
+	static constexpr int MAX[9] = { 31, 31, 31, 15, 15, 127, 3, 15, 7 };
+	return value >= 0 && value <= MAX[(p - static_cast<int>(FMEnvelopeParameter::AR1)) % 9];
+}
+
+bool InstrumentsManager::isValidLFOFMValue(FMLFOParameter param, int value)
+{
+	switch (param) {
+	case FMLFOParameter::FREQ:
+	case FMLFOParameter::PMS: return value >= 0 && value <= 7;
+	case FMLFOParameter::AMS: return value >= 0 && value <= 3;
+	case FMLFOParameter::COUNT: return value >= 0 && value <= 255;
+	case FMLFOParameter::AM1:
+	case FMLFOParameter::AM2:
+	case FMLFOParameter::AM3:
+	case FMLFOParameter::AM4: return value == 0 || value == 1;
+	}
+	return false;
+}
 
 void InstrumentsManager::setEnvelopeFMParameter(int n, FMEnvelopeParameter param, int value)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -51,6 +52,10 @@ public:
 	// Does nothing for numbers outside 0-127.
 	void addInstrument(int n, InstrumentType type, const std::string& name);
 	std::unique_ptr<AbstractInstrument> removeInstrument(int n);
+	// Copies of the entries instrument n uses now. Calling the result puts those contents back
+	// (each entry keeps the users it has then), so an undone removal gets back what an add in
+	// between reset. Valid while this manager lives.
+	std::function<void()> keepPropertyContents(int n);
 	void swapInstruments(int a, int b);
 	// Empty for a free slot and for any number outside 0-127.
 	std::shared_ptr<AbstractInstrument> getInstrumentSharedPtr(int n) const;
@@ -76,6 +81,10 @@ public:
 	// findFirstAssignable*: the lowest entry without users (and, with overwriteUnusedUnedited on, unedited),
 	// or -1. With the flag off the entry found is reset to its defaults, because the caller is about to
 	// fill it; they are therefore not const. Removing the last unit of a sequence is refused (no change).
+
+	// The chip's range of each value (AL and FB 0-7, TL 0-127, SSG-EG -1 for off or 0-7, ...).
+	static bool isValidEnvelopeFMValue(FMEnvelopeParameter param, int value);
+	static bool isValidLFOFMValue(FMLFOParameter param, int value);
 
 	void setEnvelopeFMParameter(int n, FMEnvelopeParameter param, int value);
 	int getEnvelopeFMParameter(int n, FMEnvelopeParameter param) const;
