@@ -133,25 +133,26 @@ bool inRangeOrEmpty(int v, int lo, int hi) noexcept
 	return v == -1 || (lo <= v && v <= hi);
 }
 
-bool isKnownEffectId(const std::string& id) noexcept
+// Any id the editor lets a user type: two characters of 0-9 and A-Z. Playback treats an id
+// the effect table does not know as it does when typed, so only the characters matter here.
+bool isStorableEffectId(const std::string& id) noexcept
 {
 	if (id == Step::EFF_ID_NONE) return true;
 	if (id.size() != 2) return false;
-	for (SoundSource src : { SoundSource::FM, SoundSource::SSG, SoundSource::RHYTHM, SoundSource::ADPCM }) {
-		if (effect_utils::validateEffect(src, id, 0).type != EffectType::NoEffect) return true;
-	}
-	return false;
+	const auto typable = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
+	return typable(id[0]) && typable(id[1]);
 }
 
 bool isValidCell(const std::string& text, int column) noexcept
 {
 	const CellKind kind = cellKind(column);
-	if (kind == CellKind::EffectId) return isKnownEffectId(text);
+	if (kind == CellKind::EffectId) return isStorableEffectId(text);
 	int v = 0;
 	if (!parseCellNumber(text, v)) return false;
 	switch (kind) {
 	case CellKind::Note: return Step::NOTE_KEY_CUT <= v && v <= 95;
-	case CellKind::Instrument: return inRangeOrEmpty(v, 0, 127);
+	// Typing stores two hex digits, so 128-255 are a user's own cells too.
+	case CellKind::Instrument: return inRangeOrEmpty(v, 0, 255);
 	default: return inRangeOrEmpty(v, 0, 255);
 	}
 }

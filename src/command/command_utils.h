@@ -130,8 +130,8 @@ void restorePattern(Song& song, const Vector2d<std::string>& cells, int beginTra
 bool parseCellNumber(const std::string& text, int& value) noexcept;
 // True when a block from outside (the clipboard) may be pasted at beginColumn: rows of equal
 // length, a begin column of 0-10, and every cell in range for its column: notes -7 to 95,
-// instruments 0-127, volumes and effect values 0-255 (-1 empty everywhere), effect ids "--" or
-// an id some sound source knows. Numbers must be whole decimal texts.
+// instruments, volumes and effect values 0-255 (-1 empty everywhere), effect ids "--" or two
+// characters of 0-9 and A-Z, as typing stores them. Numbers must be whole decimal texts.
 bool isValidPastedBlock(const Vector2d<std::string>& cells, int beginColumn);
 
 // The instrument a note entry writes: the current instrument when its slot holds an

@@ -176,13 +176,14 @@ TEST(PatternPasteTest, InvalidBlocksAreRefusedInEveryModeWithoutChange)
 	const Case cases[] = {
 		{"note 96", 0, textBlock({{"96"}})},
 		{"note below key cut", 0, textBlock({{"-8"}})},
-		{"instrument 128", 1, textBlock({{"128"}})},
+		{"instrument 256", 1, textBlock({{"256"}})},
 		{"negative instrument", 1, textBlock({{"-2"}})},
 		{"volume 256", 2, textBlock({{"256"}})},
 		{"effect value 256", 4, textBlock({{"256"}})},
-		{"unknown effect id", 3, textBlock({{"ZZ"}})},
+		{"lower-case effect id", 3, textBlock({{"zz"}})},
 		{"one-character effect id", 3, textBlock({{"A"}})},
-		{"letter-and-digit id with a bad digit", 3, textBlock({{"AZ"}})},
+		{"id with a character typing cannot give", 3, textBlock({{"A-"}})},
+		{"three-character effect id", 3, textBlock({{"0AB"}})},
 		{"text in a number column", 0, textBlock({{"x"}})},
 		{"trailing junk after a number", 0, textBlock({{"12ab"}})},
 		{"empty text in a number column", 0, textBlock({{""}})},
@@ -207,6 +208,25 @@ TEST(PatternPasteTest, InvalidBlocksAreRefusedInEveryModeWithoutChange)
 		}
 		// The whole song once per case (after all four modes) keeps the table quick.
 		EXPECT_EQ("", diffSongs(captureSong(mod->getSong(0)), before));
+	}
+}
+
+// Typing stores two hex digits of instrument and any two of 0-9 and A-Z as an id; a copy of
+// such cells pastes back in every mode.
+TEST(PatternPasteTest, CellsAUserCanTypePasteBack)
+{
+	const Block typed = textBlock({{"200", "-1", "ZZ", "5"}, {"255", "-1", "9Q", "-1"}});
+	for (Mode mode : {Mode::Plain, Mode::Mix, Mode::Overwrite, Mode::Insert}) {
+		SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+		auto mod = makeTestModule();
+		CommandManager cm;
+		ASSERT_TRUE(cm.invoke(paste(mode, mod, 0, 1, 0, 0, typed)));
+		const Pattern& p = mod->getSong(0).getTrack(0).getPatternFromOrderNumber(0);
+		EXPECT_EQ(p.getStep(0).getInstrumentNumber(), 200);
+		EXPECT_EQ(p.getStep(0).getEffectID(0), "ZZ");
+		EXPECT_EQ(p.getStep(0).getEffectValue(0), 5);
+		EXPECT_EQ(p.getStep(1).getInstrumentNumber(), 255);
+		EXPECT_EQ(p.getStep(1).getEffectID(0), "9Q");
 	}
 }
 
