@@ -297,9 +297,10 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 	std::unordered_map<int, std::vector<int>> taken;
 	int sampleRecords = 0;
 	while (pr.remaining() > 0) {
+		const size_t codeAt = pr.position();
 		const uint8_t code = pr.readUint8();
 		const size_t bodyAt = pr.position();
-		pr.check(isPropertyCode(code) && codeFitsKind(code, kind), bodyAt);
+		pr.check(isPropertyCode(code) && codeFitsKind(code, kind), codeAt);
 		pr.check(propertyLengthWidth(code) <= pr.remaining(), bodyAt);
 		const size_t len = readPropertyBodyLength(ctr, bodyAt, code);
 		pr.check(len >= propertyLengthWidth(code) && len <= pr.remaining(), bodyAt);

@@ -259,8 +259,9 @@ TEST(OciInstrument, ReportsEachFaultAtItsPosition)
 		{ "no INSTRMNT tag", [](std::vector<uint8_t>& v) { v[24] = 'i'; }, 24 },
 		{ "kind 4", [](std::vector<uint8_t>& v) { v[40 + 4] = 4; }, 41 + 4 },
 		{ "no INSTPROP tag", [L](std::vector<uint8_t>& v) { v[32 + L + 7] = 0; }, 32 + L },
-		{ "unknown record code", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x2B; }, 44 + L + 1 },
-		{ "a record of another instrument kind", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x31; }, 44 + L + 1 },
+		// Reported at the code byte itself: the instrument file's records start 44 + L in.
+		{ "unknown record code", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x2B; }, 44 + L },
+		{ "a record of another instrument kind", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x31; }, 44 + L },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
