@@ -716,14 +716,16 @@ bool OrrisComposer::assignADPCMBeforeForcedJamKeyOn(std::shared_ptr<AbstractInst
 	}
 	if (auto kit = std::dynamic_pointer_cast<InstrumentDrumkit>(inst)) {
 		opnaCtrl_->clearSamplesADPCM();
+		bool allStored = true;
 		for (int key : kit->getAssignedKeys()) {
 			const int samp = kit->getSampleNumber(key);
 			if (sampAddrs.count(samp)) continue;
 			size_t start = 0;
 			size_t stop = 0;
 			if (opnaCtrl_->storeSampleADPCM(kit->getRawSample(key), start, stop)) sampAddrs[samp] = { start, stop };
+			else allStored = false;
 		}
-		return false;
+		return allStored;
 	}
 	return false;
 }
@@ -741,17 +743,33 @@ std::string OrrisComposer::getModuleCopyright() const { return mod_->getCopyrigh
 void OrrisComposer::setModuleComment(const std::string& comment) { const DocumentLock lock(docMutex_); mod_->setComment(comment); }
 std::string OrrisComposer::getModuleComment() const { return mod_->getComment(); }
 
-void OrrisComposer::setModuleTickFrequency(unsigned int freq)
+bool OrrisComposer::setModuleTickFrequency(unsigned int freq)
 {
+	if (freq == 0) return false;
 	const DocumentLock lock(docMutex_);
 	mod_->setTickFrequency(freq);
 	tickCounter_->setInterruptRate(freq);
+	return true;
 }
 
 unsigned int OrrisComposer::getModuleTickFrequency() const { return mod_->getTickFrequency(); }
-void OrrisComposer::setModuleStepHighlight1Distance(size_t dist) { const DocumentLock lock(docMutex_); mod_->setStepHighlight1Distance(dist); }
+bool OrrisComposer::setModuleStepHighlight1Distance(size_t dist)
+{
+	if (dist == 0 || dist > UINT32_MAX) return false;
+	const DocumentLock lock(docMutex_);
+	mod_->setStepHighlight1Distance(dist);
+	return true;
+}
+
 size_t OrrisComposer::getModuleStepHighlight1Distance() const { return mod_->getStepHighlight1Distance(); }
-void OrrisComposer::setModuleStepHighlight2Distance(size_t dist) { const DocumentLock lock(docMutex_); mod_->setStepHighlight2Distance(dist); }
+bool OrrisComposer::setModuleStepHighlight2Distance(size_t dist)
+{
+	if (dist == 0 || dist > UINT32_MAX) return false;
+	const DocumentLock lock(docMutex_);
+	mod_->setStepHighlight2Distance(dist);
+	return true;
+}
+
 size_t OrrisComposer::getModuleStepHighlight2Distance() const { return mod_->getStepHighlight2Distance(); }
 void OrrisComposer::setModuleMixerType(MixerType type) { const DocumentLock lock(docMutex_); mod_->setMixerType(type); }
 MixerType OrrisComposer::getModuleMixerType() const { return mod_->getMixerType(); }
@@ -761,8 +779,25 @@ void OrrisComposer::setModuleCustomMixerSSGLevel(double level) { const DocumentL
 double OrrisComposer::getModuleCustomMixerSSGLevel() const { return mod_->getCustomMixerSSGLevel(); }
 
 size_t OrrisComposer::getGrooveCount() const { return mod_->getGrooveCount(); }
-void OrrisComposer::setGroove(int num, const std::vector<int>& seq) { const DocumentLock lock(docMutex_); mod_->setGroove(num, seq); }
-void OrrisComposer::setGrooves(const std::vector<std::vector<int>>& seqs) { const DocumentLock lock(docMutex_); mod_->setGrooves(seqs); }
+bool OrrisComposer::setGroove(int num, const std::vector<int>& seq)
+{
+	const DocumentLock lock(docMutex_);
+	if (!mod_->setGroove(num, seq)) return false;
+	refreshStreamGroove();
+	return true;
+}
+bool OrrisComposer::setGrooves(const std::vector<std::vector<int>>& seqs)
+{
+	const DocumentLock lock(docMutex_);
+	if (!mod_->setGrooves(seqs)) return false;
+	refreshStreamGroove();
+	return true;
+}
+
+void OrrisComposer::refreshStreamGroove()
+{
+	tickCounter_->setGroove(mod_->getGroove(mod_->getSong(curSong_).getGroove()));
+}
 std::vector<int> OrrisComposer::getGroove(int num) const { return mod_->getGroove(num); }
 
 void OrrisComposer::clearUnusedPatterns() { const DocumentLock lock(docMutex_); mod_->clearUnusedPatterns(); }
@@ -798,11 +833,15 @@ void OrrisComposer::setSongSpeed(int songNum, int speed)
 
 int OrrisComposer::getSongSpeed(int songNum) const { return mod_->getSong(songNum).getSpeed(); }
 
-void OrrisComposer::setSongGroove(int songNum, int groove)
+bool OrrisComposer::setSongGroove(int songNum, int groove)
 {
 	const DocumentLock lock(docMutex_);
+	if (groove < 0 || groove > Module::MAX_SONG_GROOVE || static_cast<size_t>(groove) >= mod_->getGrooveCount()) {
+		return false;
+	}
 	mod_->getSong(songNum).setGroove(groove);
 	if (songNum == curSong_) tickCounter_->setGroove(mod_->getGroove(groove));
+	return true;
 }
 
 int OrrisComposer::getSongGroove(int songNum) const { return mod_->getSong(songNum).getGroove(); }
@@ -818,8 +857,15 @@ bool OrrisComposer::isUsedTempoInSong(int songNum) const { return mod_->getSong(
 SongStyle OrrisComposer::getSongStyle(int songNum) const { return mod_->getSong(songNum).getStyle(); }
 void OrrisComposer::changeSongType(int songNum, SongType type) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).changeType(type); }
 size_t OrrisComposer::getSongCount() const { return mod_->getSongCount(); }
-void OrrisComposer::addSong(SongType songType, const std::string& title) { const DocumentLock lock(docMutex_); mod_->addSong(songType, title); }
-void OrrisComposer::sortSongs(const std::vector<int>& numbers) { const DocumentLock lock(docMutex_); mod_->sortSongs(numbers); }
+bool OrrisComposer::addSong(SongType songType, const std::string& title) { const DocumentLock lock(docMutex_); return mod_->addSong(songType, title); }
+bool OrrisComposer::sortSongs(const std::vector<int>& numbers)
+{
+	// A module keeps one song at least and no more than its file holds.
+	if (numbers.empty() || numbers.size() > Module::MAX_SONGS) return false;
+	const DocumentLock lock(docMutex_);
+	mod_->sortSongs(numbers);
+	return true;
+}
 
 void OrrisComposer::transposeSong(int songNum, int seminotes, const std::vector<int>& excludeInsts)
 {
@@ -842,25 +888,42 @@ size_t OrrisComposer::getTotalStepCount(int songNum, size_t loopCnt) const
 	return static_cast<size_t>(intro + loopCnt * loop);
 }
 
-void OrrisComposer::setDefaultPatternSize(int songNum, size_t size)
+bool OrrisComposer::setDefaultPatternSize(int songNum, size_t size)
 {
+	if (size < 1 || size > Pattern::MAX_SIZE) return false;
 	const DocumentLock lock(docMutex_);
 	mod_->getSong(songNum).setDefaultPatternSize(size);
 	playback_->checkPlayPosition(static_cast<int>(size));
+	return true;
 }
 
 size_t OrrisComposer::getDefaultPatternSize(int songNum) const { return mod_->getSong(songNum).getDefaultPatternSize(); }
 
-void OrrisComposer::addBookmark(int songNum, const std::string& name, int order, int step)
+namespace
 {
-	const DocumentLock lock(docMutex_);
-	mod_->getSong(songNum).addBookmark(name, order, step);
+// Marks name a step of the song: the file keeps them only there.
+bool isInsideSong(const Song& song, int order, int step)
+{
+	return order >= 0 && static_cast<size_t>(order) < song.getOrderSize() && step >= 0
+		   && static_cast<size_t>(step) < song.getDefaultPatternSize();
+}
 }
 
-void OrrisComposer::changeBookmark(int songNum, int i, const std::string& name, int order, int step)
+bool OrrisComposer::addBookmark(int songNum, const std::string& name, int order, int step)
 {
 	const DocumentLock lock(docMutex_);
-	mod_->getSong(songNum).changeBookmark(i, name, order, step);
+	Song& song = mod_->getSong(songNum);
+	if (!isInsideSong(song, order, step)) return false;
+	return song.addBookmark(name, order, step) >= 0;
+}
+
+bool OrrisComposer::changeBookmark(int songNum, int i, const std::string& name, int order, int step)
+{
+	const DocumentLock lock(docMutex_);
+	Song& song = mod_->getSong(songNum);
+	if (!isInsideSong(song, order, step)) return false;
+	song.changeBookmark(i, name, order, step);
+	return true;
 }
 
 void OrrisComposer::removeBookmark(int songNum, int i) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).removeBookmark(i); }
@@ -886,16 +949,25 @@ Bookmark OrrisComposer::getNextBookmark(int songNum, int order, int step) const
 	return mod_->getSong(songNum).getNextBookmark(order, step);
 }
 
-void OrrisComposer::addKeySignature(int songNum, KeySignature::Type type, int order, int step)
+bool OrrisComposer::addKeySignature(int songNum, KeySignature::Type type, int order, int step)
 {
 	const DocumentLock lock(docMutex_);
-	mod_->getSong(songNum).addKeySignature(type, order, step);
+	Song& song = mod_->getSong(songNum);
+	if (!isInsideSong(song, order, step) || static_cast<int>(type) < 0 || static_cast<int>(type) >= KeySignature::TYPE_COUNT) {
+		return false;
+	}
+	return song.addKeySignature(type, order, step);
 }
 
-void OrrisComposer::changeKeySignature(int songNum, int i, KeySignature::Type type, int order, int step)
+bool OrrisComposer::changeKeySignature(int songNum, int i, KeySignature::Type type, int order, int step)
 {
 	const DocumentLock lock(docMutex_);
-	mod_->getSong(songNum).changeKeySignature(i, type, order, step);
+	Song& song = mod_->getSong(songNum);
+	if (!isInsideSong(song, order, step) || static_cast<int>(type) < 0 || static_cast<int>(type) >= KeySignature::TYPE_COUNT) {
+		return false;
+	}
+	song.changeKeySignature(i, type, order, step);
+	return true;
 }
 
 void OrrisComposer::removeKeySignature(int songNum, int i) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).removeKeySignature(i); }
@@ -1174,46 +1246,46 @@ bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beg
 
 /********** Pattern transforms **********/
 
-void OrrisComposer::transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
+bool OrrisComposer::transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
 										   int endStep, int seminotes)
 {
-	invokeCommand<TransposeNoteInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep, endTrack, endStep, seminotes);
+	return invokeCommand<TransposeNoteInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep, endTrack, endStep, seminotes);
 }
 
-void OrrisComposer::changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+bool OrrisComposer::changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 										  int endTrack, int endColumn, int endStep, int value)
 {
-	invokeCommand<ChangeValuesInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep, value, isFMReversed_);
+	return invokeCommand<ChangeValuesInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep, value, isFMReversed_);
 }
 
-void OrrisComposer::expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+bool OrrisComposer::expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								  int endTrack, int endColumn, int endStep)
 {
-	invokeCommand<ExpandPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
+	return invokeCommand<ExpandPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
-void OrrisComposer::shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+bool OrrisComposer::shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								  int endTrack, int endColumn, int endStep)
 {
-	invokeCommand<ShrinkPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
+	return invokeCommand<ShrinkPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
-void OrrisComposer::interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+bool OrrisComposer::interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									   int endTrack, int endColumn, int endStep)
 {
-	invokeCommand<InterpolatePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
+	return invokeCommand<InterpolatePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
-void OrrisComposer::reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+bool OrrisComposer::reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								   int endTrack, int endColumn, int endStep)
 {
-	invokeCommand<ReversePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
+	return invokeCommand<ReversePatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
-void OrrisComposer::replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep,
+bool OrrisComposer::replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep,
 											   int endTrack, int endStep, int newInstNum)
 {
-	invokeCommand<ReplaceInstrumentInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep, endTrack, endStep, newInstNum);
+	return invokeCommand<ReplaceInstrumentInPatternCommand>(mod_, songNum, beginTrack, beginOrder, beginStep, endTrack, endStep, newInstNum);
 }
 
 /********** Order edits **********/
@@ -1223,34 +1295,34 @@ void OrrisComposer::setOrderPatternDigit(int songNum, int trackNum, int orderNum
 	invokeCommand<SetPatternToOrderCommand>(mod_, songNum, trackNum, orderNum, patternNum, secondEntry);
 }
 
-void OrrisComposer::insertOrderBelow(int songNum, int orderNum)
+bool OrrisComposer::insertOrderBelow(int songNum, int orderNum)
 {
-	invokeCommand<InsertOrderBelowCommand>(mod_, songNum, orderNum);
+	return invokeCommand<InsertOrderBelowCommand>(mod_, songNum, orderNum);
 }
 
-void OrrisComposer::deleteOrder(int songNum, int orderNum)
+bool OrrisComposer::deleteOrder(int songNum, int orderNum)
 {
-	invokeCommand<DeleteOrderCommand>(mod_, songNum, orderNum);
+	return invokeCommand<DeleteOrderCommand>(mod_, songNum, orderNum);
 }
 
-void OrrisComposer::duplicateOrder(int songNum, int orderNum)
+bool OrrisComposer::duplicateOrder(int songNum, int orderNum)
 {
-	invokeCommand<DuplicateOrderCommand>(mod_, songNum, orderNum);
+	return invokeCommand<DuplicateOrderCommand>(mod_, songNum, orderNum);
 }
 
-void OrrisComposer::MoveOrder(int songNum, int orderNum, bool isUp)
+bool OrrisComposer::MoveOrder(int songNum, int orderNum, bool isUp)
 {
-	invokeCommand<MoveOrderCommand>(mod_, songNum, orderNum, isUp);
+	return invokeCommand<MoveOrderCommand>(mod_, songNum, orderNum, isUp);
 }
 
-void OrrisComposer::clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack)
+bool OrrisComposer::clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack)
 {
-	invokeCommand<ClonePatternsCommand>(mod_, songNum, beginOrder, beginTrack, endOrder, endTrack);
+	return invokeCommand<ClonePatternsCommand>(mod_, songNum, beginOrder, beginTrack, endOrder, endTrack);
 }
 
-void OrrisComposer::cloneOrder(int songNum, int orderNum)
+bool OrrisComposer::cloneOrder(int songNum, int orderNum)
 {
-	invokeCommand<CloneOrderCommand>(mod_, songNum, orderNum);
+	return invokeCommand<CloneOrderCommand>(mod_, songNum, orderNum);
 }
 
 bool OrrisComposer::pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells)
@@ -1353,11 +1425,13 @@ std::vector<int> OrrisComposer::getUnusedInstrumentIndices() const
 	return unused;
 }
 
-void OrrisComposer::setEnvelopeFMParameter(int envNum, FMEnvelopeParameter param, int value)
+bool OrrisComposer::setEnvelopeFMParameter(int envNum, FMEnvelopeParameter param, int value)
 {
+	if (!InstrumentsManager::isValidEnvelopeFMValue(param, value)) return false;
 	const DocumentLock lock(docMutex_);
 	instMan_->setEnvelopeFMParameter(envNum, param, value);
 	opnaCtrl_->updateInstrumentFMEnvelopeParameter(envNum, param);
+	return true;
 }
 
 void OrrisComposer::setEnvelopeFMOperatorEnable(int envNum, int opNum, bool enabled)
@@ -1376,11 +1450,13 @@ void OrrisComposer::setInstrumentFMEnvelope(int instNum, int envNum)
 
 std::multiset<int> OrrisComposer::getEnvelopeFMUsers(int envNum) const { return instMan_->getEnvelopeFMUsers(envNum); }
 
-void OrrisComposer::setLFOFMParameter(int lfoNum, FMLFOParameter param, int value)
+bool OrrisComposer::setLFOFMParameter(int lfoNum, FMLFOParameter param, int value)
 {
+	if (!InstrumentsManager::isValidLFOFMValue(param, value)) return false;
 	const DocumentLock lock(docMutex_);
 	instMan_->setLFOFMParameter(lfoNum, param, value);
 	opnaCtrl_->updateInstrumentFMLFOParameter(lfoNum, param);
+	return true;
 }
 
 void OrrisComposer::setInstrumentFMLFO(int instNum, int lfoNum)
@@ -1645,22 +1721,30 @@ void OrrisComposer::setInstrumentDrumkitSample(int instNum, int key, int sampNum
 {
 	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitSamples(instNum, key, sampNum);
+	// Heard at once, as the drum-kit editor expects.
+	opnaCtrl_->updateInstrumentDrumkit(instNum, key);
 }
 
 void OrrisComposer::setInstrumentDrumkitSampleEnabled(int instNum, int key, bool enabled)
 {
 	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitSamplesEnabled(instNum, key, enabled);
+	// Heard at once, as the drum-kit editor expects.
+	opnaCtrl_->updateInstrumentDrumkit(instNum, key);
 }
 
 void OrrisComposer::setInstrumentDrumkitPitch(int instNum, int key, int pitch)
 {
 	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitPitch(instNum, key, pitch);
+	// Heard at once, as the drum-kit editor expects.
+	opnaCtrl_->updateInstrumentDrumkit(instNum, key);
 }
 
 void OrrisComposer::setInstrumentDrumkitPan(int instNum, int key, int pan)
 {
 	const DocumentLock lock(docMutex_);
 	instMan_->setInstrumentDrumkitPan(instNum, key, pan);
+	// Heard at once, as the drum-kit editor expects.
+	opnaCtrl_->updateInstrumentDrumkit(instNum, key);
 }

@@ -194,11 +194,11 @@ public:
 	std::string getModuleCopyright() const;
 	void setModuleComment(const std::string& comment);
 	std::string getModuleComment() const;
-	void setModuleTickFrequency(unsigned int freq);
+	bool setModuleTickFrequency(unsigned int freq);
 	unsigned int getModuleTickFrequency() const;
-	void setModuleStepHighlight1Distance(size_t dist);
+	bool setModuleStepHighlight1Distance(size_t dist);
 	size_t getModuleStepHighlight1Distance() const;
-	void setModuleStepHighlight2Distance(size_t dist);
+	bool setModuleStepHighlight2Distance(size_t dist);
 	size_t getModuleStepHighlight2Distance() const;
 	void setModuleMixerType(MixerType type);
 	MixerType getModuleMixerType() const;
@@ -207,9 +207,11 @@ public:
 	void setModuleCustomMixerSSGLevel(double level);
 	double getModuleCustomMixerSSGLevel() const;
 
+	// The module edits below return false, changing nothing, for a value the module file
+	// cannot hold or a position outside the song, so that every module saves and reopens.
 	size_t getGrooveCount() const;
-	void setGroove(int num, const std::vector<int>& seq);
-	void setGrooves(const std::vector<std::vector<int>>& seqs);
+	bool setGroove(int num, const std::vector<int>& seq);
+	bool setGrooves(const std::vector<std::vector<int>>& seqs);
 	std::vector<int> getGroove(int num) const;
 
 	void clearUnusedPatterns();
@@ -222,24 +224,24 @@ public:
 	int getSongTempo(int songNum) const;
 	void setSongSpeed(int songNum, int speed);
 	int getSongSpeed(int songNum) const;
-	void setSongGroove(int songNum, int groove);
+	bool setSongGroove(int songNum, int groove);
 	int getSongGroove(int songNum) const;
 	void toggleTempoOrGrooveInSong(int songNum, bool isUsedTempo);
 	bool isUsedTempoInSong(int songNum) const;
 	SongStyle getSongStyle(int songNum) const;
 	void changeSongType(int songNum, SongType type);
 	size_t getSongCount() const;
-	void addSong(SongType songType, const std::string& title);
-	void sortSongs(const std::vector<int>& numbers);
+	bool addSong(SongType songType, const std::string& title);
+	bool sortSongs(const std::vector<int>& numbers);
 	void transposeSong(int songNum, int seminotes, const std::vector<int>& excludeInsts);
 	void swapTracks(int songNum, int track1, int track2);
 	double estimateSongLength(int songNum) const;
 	size_t getTotalStepCount(int songNum, size_t loopCnt) const;
-	void setDefaultPatternSize(int songNum, size_t size);
+	bool setDefaultPatternSize(int songNum, size_t size);
 	size_t getDefaultPatternSize(int songNum) const;
 
-	void addBookmark(int songNum, const std::string& name, int order, int step);
-	void changeBookmark(int songNum, int i, const std::string& name, int order, int step);
+	bool addBookmark(int songNum, const std::string& name, int order, int step);
+	bool changeBookmark(int songNum, int i, const std::string& name, int order, int step);
 	void removeBookmark(int songNum, int i);
 	void clearBookmark(int songNum);
 	void swapBookmarks(int songNum, int a, int b);
@@ -251,8 +253,8 @@ public:
 	Bookmark getPreviousBookmark(int songNum, int order, int step) const;
 	Bookmark getNextBookmark(int songNum, int order, int step) const;
 
-	void addKeySignature(int songNum, KeySignature::Type type, int order, int step);
-	void changeKeySignature(int songNum, int i, KeySignature::Type type, int order, int step);
+	bool addKeySignature(int songNum, KeySignature::Type type, int order, int step);
+	bool changeKeySignature(int songNum, int i, KeySignature::Type type, int order, int step);
 	void removeKeySignature(int songNum, int i);
 	void clearKeySignature(int songNum);
 	KeySignature getKeySignature(int songNum, int i) const;
@@ -308,29 +310,31 @@ public:
 	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								 const Vector2d<std::string>& cells);
 
-	void transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack, int endStep,
+	// Each returns whether it entered the history (false: the pattern is as before).
+	bool transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack, int endStep,
 								int seminotes);
-	void changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+	bool changeValuesInPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 							   int endTrack, int endColumn, int endStep, int value);
-	void expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+	bool expandPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
 					   int endColumn, int endStep);
-	void shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+	bool shrinkPattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
 					   int endColumn, int endStep);
-	void interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+	bool interpolatePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
 							int endColumn, int endStep);
-	void reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
+	bool reversePattern(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep, int endTrack,
 						int endColumn, int endStep);
-	void replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
+	bool replaceInstrumentInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack,
 									int endStep, int newInstNum);
 
 	/********** Undoable order edits **********/
+	// Each returns whether it entered the history (false: the song is as before).
 	void setOrderPatternDigit(int songNum, int trackNum, int orderNum, int patternNum, bool secondEntry);
-	void insertOrderBelow(int songNum, int orderNum);
-	void deleteOrder(int songNum, int orderNum);
-	void duplicateOrder(int songNum, int orderNum);
-	void MoveOrder(int songNum, int orderNum, bool isUp);
-	void clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack);
-	void cloneOrder(int songNum, int orderNum);
+	bool insertOrderBelow(int songNum, int orderNum);
+	bool deleteOrder(int songNum, int orderNum);
+	bool duplicateOrder(int songNum, int orderNum);
+	bool MoveOrder(int songNum, int orderNum, bool isUp);
+	bool clonePatterns(int songNum, int beginOrder, int beginTrack, int endOrder, int endTrack);
+	bool cloneOrder(int songNum, int orderNum);
 	bool pasteOrderCells(int songNum, int beginTrack, int beginOrder, const Vector2d<int>& cells);
 
 	/********** Undoable instrument edits **********/
@@ -355,11 +359,13 @@ public:
 	std::unique_ptr<AbstractInstrument> getInstrument(int num);
 	std::vector<int> getUnusedInstrumentIndices() const;
 
-	void setEnvelopeFMParameter(int envNum, FMEnvelopeParameter param, int value);
+	// False, changing nothing, for a value outside the chip's range of the parameter.
+	bool setEnvelopeFMParameter(int envNum, FMEnvelopeParameter param, int value);
 	void setEnvelopeFMOperatorEnable(int envNum, int opNum, bool enabled);
 	void setInstrumentFMEnvelope(int instNum, int envNum);
 	std::multiset<int> getEnvelopeFMUsers(int envNum) const;
-	void setLFOFMParameter(int lfoNum, FMLFOParameter param, int value);
+	// False, changing nothing, for a value outside the chip's range of the parameter.
+	bool setLFOFMParameter(int lfoNum, FMLFOParameter param, int value);
 	void setInstrumentFMLFO(int instNum, int lfoNum);
 	void setInstrumentFMLFOEnabled(int instNum, bool enabled);
 	std::multiset<int> getLFOFMUsers(int lfoNum) const;
@@ -485,6 +491,8 @@ private:
 	bool isRetrieveChannel_;
 
 	void makeExporter();
+	// The tick counter follows the current song's groove after the grooves changed.
+	void refreshStreamGroove();
 	void startPlay();
 	void applyMuteTable();
 	void unmuteAllOnChip();
