@@ -30,6 +30,7 @@ void AdpcmBEngine::reset()
 	step_ = 127;
 	previous_ = 0;
 	current_ = 0;
+	held_ = 0;
 	flags_ = 0;
 }
 
@@ -74,8 +75,10 @@ uint8_t AdpcmBEngine::status() const
 
 void AdpcmBEngine::writeControl(uint8_t value)
 {
+	if (playing_) held_ = (current_ * static_cast<int32_t>(regs_.level())) >> 9;
 	regs_.write(0x00, value);
 	playing_ = false;
+	if (regs_.resetBit()) held_ = 0;  // a reset silences the held value
 	if (regs_.record()) {
 		// Memory-write mode: the start register may still change before the first byte.
 		writePointerPending_ = true;
@@ -129,6 +132,7 @@ void AdpcmBEngine::startPlayback()
 	position_ = 0;
 	previous_ = 0;
 	current_ = 0;
+	held_ = 0;
 	playing_ = true;
 }
 
@@ -138,7 +142,8 @@ uint8_t AdpcmBEngine::nextNibble()
 	const uint8_t b = byte < ram_.size() ? ram_[byte] : 0;
 	const uint8_t code = (nibble_ & 1) ? (b & 0x0F) : (b >> 4);
 	++nibble_;
-	atEnd_ = nibble_ == endNibble_;
+	// The die ends a sample one byte before the end of the stop block.
+	atEnd_ = nibble_ + 2 == endNibble_;
 	// The address wraps to 0 at the limit block and at the end of the RAM.
 	if (nibble_ == limitNibble_ || nibble_ >= 2 * static_cast<uint64_t>(ram_.size())) {
 		nibble_ = 0;
@@ -149,6 +154,9 @@ uint8_t AdpcmBEngine::nextNibble()
 void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 {
 	if (!playing_) {
+		// After the end of a sample the chip keeps putting out the last value it reached.
+		if (regs_.left()) left += held_;
+		if (regs_.right()) right += held_;
 		return;
 	}
 	position_ += regs_.deltaN();
@@ -159,6 +167,9 @@ void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 			flags_ |= STATUS_EOS;
 			if (!regs_.repeat()) {
 				playing_ = false;
+				held_ = (current_ * static_cast<int32_t>(regs_.level())) >> 9;
+				if (regs_.left()) left += held_;
+				if (regs_.right()) right += held_;
 				return;
 			}
 			// A repeat restarts from the start register as it is now.

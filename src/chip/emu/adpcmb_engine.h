@@ -55,6 +55,7 @@ private:
 	int16_t step_;
 	int32_t previous_;     // the last two decoded values, for interpolation
 	int32_t current_;
+	int32_t held_;         // output level kept after the end of a sample
 	uint8_t flags_;
 };
 }

@@ -194,14 +194,15 @@ TEST(AdpcmBEngine, EncodedSinePlaysAtItsPitchAndLevel)
 	}
 }
 
-TEST(AdpcmBEngine, StopAddressIsInclusive)
+TEST(AdpcmBEngine, PlaysToTheLastByteOfTheStopBlockAndHoldsItsValue)
 {
+	// As on the die, the last byte of the stop block is where the sample ends.
 	struct Case
 	{
 		uint32_t stop;
 		size_t nibbles;
 	};
-	const Case cases[] = { { 0, 64 }, { 1, 128 }, { 7, 512 } };
+	const Case cases[] = { { 0, 62 }, { 1, 126 }, { 7, 510 } };
 	for (const auto& c : cases) {
 		SCOPED_TRACE("stop " + std::to_string(c.stop));
 		emu::AdpcmBEngine a(RAM);
@@ -211,9 +212,11 @@ TEST(AdpcmBEngine, StopAddressIsInclusive)
 		const size_t len = playingLength(a, 10000);
 		EXPECT_NEAR(double(len), 2.0 * c.nibbles, 2.0);
 		EXPECT_TRUE(a.status() & emu::AdpcmBEngine::STATUS_EOS);
-		// Stopped means silent.
+		// Stopped, the output stays at the last value reached.
 		const auto after = render(a, 100);
-		EXPECT_EQ(rms(after.left, 0, 100), 0.0);
+		EXPECT_GT(after.left.front(), 1000);
+		EXPECT_EQ(*std::min_element(after.left.begin(), after.left.end()), after.left.front());
+		EXPECT_EQ(*std::max_element(after.left.begin(), after.left.end()), after.left.front());
 	}
 }
 
