@@ -102,21 +102,55 @@ int32_t SsgEngine::generate()
 
 void SsgEngine::generate(int32_t* out, size_t n)
 {
-	// The state lives in locals for the block; registers cannot change inside it.
+	// The state lives in locals for the block; registers cannot change inside it. Between the
+	// edges of the tone counters, the noise shifts and the envelope steps the output is
+	// constant, so it is written a run at a time and only each run's last sample is stepped.
 	uint32_t tc0 = toneCount_[0], tc1 = toneCount_[1], tc2 = toneCount_[2];
 	uint32_t to0 = toneOut_[0], to1 = toneOut_[1], to2 = toneOut_[2];
 	const uint32_t p0 = period_[0], p1 = period_[1], p2 = period_[2];
+	const uint32_t np = noisePeriod_;
+	const uint32_t ep = envPeriod_;
 	uint32_t noiseCount = noiseCount_;
 	uint32_t noiseHalf = noiseHalf_;
 	uint32_t lfsr = lfsr_;
 	uint32_t envCount = envCount_;
 	uint32_t envStep = envStep_;
-	int32_t envLevel = 0;
 	auto level = [&]() {
 		return static_cast<int32_t>(envHolding_ ? envHoldValue_ : (envAttack_ ? envStep : 31 - envStep));
 	};
-	envLevel = level();
-	for (size_t i = 0; i < n; ++i) {
+	int32_t envLevel = level();
+	const int32_t* levels = LEVELS.data();
+	auto output = [&]() {
+		const uint32_t noise = lfsr & 1;
+		const uint32_t on0 = (to0 | toneOff_[0]) & (noise | noiseOff_[0]);
+		const uint32_t on1 = (to1 | toneOff_[1]) & (noise | noiseOff_[1]);
+		const uint32_t on2 = (to2 | toneOff_[2]) & (noise | noiseOff_[2]);
+		const int32_t s0 = levels[fixedStep_[0] < 0 ? envLevel : fixedStep_[0]];
+		const int32_t s1 = levels[fixedStep_[1] < 0 ? envLevel : fixedStep_[1]];
+		const int32_t s2 = levels[fixedStep_[2] < 0 ? envLevel : fixedStep_[2]];
+		return (s0 & -static_cast<int32_t>(on0)) + (s1 & -static_cast<int32_t>(on1)) + (s2 & -static_cast<int32_t>(on2));
+	};
+	auto until = [](uint32_t count, uint32_t period) { return period > count ? period - count : 1u; };
+	int32_t current = output();
+	size_t i = 0;
+	while (i < n) {
+		// Samples up to and including the next event of each counter.
+		uint32_t run = std::min({until(tc0, p0), until(tc1, p1), until(tc2, p2), until(envCount, ep)});
+		const uint32_t shifts = until(noiseCount, np);  // noise counts on every second sample
+		run = std::min(run, noiseHalf ? 2 * shifts : 2 * shifts - 1);
+		run = static_cast<uint32_t>(std::min<size_t>(run, n - i));
+		// The quiet part of the run: counters move, nothing changes.
+		const uint32_t quiet = run - 1;
+		std::fill(out + i, out + i + quiet, current);
+		i += quiet;
+		tc0 += quiet;
+		tc1 += quiet;
+		tc2 += quiet;
+		envCount += quiet;
+		noiseCount += noiseHalf ? quiet / 2 : (quiet + 1) / 2;
+		noiseHalf ^= quiet & 1;
+
+		// The run's last sample, stepped as the chip does it.
 		// Tone counters: a period P toggles the output every P samples, so the note is
 		// clock / (64 * P).
 		if (++tc0 >= p0) {
@@ -133,26 +167,19 @@ void SsgEngine::generate(int32_t* out, size_t n)
 		}
 		// Noise: a 17-bit LFSR (taps at bits 0 and 3) shifted every 2 * period samples.
 		noiseHalf ^= 1;
-		if (noiseHalf && ++noiseCount >= noisePeriod_) {
+		if (noiseHalf && ++noiseCount >= np) {
 			noiseCount = 0;
 			lfsr = (lfsr >> 1) | (((lfsr ^ (lfsr >> 3)) & 1) << 16);
 		}
-		const uint32_t noise = lfsr & 1;
 		// Envelope: one of its 32 steps per period E samples, so a 32-step saw repeats at
 		// clock / (1024 * E).
-		if (++envCount >= envPeriod_) {
+		if (++envCount >= ep) {
 			envCount = 0;
 			envStep = stepEnvelope(envStep);
 			envLevel = level();
 		}
-		const uint32_t on0 = (to0 | toneOff_[0]) & (noise | noiseOff_[0]);
-		const uint32_t on1 = (to1 | toneOff_[1]) & (noise | noiseOff_[1]);
-		const uint32_t on2 = (to2 | toneOff_[2]) & (noise | noiseOff_[2]);
-		const int32_t s0 = LEVELS[fixedStep_[0] < 0 ? envLevel : fixedStep_[0]];
-		const int32_t s1 = LEVELS[fixedStep_[1] < 0 ? envLevel : fixedStep_[1]];
-		const int32_t s2 = LEVELS[fixedStep_[2] < 0 ? envLevel : fixedStep_[2]];
-		out[i] = (s0 & -static_cast<int32_t>(on0)) + (s1 & -static_cast<int32_t>(on1))
-			+ (s2 & -static_cast<int32_t>(on2));
+		current = output();
+		out[i++] = current;
 	}
 	toneCount_ = { tc0, tc1, tc2 };
 	toneOut_ = { to0, to1, to2 };
