@@ -175,6 +175,11 @@ void VisualizedInstrumentMacroEditor::setSequenceType(SequenceType type)
 	printMML();
 }
 
+void VisualizedInstrumentMacroEditor::updateLabels()
+{
+	// The base graph's labels do not depend on the sequence type.
+}
+
 /********** Data **********/
 void VisualizedInstrumentMacroEditor::checkColumn(int col) const
 {

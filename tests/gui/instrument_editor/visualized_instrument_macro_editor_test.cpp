@@ -1,0 +1,218 @@
+// The sequence graph widget, driven offscreen by hover-then-click mouse events.
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include "gui/instrument_editor/macro_editor_rig.h"
+
+using namespace macro_rig;
+using Graph = Exposed<VisualizedInstrumentMacroEditor>;
+
+namespace
+{
+class MacroEditorTest : public ::testing::Test
+{
+protected:
+	std::shared_ptr<ColorPalette> palette = std::make_shared<ColorPalette>();
+	Graph g;
+	Recorder rec;
+
+	void SetUp() override
+	{
+		g.setMaximumDisplayedRowCount(16);
+		g.setDefaultRow(0);
+		for (int i = 0; i < 16; ++i) g.AddRow(QString::number(i));
+		g.setUpperRow(15);
+		rec.attach(g);
+		show(g, palette);
+	}
+
+	void fill(std::initializer_list<int> values)
+	{
+		g.clearData();
+		for (int v : values) g.addSequenceData(v);
+		rec.clear();
+	}
+};
+}
+
+TEST_F(MacroEditorTest, MinusTrimsLoopsWithoutLoopSignalsAndKeepsTheLastColumn)
+{
+	fill({1, 2});
+	g.addLoop(0, 1, 2);
+	rec.clear();
+	auto* minus = g.findChild<QWidget*>("colDecrToolButton");
+	QTest::mouseClick(minus, Qt::LeftButton);
+	EXPECT_EQ(g.getSequenceLength(), 1);
+	EXPECT_EQ(g.getLoops(), (std::vector<SequenceLoop>{{0, 0, 2}}));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"removed"}));
+	QTest::mouseClick(minus, Qt::LeftButton);
+	EXPECT_EQ(g.getSequenceLength(), 1);
+	EXPECT_EQ(rec.events.size(), 1u);
+}
+
+TEST_F(MacroEditorTest, AddingReportsTheNewColumnAndClearingKeepsLabelAndLine)
+{
+	fill({3, 4, 5});
+	auto* size = g.findChild<QLabel*>("colSizeLabel");
+	QTest::mouseClick(g.findChild<QWidget*>("colIncrToolButton"), Qt::LeftButton);
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"added 0 3"}));
+	EXPECT_EQ(size->text(), "Size: 4");
+	EXPECT_EQ(lineText(g), "3 4 5 0 ");
+	g.clearData();
+	EXPECT_EQ(size->text(), "Size: 4");
+	EXPECT_EQ(lineText(g), "3 4 5 0 ");
+	EXPECT_EQ(g.getSequenceLength(), 0);
+	EXPECT_THROW(g.getSequenceAt(0), std::out_of_range);
+	EXPECT_THROW(g.setSequenceData(1, 0), std::out_of_range);
+}
+
+TEST_F(MacroEditorTest, ClickingAndDraggingWritesEachEnteredCellOnce)
+{
+	fill({0, 0, 0, 0});
+	QWidget* p = panel(g);
+	hover(p, cell(g, 0, 2));
+	QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, cell(g, 0, 2));
+	for (QPoint to : {cell(g, 0, 2), cell(g, 1, 4), cell(g, 1, 4), cell(g, 2, 15)}) {
+		hover(p, to);
+		QTest::mouseMove(p, to);
+	}
+	QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, cell(g, 2, 15));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"changed 13 0", "changed 11 1", "changed 0 2"}));
+	EXPECT_EQ(lineText(g), "13 11 0 0 ");
+}
+
+TEST_F(MacroEditorTest, LoopStripClicksAddCountUncountAndRemoveALoop)
+{
+	fill({0, 1, 2});
+	QWidget* p = panel(g);
+	click(p, loopStrip(g, 1));
+	click(p, loopStrip(g, 1));
+	click(p, loopStrip(g, 1), Qt::RightButton);
+	click(p, loopStrip(g, 1), Qt::RightButton);
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"loopAdded 1..1x1", "loopChanged 1 1 1..1x2",
+													"loopChanged 1 1 1..1x1", "loopRemoved 1 1"}));
+	EXPECT_TRUE(g.getLoops().empty());
+}
+
+TEST_F(MacroEditorTest, DraggingALoopEdgeStopsAtTheNeighbourOrRemovesTheLoop)
+{
+	fill({0, 1, 2, 3, 4, 5, 6});
+	g.addLoop(0, 1, 1);
+	g.addLoop(4, 5, 2);
+	rec.clear();
+	QWidget* p = panel(g);
+	auto drag = [&](QPoint from, QPoint to) {
+		hover(p, from);
+		QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, from);
+		hover(p, to);
+		QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, to);
+	};
+	const int stripY = loopStrip(g, 0).y();
+	drag(QPoint(g.columnX(4) + 1, stripY), loopStrip(g, 0));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"loopChanged 4 5 2..5x2"}));
+	rec.clear();
+	drag(QPoint(g.columnX(2) + 1, stripY), loopStrip(g, 6));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"loopRemoved 2 5"}));
+	EXPECT_EQ(g.getLoops(), (std::vector<SequenceLoop>{{0, 1, 1}}));
+}
+
+TEST_F(MacroEditorTest, ReleaseStripPlacesMovesCyclesAndRemovesTheRelease)
+{
+	fill({0, 1, 2, 3, 4, 5, 6});
+	QWidget* p = panel(g);
+	click(p, releaseStrip(g, 3));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"release 1 3"}));
+	click(p, releaseStrip(g, 1));
+	EXPECT_EQ(g.getRelease().getBeginPos(), 1);
+	rec.clear();
+
+	// Drag the edge and let go over column 5, then over the label column.
+	const QPoint edge(g.columnX(1) + 1, releaseStrip(g, 1).y());
+	hover(p, edge);
+	QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, edge);
+	hover(p, releaseStrip(g, 5));
+	QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, releaseStrip(g, 5));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"release 1 5"}));
+	rec.clear();
+	const QPoint edge5(g.columnX(5) + 1, edge.y());
+	hover(p, edge5);
+	QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, edge5);
+	hover(p, QPoint(2, edge.y()));
+	QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, QPoint(2, edge.y()));
+	EXPECT_TRUE(rec.events.empty());
+
+	// Without multiple release a click after the point does nothing; with it three clicks cycle.
+	click(p, releaseStrip(g, 6));
+	EXPECT_TRUE(rec.events.empty());
+	g.setMultipleReleaseState(true);
+	for (int i = 0; i < 3; ++i) click(p, releaseStrip(g, 6));
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"release 2 5", "release 3 5", "release 1 5"}));
+	rec.clear();
+
+	click(p, releaseStrip(g, 2), Qt::RightButton);
+	EXPECT_TRUE(rec.events.empty());
+	click(p, releaseStrip(g, 5), Qt::RightButton);
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"release 0 -1"}));
+}
+
+TEST_F(MacroEditorTest, AcceptedTextReplacesTheSequenceWithTheFullSeriesOfSignals)
+{
+	fill({5, 6, 7});
+	typeLine(g, "1 [ 2 3 ]4 | 9");
+	EXPECT_EQ(rec.events, (std::vector<std::string>{"removed", "removed", "changed 1 0", "added 2 1", "added 3 2",
+													"added 9 3", "loopCleared", "loopAdded 1..2x4", "release 1 3"}));
+	EXPECT_EQ(lineText(g), "1 [ 2 3 ]4 | 9 ");
+	rec.clear();
+	typeLine(g, lineText(g));
+	EXPECT_EQ(rec.events.size(), 10u);  // three removals, one change, three additions, clear, loop, release
+}
+
+TEST_F(MacroEditorTest, RejectedTextChangesNothingAndShowsTheSequenceAgain)
+{
+	fill({5, 6, 7});
+	for (const char* bad : {"1 [ 2", "99999999999", "16", "1 2 |", ""}) {
+		SCOPED_TRACE(bad);
+		typeLine(g, bad);
+		EXPECT_TRUE(rec.events.empty());
+		EXPECT_EQ(lineText(g), "5 6 7 ");
+	}
+}
+
+TEST(MacroEditorWheel, OneNotchUpShowsOneRowHigherUntilTheTop)
+{
+	Graph g;
+	g.setMaximumDisplayedRowCount(15);
+	for (int i = 0; i < 96; ++i) g.AddRow(QString::number(i), false);
+	g.setUpperRow(55);
+	show(g, std::make_shared<ColorPalette>());
+	g.addSequenceData(48);
+	auto wheel = [&](int delta) {
+		QWheelEvent ev(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+					   Qt::NoScrollPhase, false);
+		QApplication::sendEvent(panel(g), &ev);
+	};
+	wheel(120);
+	EXPECT_EQ(g.getUpperRow(), 56);
+	g.setUpperRow(95);
+	wheel(120);
+	EXPECT_EQ(g.getUpperRow(), 95);
+	wheel(-120);
+	EXPECT_EQ(g.getUpperRow(), 94);
+}
+
+TEST_F(MacroEditorTest, PaintsFilledCellsAndLoopStripIntoTheImage)
+{
+	fill({15, 0});
+	g.addLoop(0, 1, 3);
+	g.repaint();
+	const QImage img = panel(g)->grab().toImage();
+	const QPoint top = cell(g, 0, 0);
+	EXPECT_EQ(img.pixelColor(top.x(), top.y()).rgb(), palette->sequenceEditorCell.rgb());
+	const QPoint empty = cell(g, 0, 5);
+	EXPECT_NE(img.pixelColor(empty.x(), empty.y()).rgb(), palette->sequenceEditorCell.rgb());
+	g.setEnabled(false);
+	g.repaint();
+	const QImage shaded = panel(g)->grab().toImage();
+	EXPECT_LT(qGray(shaded.pixel(top)), qGray(img.pixel(top)));
+}
