@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 #include <QKeyEvent>
-#include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/event_guard.h"
 #include "gui/instrument_editor/arpeggio_macro_editor.h"
+#include "gui/instrument_editor/property_panels/editor_jam_keys.h"
 #include "gui/instrument_editor/property_panels/sequence_panel_operations.h"
 #include "gui/instrument_editor/tone_noise_macro_editor.h"
 #include "gui/instrument_editor/visualized_instrument_macro_editor.h"
@@ -252,23 +252,12 @@ void SsgInstrumentEditor::keyPressEvent(QKeyEvent* event)
 		close();
 		return;
 	}
-	if (event->isAutoRepeat()) return;
-	try {
-		emit jamKeyOnEvent(getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_));
-	}
-	catch (const std::invalid_argument&) {
-		// Not a note key of the active layout.
-	}
+	if (auto key = editor_jam_keys::noteKey(*event, config_)) emit jamKeyOnEvent(*key);
 }
 
 void SsgInstrumentEditor::keyReleaseEvent(QKeyEvent* event)
 {
-	if (event->isAutoRepeat()) return;
-	try {
-		emit jamKeyOffEvent(getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_));
-	}
-	catch (const std::invalid_argument&) {
-	}
+	if (auto key = editor_jam_keys::noteKey(*event, config_)) emit jamKeyOffEvent(*key);
 }
 
 /********** Waveform **********/

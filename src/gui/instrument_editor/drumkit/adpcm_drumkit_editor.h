@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include "gui/instrument_editor/instrument_editor.h"
+
+class QKeyEvent;
+class QShowEvent;
+class QTreeWidgetItem;
+
+namespace Ui
+{
+class AdpcmDrumkitEditor;
+}
+
+// The window of one ADPCM drum kit: the 96 note keys with the sample, pitch and pan each plays,
+// and the sample of the current key, edited in the embedded sample editor.
+class AdpcmDrumkitEditor : public InstrumentEditor
+{
+	Q_OBJECT
+
+public:
+	AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent = nullptr);
+	~AdpcmDrumkitEditor() override;
+
+	SoundSource getSoundSource() const override;
+	InstrumentType getInstrumentType() const override;
+	void updateByConfigurationChange() override;
+
+	void reloadSharedProperty(InstrumentPropertyKind kind, int num, int param = -1) override;
+	void refreshSharedPropertyUsers(InstrumentPropertyKind kind) override;
+	void refreshSampleMemory() override;
+
+signals:
+	void sampleNumberChanged();
+	void sampleParameterChanged(int sampNum, int fromInstNum);
+	void sampleAssignRequested();
+	void sampleMemoryChanged();
+
+public slots:
+	void onSampleNumberChanged();
+	void onSampleParameterChanged(int sampleNumber);
+	void onSampleMemoryUpdated();
+
+protected:
+	bool eventFilter(QObject* watched, QEvent* event) override;
+	void keyPressEvent(QKeyEvent* event) override;
+	void keyReleaseEvent(QKeyEvent* event) override;
+	void showEvent(QShowEvent* event) override;
+	void updateBySettingCore() override;
+	void updateBySettingConfiguration() override;
+	void updateBySettingColorPalette() override;
+
+private slots:
+	void on_keyTreeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+	void on_splitter_splitterMoved(int pos, int index);
+	void on_pitchSpinBox_valueChanged(int pitch);
+	void on_panHorizontalSlider_valueChanged(int position);
+	void on_sampleGroupBox_clicked(bool checked);
+
+private:
+	std::unique_ptr<Ui::AdpcmDrumkitEditor> ui;
+	bool updatingWidgets;
+	bool hasShown;
+
+	int currentKey() const;
+	void setInstrumentSampleParameters(int key);
+	void loadUnassignedSample();
+	void updateInstrumentParameters();
+	void onSampleSwitched(int sampNum);
+	bool writeOnlyUsedSamples() const;
+};
