@@ -24,6 +24,8 @@ public:
 	uint8_t read(uint8_t reg) const;
 	// Adds one sample at clock / 144.
 	void generate(int32_t& left, int32_t& right);
+	// Adds n samples in a row, as n calls of generate() give them.
+	void add(int32_t* left, int32_t* right, size_t n);
 	uint8_t* ram() { return ram_.data(); }
 	size_t ramSize() const { return ram_.size(); }
 	uint8_t status() const;

@@ -350,7 +350,7 @@ void FmEngine::clockEnvelope(Operator& op)
 	updateEgOut(op);
 }
 
-int32_t FmEngine::channelOutput(Channel& c)
+inline int32_t FmEngine::channelOutput(Channel& c)
 {
 	// Operator 1 modulates itself by the mean of its last two outputs.
 	const int32_t fbMod = c.feedback ? (c.feedback1 + c.feedback2) >> (10 - c.feedback) : 0;
@@ -410,6 +410,17 @@ int32_t FmEngine::channelOutput(Channel& c)
 void FmEngine::generate(int32_t& left, int32_t& right)
 {
 	refreshDirty();
+	step(left, right);
+}
+
+void FmEngine::generate(int32_t* left, int32_t* right, size_t n)
+{
+	refreshDirty();
+	for (size_t i = 0; i < n; ++i) step(left[i], right[i]);
+}
+
+inline void FmEngine::step(int32_t& left, int32_t& right)
+{
 	if (timerARunning_ || timerBRunning_ || channels_[2].csmKeys) clockTimers();
 
 	if (regs_.lfoEnable()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "chip/emu/fm_registers.h"
@@ -24,6 +25,8 @@ public:
 	// One output sample: the channels summed and panned at the chip's DAC scale, unclipped
 	// (each carrier adds half its 14-bit output; only the 16-bit DAC clips, after everything is mixed).
 	void generate(int32_t& left, int32_t& right);
+	// n samples in a row, as n calls of the above give them.
+	void generate(int32_t* left, int32_t* right, size_t n);
 
 private:
 	enum class EgState : uint8_t
@@ -92,6 +95,7 @@ private:
 	void applyAm(Channel& c) const;
 	void applyLfo(Channel& c) const;
 	int32_t channelOutput(Channel& c);
+	void step(int32_t& left, int32_t& right);
 	static uint32_t increment(const Operator& op, int32_t pmOffset);
 
 	FmRegisters regs_;

@@ -109,6 +109,11 @@ void RhythmEngine::mix()
 	}
 }
 
+void RhythmEngine::add(int32_t* left, int32_t* right, size_t n)
+{
+	for (size_t i = 0; i < n; ++i) generate(left[i], right[i]);
+}
+
 void RhythmEngine::generate(int32_t& left, int32_t& right)
 {
 	if (divider_ == 0) {

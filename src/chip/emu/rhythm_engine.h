@@ -20,6 +20,8 @@ public:
 	uint8_t read(uint8_t reg) const { return regs_.raw(reg); }
 	// Adds one sample at clock / 144.
 	void generate(int32_t& left, int32_t& right);
+	// Adds n samples in a row, as n calls of generate() give them.
+	void add(int32_t* left, int32_t* right, size_t n);
 	bool isPlaying(int drum) const { return drum >= 0 && drum < 6 && drums_[drum].playing; }
 
 private:

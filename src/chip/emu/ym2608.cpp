@@ -136,14 +136,14 @@ uint32_t Ym2608::ssgRate() const
 
 void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 {
+	// Each part in turn over the whole block (no register changes inside it), then the DAC's
+	// 16-bit limit on the sum.
+	impl_->fm.generate(left, right, n);
+	impl_->rhythm.add(left, right, n);
+	impl_->adpcmb.add(left, right, n);
 	for (size_t i = 0; i < n; ++i) {
-		int32_t l = 0;
-		int32_t r = 0;
-		impl_->fm.generate(l, r);
-		impl_->rhythm.generate(l, r);
-		impl_->adpcmb.generate(l, r);
-		left[i] = limit16(l);
-		right[i] = limit16(r);
+		left[i] = limit16(left[i]);
+		right[i] = limit16(right[i]);
 	}
 }
 
