@@ -29,7 +29,7 @@ inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t atten
 {
 	const uint32_t index = ((phase >> 10) + static_cast<uint32_t>(modulation)) & 0x3FF;
 	const uint32_t level = fm_tables::kLogSinHalfWave[index & 0x1FF] + (attenuation << 2);
-	const int32_t magnitude = level < fm_tables::kSilentLevel ? fm_tables::kLinear[level] : 0;
+	const int32_t magnitude = fm_tables::kLinear[level];
 	return (index & 0x200) ? -magnitude : magnitude;
 }
 

@@ -82,18 +82,22 @@ EMU_FM_TABLE_FUNC std::array<uint16_t, 512> makeHalfWave()
 	return t;
 }
 
-EMU_FM_TABLE_FUNC std::array<uint16_t, kSilentLevel> makeLinear()
+// Every level an operator can reach (log-sin plus attenuation << 2) lies below this.
+inline constexpr uint32_t kLevels = 8192;
+
+EMU_FM_TABLE_FUNC std::array<uint16_t, kLevels> makeLinear()
 {
-	// linear[l] = ((exp[~l & 0xFF] | 0x400) << 2) >> (l >> 8): 2^(-l / 256) as a 13-bit magnitude
-	std::array<uint16_t, kSilentLevel> t{};
-	for (uint32_t l = 0; l < kSilentLevel; ++l) t[l] = static_cast<uint16_t>(((kExp[(l & 0xFF) ^ 0xFF] | 0x400u) << 2) >> (l >> 8));
+	// linear[l] = ((exp[~l & 0xFF] | 0x400) << 2) >> (l >> 8): 2^(-l / 256) as a 13-bit magnitude,
+	// 0 from kSilentLevel on
+	std::array<uint16_t, kLevels> t{};
+	for (uint32_t l = 0; l < kLevels; ++l) t[l] = static_cast<uint16_t>(((kExp[(l & 0xFF) ^ 0xFF] | 0x400u) << 2) >> (l >> 8));
 	return t;
 }
 }
 
 // Log-sin over half a wave and the level-to-magnitude conversion, the two lookups of an operator.
 EMU_FM_TABLE std::array<uint16_t, 512> kLogSinHalfWave = detail::makeHalfWave();
-EMU_FM_TABLE std::array<uint16_t, kSilentLevel> kLinear = detail::makeLinear();
+EMU_FM_TABLE std::array<uint16_t, detail::kLevels> kLinear = detail::makeLinear();
 // Envelope increment of rate r (0..63) at step (counter >> shift) & 7.
 EMU_FM_TABLE std::array<std::array<uint8_t, 8>, 64> kRateIncrement = detail::makeRateIncrements();
 
