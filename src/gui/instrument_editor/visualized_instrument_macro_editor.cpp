@@ -606,7 +606,7 @@ void VisualizedInstrumentMacroEditor::drawLoop(QPainter& painter)
 			if (l.begin == c) {
 				painter.fillRect(x, loopY_, 2, fontHeight_, palette_->sequenceEditorLoopEdge);
 				const QString times = l.times == 1 ? QString() : QString::number(l.times);
-				painter.drawText(QRect(x + 2, loopY_, w - 2, fontHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+				painter.drawText(QRect(x + 2, loopY_, w - 2, fontHeight_), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
 								 tr("Loop %1").arg(times));
 			}
 			if (l.end == c) painter.fillRect(x + w - 2, loopY_, 2, fontHeight_, palette_->sequenceEditorLoopEdge);
