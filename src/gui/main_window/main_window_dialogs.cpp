@@ -1,0 +1,309 @@
+// Undo and redo of both histories, octave and follow mode, the tool windows and every
+// dialog the window opens from its menus.
+#include <cmath>
+#include <QLabel>
+#include <QMessageBox>
+#include "configuration/color_palette.h"
+#include "configuration/configuration.h"
+#include "configuration/configuration_handler.h"
+#include "core/orris_composer.h"
+#include "gui/common/wheel_spin_box.h"
+#include "gui/main_window/editor_bridge.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/window_services.h"
+#include "io/version.h"
+#include "ui_main_window.h"
+#if __has_include("gui/module_dialogs/bookmark_manager_form.h") \
+	&& __has_include("gui/module_dialogs/key_signature_manager_form.h")
+#include "gui/module_dialogs/bookmark_manager_form.h"
+#include "gui/module_dialogs/key_signature_manager_form.h"
+#define ORRIS_HAS_TOOL_WINDOWS 1
+#else
+#define ORRIS_HAS_TOOL_WINDOWS 0
+#endif
+#if __has_include("gui/module_dialogs/comment_edit_dialog.h")
+#include "gui/module_dialogs/comment_edit_dialog.h"
+#define ORRIS_HAS_COMMENT_DIALOG 1
+#else
+#define ORRIS_HAS_COMMENT_DIALOG 0
+#endif
+#if __has_include("gui/module_dialogs/module_properties_dialog.h")
+#include "gui/module_dialogs/module_properties_dialog.h"
+#define ORRIS_HAS_PROPERTIES_DIALOG 1
+#else
+#define ORRIS_HAS_PROPERTIES_DIALOG 0
+#endif
+#if __has_include("gui/module_dialogs/groove_settings_dialog.h")
+#include "gui/module_dialogs/groove_settings_dialog.h"
+#define ORRIS_HAS_GROOVE_DIALOG 1
+#else
+#define ORRIS_HAS_GROOVE_DIALOG 0
+#endif
+#if __has_include("gui/module_dialogs/go_to_dialog.h")
+#include "gui/module_dialogs/go_to_dialog.h"
+#define ORRIS_HAS_GO_TO_DIALOG 1
+#else
+#define ORRIS_HAS_GO_TO_DIALOG 0
+#endif
+#if __has_include("gui/module_dialogs/transpose_song_dialog.h")
+#include "gui/module_dialogs/transpose_song_dialog.h"
+#define ORRIS_HAS_TRANSPOSE_DIALOG 1
+#else
+#define ORRIS_HAS_TRANSPOSE_DIALOG 0
+#endif
+#if __has_include("gui/module_dialogs/swap_tracks_dialog.h")
+#include "gui/module_dialogs/swap_tracks_dialog.h"
+#define ORRIS_HAS_SWAP_DIALOG 1
+#else
+#define ORRIS_HAS_SWAP_DIALOG 0
+#endif
+#if __has_include("gui/module_dialogs/hide_tracks_dialog.h")
+#include "gui/module_dialogs/hide_tracks_dialog.h"
+#define ORRIS_HAS_HIDE_DIALOG 1
+#else
+#define ORRIS_HAS_HIDE_DIALOG 0
+#endif
+#if __has_include("gui/configuration_dialog/configuration_dialog.h")
+#include "gui/configuration_dialog/configuration_dialog.h"
+#define ORRIS_HAS_CONFIGURATION_DIALOG 1
+#else
+#define ORRIS_HAS_CONFIGURATION_DIALOG 0
+#endif
+
+void MainWindow::setupToolWindows()
+{
+#if ORRIS_HAS_TOOL_WINDOWS
+	const bool hex = config_.lock()->getShowRowNumberInHex();
+	auto* bookmarks = new BookmarkManagerForm(bt_, hex, nullptr);
+	bmManForm_.reset(bookmarks);
+	connect(bookmarks, &BookmarkManagerForm::positionJumpRequested, this, &MainWindow::onPositionJumpRequested);
+	connect(bookmarks, &BookmarkManagerForm::modified, this, &MainWindow::setModifiedTrue);
+	auto* keys = new KeySignatureManagerForm(bt_, hex, nullptr);
+	ksManForm_.reset(keys);
+	connect(keys, &KeySignatureManagerForm::positionJumpRequested, this, &MainWindow::onPositionJumpRequested);
+	connect(keys, &KeySignatureManagerForm::modified, this, [this] {
+		ui->patternEditor->onPatternDataGlobalChanged();
+		setModifiedTrue();
+	});
+#endif
+}
+
+void MainWindow::on_actionUndo_triggered()
+{
+	if (bt_->undo()) comStack_->undo();
+	else services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to undo the command."));
+}
+
+void MainWindow::on_actionRedo_triggered()
+{
+	if (bt_->redo()) comStack_->redo();
+	else services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to redo the command."));
+}
+
+void MainWindow::on_actionFollow_Mode_triggered()
+{
+	const bool follow = ui->actionFollow_Mode->isChecked();
+	bt_->setFollowPlay(follow);
+	config_.lock()->setFollowMode(follow);
+	ui->orderList->onFollowModeChanged();
+	ui->patternEditor->onFollowModeChanged();
+}
+
+void MainWindow::on_actionComments_triggered()
+{
+#if ORRIS_HAS_COMMENT_DIALOG
+	if (commentDiag_) {
+		if (commentDiag_->isVisible()) commentDiag_->activateWindow();
+		else commentDiag_->show();
+		return;
+	}
+	auto* dialog = new CommentEditDialog(QString::fromStdString(bt_->getModuleComment()), this);
+	commentDiag_.reset(dialog);
+	connect(dialog, &CommentEditDialog::commentChanged, this, [this](const QString& text) {
+		bt_->setModuleComment(text.toStdString());
+		setModifiedTrue();
+	});
+	dialog->show();
+#else
+	showNotBuiltYet(tr("The comment editor"));
+#endif
+}
+
+void MainWindow::on_actionModule_Properties_triggered()
+{
+#if ORRIS_HAS_PROPERTIES_DIALOG
+	auto cfg = config_.lock();
+	ModulePropertiesDialog dialog(bt_, cfg->getMixerVolumeFM(), cfg->getMixerVolumeSSG(), this);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	if (!showUndoResetWarningDialog(tr("Do you want to change song properties?"))) return;
+	const int row = ui->instrumentList->currentRow();
+	bt_->stopPlaySong();
+	lockWidgets(false);
+	dialog.onAccepted();
+	freezeViews();
+	if (!timer_) stopStream();
+	loadModule();
+	setModifiedTrue();
+	setWindowTitle();
+	ui->instrumentList->setCurrentRow(row);
+	if (!timer_) startStream();
+	assignADPCMSamples();
+#else
+	showNotBuiltYet(tr("The module properties dialog"));
+#endif
+}
+
+void MainWindow::on_actionGroove_Settings_triggered()
+{
+#if ORRIS_HAS_GROOVE_DIALOG
+	std::vector<std::vector<int>> grooves;
+	for (size_t i = 0; i < bt_->getGrooveCount(); ++i) grooves.push_back(bt_->getGroove(static_cast<int>(i)));
+	GrooveSettingsDialog dialog(this);
+	dialog.setGrooveSquences(grooves);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	bt_->stopPlaySong();
+	lockWidgets(false);
+	bt_->setGrooves(dialog.getGrooveSequences());
+	// No song may keep pointing at a groove that is gone.
+	const int last = std::max(0, static_cast<int>(bt_->getGrooveCount()) - 1);
+	for (size_t s = 0; s < bt_->getSongCount(); ++s) {
+		if (bt_->getSongGroove(static_cast<int>(s)) > last) bt_->setSongGroove(static_cast<int>(s), last);
+	}
+	ui->grooveSpinBox->setMaximum(last);
+	setModifiedTrue();
+#else
+	showNotBuiltYet(tr("The groove settings"));
+#endif
+}
+
+void MainWindow::on_actionConfiguration_triggered()
+{
+#if ORRIS_HAS_CONFIGURATION_DIALOG
+	ConfigurationDialog dialog(config_, palette_, stream_, this);
+	connect(&dialog, &ConfigurationDialog::applyPressed, this, &MainWindow::changeConfiguration);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	changeConfiguration();
+	io::saveConfiguration(config_);
+	io::savePalette(palette_.get());
+#else
+	showNotBuiltYet(tr("The configuration dialog"));
+#endif
+}
+
+void MainWindow::on_action_Go_To_triggered()
+{
+#if ORRIS_HAS_GO_TO_DIALOG
+	GoToDialog dialog(bt_, this);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	if (bt_->isPlaySong() && bt_->isFollowPlay()) return;
+	const int song = bt_->getCurrentSongNumber();
+	const int order = std::clamp(dialog.getOrder(), 0, std::max(0, static_cast<int>(bt_->getOrderSize(song)) - 1));
+	const int size = static_cast<int>(bt_->getPatternSizeFromOrderNumber(song, order));
+	bt_->setCurrentOrderNumber(order);
+	bt_->setCurrentStepNumber(std::clamp(dialog.getStep(), 0, std::max(0, size - 1)));
+	bt_->setCurrentTrack(dialog.getTrack());
+	ui->orderList->updatePositionByPositionJump(true);
+	ui->patternEditor->updatepositionByPositionJump(true);
+#else
+	showNotBuiltYet(tr("The go-to dialog"));
+#endif
+}
+
+void MainWindow::on_action_Transpose_Song_triggered()
+{
+#if ORRIS_HAS_TRANSPOSE_DIALOG
+	TransposeSongDialog dialog(this);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	if (!showUndoResetWarningDialog(tr("Do you want to transpose a song?"))) return;
+	bt_->stopPlaySong();
+	lockWidgets(false);
+	bt_->transposeSong(bt_->getCurrentSongNumber(), dialog.getTransposeSemitones(), dialog.getExcludeInstruments());
+	ui->patternEditor->onPatternDataGlobalChanged();
+	bt_->clearCommandHistory();
+	comStack_->clear();
+	setModifiedTrue();
+#else
+	showNotBuiltYet(tr("The transpose dialog"));
+#endif
+}
+
+void MainWindow::on_action_Swap_Tracks_triggered()
+{
+#if ORRIS_HAS_SWAP_DIALOG
+	SwapTracksDialog dialog(bt_->getSongStyle(bt_->getCurrentSongNumber()), this);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	const int track1 = dialog.getTrack1();
+	const int track2 = dialog.getTrack2();
+	if (track1 == track2) return;
+	if (!showUndoResetWarningDialog(tr("Do you want to swap tracks?"))) return;
+	bt_->stopPlaySong();
+	lockWidgets(false);
+	bt_->swapTracks(bt_->getCurrentSongNumber(), track1, track2);
+	ui->orderList->onOrderDataGlobalChanged();
+	ui->patternEditor->onPatternDataGlobalChanged();
+	bt_->clearCommandHistory();
+	comStack_->clear();
+	setModifiedTrue();
+#else
+	showNotBuiltYet(tr("The swap tracks dialog"));
+#endif
+}
+
+void MainWindow::on_action_Hide_Tracks_triggered()
+{
+#if ORRIS_HAS_HIDE_DIALOG
+	const int song = bt_->getCurrentSongNumber();
+	const SongStyle style = bt_->getSongStyle(song);
+	HideTracksDialog dialog(style, ui->patternEditor->getVisibleTracks(), this);
+	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	const std::vector<int> visible = dialog.getVisibleTracks();
+	ui->orderList->setVisibleTracks(visible);
+	setOrderListGroupMaximumWidth();
+	ui->patternEditor->setVisibleTracks(visible);
+	const bool mute = config_.lock()->getMuteHiddenTracks();
+	for (const TrackAttribute& attrib : style.trackAttribs) {
+		const bool shown = std::find(visible.begin(), visible.end(), attrib.number) != visible.end();
+		bt_->setTrackVisibility(song, attrib.number, shown);
+		if (!shown && mute) bt_->setTrackMuteState(attrib.number, true);
+	}
+	setModifiedTrue();
+#else
+	showNotBuiltYet(tr("The hide tracks dialog"));
+#endif
+}
+
+void MainWindow::on_action_Estimate_Song_Length_triggered()
+{
+	const int seconds = static_cast<int>(std::lround(bt_->estimateSongLength(bt_->getCurrentSongNumber())));
+	services_->showMessage(nullptr, QMessageBox::Information, QString(),
+						   tr("Approximate song length: %1m%2s").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0')));
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+	static const QString APP_NAME = "OrrisComposer v" + QString::fromStdString(Version::toString(0, 6, 5));
+	static const QString APP_DESC = tr("YM2608 Music Tracker");
+	static const QString COPY = tr("Copyright (C) the OrrisComposer developers");
+	static const QString WEB = tr("Web:") + " <a href=\"https://orriscomposer.example.org/\">orriscomposer.example.org</a>";
+	static const QString SOURCE = tr("Source is available at:");
+	static const QString REPO = "<a href=\"https://orriscomposer.example.org/source\">orriscomposer.example.org/source</a>";
+	static const QString LIB_HEAD = tr("Libraries:");
+	static const QStringList LIBS = {
+		tr("Qt by The Qt Company (GPL v2+ or LGPL v3)"),
+		tr("RtAudio by Gary P. Scavone (RtAudio License)"),
+		tr("RtMidi by Gary P. Scavone (RtMidi License)"),
+	};
+	static const QString CONTRIBUTORS = tr("Also see changelog which lists contributors.");
+	static const QString ACKNOWLEGEMENT =
+		tr("Thank you to everyone who reports bugs, makes suggestions, and contributes to this project!");
+	static const QString FORMATTED_TEXT = "<h2>" + APP_NAME + "</h2><p><strong>" + APP_DESC + "</strong></p><p><b>"
+										  + COPY + "</b></p><p>" + WEB + "</p><p><br>" + SOURCE + "<br>" + REPO
+										  + "</p><hr><p>" + LIB_HEAD
+										  + "<ul style=\"margin-left: 16px; -qt-list-indent: 0;\">"
+										  + (QStringList{ QString() } + LIBS).join("<li>") + "</li></ul></p><p>"
+										  + CONTRIBUTORS + "<br>" + ACKNOWLEGEMENT + "</p>";
+	QMessageBox box(QMessageBox::NoIcon, tr("About"), FORMATTED_TEXT, QMessageBox::Ok, this);
+	box.setTextFormat(Qt::RichText);
+	box.setIconPixmap(QIcon(":/icon/app_icon").pixmap(44, 44));
+	services_->execDialog(box);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: a standard exception escaping an event handler is shown in an
+// error box and the program goes on.
+class QApplicationWrapper : public QApplication
+{
+public:
+	QApplicationWrapper(int& argc, char** argv);
+	bool notify(QObject* receiver, QEvent* event) override;
+};
