@@ -72,7 +72,7 @@ void FmEngine::reset()
 	timerARunning_ = false;
 	timerBRunning_ = false;
 	status_ = 0;
-	csmHold_ = 0;
+	csmHold_ = 4;
 	refreshDirty();
 }
 
@@ -267,9 +267,14 @@ void FmEngine::writeTimerControl(uint8_t value)
 void FmEngine::clockTimers()
 {
 	Channel& c3 = channels_[2];
-	if (c3.csmKeys && --csmHold_ == 0) {
-		// The key-on of a CSM overflow lasts one envelope clock (three samples).
-		c3.csmKeys = 0;
+	if (c3.csmKeys) {
+		// The key-on of a CSM overflow is short: fitted to the die's renders, operators 1 and 2
+		// see it for one sample and operators 3 and 4 for three (one envelope clock).
+		static constexpr uint32_t kCsmKeySamples[4] = {1, 1, 3, 3};
+		++csmHold_;
+		for (int i = 0; i < 4; ++i) {
+			if (csmHold_ >= kCsmKeySamples[i]) c3.csmKeys &= static_cast<uint8_t>(~(1u << i));
+		}
 		applyKeys(c3);
 	}
 	if (timerARunning_ && ++timerA_ >= 1024) {
@@ -278,7 +283,7 @@ void FmEngine::clockTimers()
 		if (regs_.csm()) {
 			// CSM: each overflow of timer A keys all four operators of channel 3 on.
 			c3.csmKeys = 0x0F;
-			csmHold_ = 3;
+			csmHold_ = 0;
 			applyKeys(c3);
 		}
 	}
@@ -441,6 +446,15 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		}
 	}
 
+	int32_t l = 0;
+	int32_t r = 0;
+	for (Channel& c : channels_) {
+		const int32_t out = channelOutput(c);
+		if (c.left) l += out;
+		if (c.right) r += out;
+	}
+	left = l;
+	right = r;
 	if (++egDivider_ >= 3) {
 		egDivider_ = 0;
 		++egCounter_;
@@ -455,15 +469,5 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 			}
 		}
 	}
-
-	int32_t l = 0;
-	int32_t r = 0;
-	for (Channel& c : channels_) {
-		const int32_t out = channelOutput(c);
-		if (c.left) l += out;
-		if (c.right) r += out;
-	}
-	left = l;
-	right = r;
 }
 }

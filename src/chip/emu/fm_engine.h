@@ -116,6 +116,6 @@ private:
 	bool timerARunning_ = false;
 	bool timerBRunning_ = false;
 	uint8_t status_ = 0;
-	uint32_t csmHold_ = 0;  // samples left of a CSM key-on
+	uint32_t csmHold_ = 0;  // samples since a CSM key-on
 };
 }
