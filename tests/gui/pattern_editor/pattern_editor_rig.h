@@ -127,6 +127,7 @@ struct EditorRig
 		}
 		for (int o = 1; o < orders; ++o) core->insertOrderBelow(0, o - 1);
 		core->clearCommandHistory();
+		if (core->isJamMode()) core->toggleJamMode();  // the program starts in jam mode
 
 		editor = std::make_unique<PatternEditor>();
 		editor->setConfiguration(config);
