@@ -357,7 +357,8 @@ int VisualizedInstrumentMacroEditor::rowHeight(int visRow) const
 
 int VisualizedInstrumentMacroEditor::rowBaseline(int visRow) const
 {
-	return rowTop(visRow) + rowHeight(visRow) + fontAscent_ + fontLeading_ / 2 - fontHeight_;
+	// Rows lower than the font would push the top label out of the panel.
+	return std::max(rowTop(visRow) + rowHeight(visRow) + fontAscent_ + fontLeading_ / 2 - fontHeight_, fontAscent_);
 }
 
 int VisualizedInstrumentMacroEditor::columnX(int col) const
