@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QShowEvent>
 #include <QWheelEvent>
 #include "configuration/configuration.h"
@@ -302,6 +303,8 @@ void AdpcmDrumkitEditor::showEvent(QShowEvent* event)
 
 	auto config = config_.lock();
 	if (!config) return;
+	// The splitter has its final width only once the window's layout has run.
+	if (layout()) layout()->activate();
 	const int split = config->getInstrumentDrumkitWindowHorizontalSplit();
 	if (split == -1) {
 		config->setInstrumentDrumkitWindowHorizontalSplit(ui->splitter->sizes().front());
