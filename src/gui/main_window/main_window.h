@@ -256,6 +256,8 @@ private:
 	void deepCloneInstrument();
 	void removeInstrument(int row);
 	void openInstrumentEditor();
+	void openInstrumentEditorOf(int number);
+	void filterInstrumentEditorEvent(QObject* watched, QEvent* event);
 	void funcAddInstrument(InstrumentType type);
 	void cleanUp(const QString& question, const std::function<void()>& work);
 	void loadInstrument();

@@ -17,15 +17,6 @@
 #include "instrument/abstract_instrument.h"
 #include "instrument/instrument_adpcm.h"
 #include "ui_main_window.h"
-#if __has_include("gui/instrument_editor/fm/fm_instrument_editor.h") \
-	&& __has_include("gui/instrument_editor/ssg/ssg_instrument_editor.h") \
-	&& __has_include("gui/instrument_editor/adpcm/adpcm_instrument_editor.h") \
-	&& __has_include("gui/instrument_editor/drumkit/adpcm_drumkit_editor.h") && ORRIS_HAS_INSTRUMENT_EDITOR_MANAGER
-#include "gui/main_window/main_window_editors.h"
-#define ORRIS_HAS_INSTRUMENT_EDITORS 1
-#else
-#define ORRIS_HAS_INSTRUMENT_EDITORS 0
-#endif
 
 void MainWindow::on_instrumentList_itemSelectionChanged()
 {
@@ -38,7 +29,7 @@ void MainWindow::on_instrumentList_itemSelectionChanged()
 	else {
 		const int n = ui->instrumentList->currentItem()->data(Qt::UserRole).toInt();
 		bt_->setCurrentInstrument(n);
-		statusInst_->setText(tr("Instrument: %1").arg(n, 2, 16, QChar('0')).toUpper());
+		statusInst_->setText(tr("Instrument: %1").arg(QString("%1").arg(n, 2, 16, QChar('0')).toUpper()));
 	}
 	const bool hasFree = bt_->findFirstFreeInstrumentNumber() != -1;
 	ui->actionLoad_From_File->setEnabled(hasFree);
@@ -345,9 +336,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 		updateMenuByInstrumentList();
 		return false;
 	}
-#if ORRIS_HAS_INSTRUMENT_EDITORS
 	filterInstrumentEditorEvent(watched, event);
-#endif
 	return false;
 }
 
@@ -355,9 +344,5 @@ void MainWindow::openInstrumentEditor()
 {
 	QListWidgetItem* item = ui->instrumentList->currentItem();
 	if (!item) return;
-#if ORRIS_HAS_INSTRUMENT_EDITORS
 	openInstrumentEditorOf(item->data(Qt::UserRole).toInt());
-#else
-	showNotBuiltYet(tr("The instrument editor"));
-#endif
 }
