@@ -6,7 +6,7 @@ namespace chip
 {
 BlipResampler::BlipResampler(bool fast)
 	: buf_{blip::create(kMaxBlock), blip::create(kMaxBlock)},
-	  addDelta_(fast ? blip::addDeltaFast : blip::addDelta),
+	  fast_(fast),
 	  scratch_(std::make_unique<int16_t[]>(kMaxBlock))
 {
 }
@@ -72,14 +72,8 @@ size_t BlipResampler::calculateInternalSampleSize(size_t nSamples, bool& isValid
 void BlipResampler::renderChannel(int ch, const int* in, size_t n, size_t intrSize)
 {
 	blip::Buffer* b = buf_[ch];
-	int16_t last = lastSample_[ch];
-	for (size_t j = 0; j < intrSize; ++j) {
-		// Clamp, not wrap: a loud sum must not turn into a full-scale step of the other sign.
-		const int16_t v = static_cast<int16_t>(std::clamp(in[j], -32768, 32767));
-		if (v != last) addDelta_(b, static_cast<unsigned int>(j), int(v) - int(last));
-		last = v;
-	}
-	lastSample_[ch] = last;
+	// One call for the whole block: the buffer steps through the clocks itself.
+	lastSample_[ch] = b->addSteps(in, intrSize, lastSample_[ch], fast_);
 	blip::endFrame(b, static_cast<unsigned int>(intrSize));
 	const size_t m = std::min<size_t>(static_cast<size_t>(blip::samplesAvail(b)), n);
 	const int got = blip::readSamples(b, scratch_.get(), static_cast<int>(m), 0);

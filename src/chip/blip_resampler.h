@@ -28,7 +28,7 @@ private:
 	blip::Buffer* buf_[2];
 	int16_t lastSample_[2] = {0, 0};
 	int lastOut_[2] = {0, 0};  // held when a block reads fewer samples than asked
-	void (*addDelta_)(blip::Buffer*, unsigned int, int);
+	bool fast_;
 	std::unique_ptr<int16_t[]> scratch_;
 	// While both channels have had the same input since the last clear, only the left buffer
 	// is run and the right one stands for a copy of it (the SSG part is mono, FM often centred).

@@ -164,6 +164,32 @@ void Buffer::add(const Kernel& k, uint32_t time, int32_t delta)
 	addScaled(dst, row, width, d);
 }
 
+int16_t Buffer::addSteps(const int* samples, size_t n, int16_t last, bool fast)
+{
+	const Kernel* k = fast ? fast_.get() : normal_.get();
+	const bool usable = k && factor_ != 0 && !k->taps.empty();
+	const size_t width = usable ? size_t(2 * k->halfWidth) : 0;
+	constexpr int kShift = kFracBits - kPhaseBits;
+	uint64_t x = offset_;
+	for (size_t j = 0; j < n; ++j, x += factor_) {
+		const int16_t v = static_cast<int16_t>(std::clamp(samples[j], -32768, 32767));
+		if (v == last) continue;
+		const int32_t d = int32_t(v) - int32_t(last);
+		last = v;
+		if (!usable) continue;
+		uint64_t index = x >> kFracBits;
+		uint64_t phase = ((x & (kOne - 1)) + (uint64_t(1) << (kShift - 1))) >> kShift;
+		if (phase == uint64_t(kPhases)) {
+			phase = 0;
+			++index;
+		}
+		const uint64_t base = index + 1;
+		if (base + width > buf_.size()) continue;
+		addScaled(&buf_[size_t(base)], &k->taps[size_t(phase) * width], width, d);
+	}
+	return last;
+}
+
 void Buffer::addDelta(uint32_t time, int32_t delta)
 {
 	if (normal_) add(*normal_, time, delta);

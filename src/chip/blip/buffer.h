@@ -24,6 +24,11 @@ public:
 	void addDelta(uint32_t time, int32_t delta);
 	// The same with a shorter kernel: cheaper, less attenuation above the cut-off.
 	void addDeltaFast(uint32_t time, int32_t delta);
+	// A frame's samples from clock 0 on, one a clock: each change from the one before (from
+	// `last` for the first) is added as a delta, as addDelta or addDeltaFast would. Samples are
+	// held to 16 bits first (clamped, so a loud sum never turns into a step of the other sign).
+	// Returns the last sample, held.
+	int16_t addSteps(const int* samples, size_t n, int16_t last, bool fast);
 	void endFrame(uint32_t clocks);
 	size_t samplesAvail() const;
 	// Clocks needed to make `samples` more output samples available; negative when that
