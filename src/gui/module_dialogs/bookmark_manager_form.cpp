@@ -6,52 +6,18 @@
 #include "ui_bookmark_manager_form.h"
 
 BookmarkManagerForm::BookmarkManagerForm(std::weak_ptr<OrrisComposer> core, bool showHex, QWidget* parent)
-	: QWidget(parent), ui(new Ui::BookmarkManagerForm), core_(core), format_(PositionFormat::fromHex(showHex))
+	: PositionListForm(core, showHex, parent), ui(new Ui::BookmarkManagerForm)
 {
-	song_ = core_.lock()->getCurrentSongNumber();
 	ui->setupUi(this);
-	setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-									  Qt::WindowContextHelpButtonHint)) |
-				   Qt::WindowStaysOnTopHint);
 	initList();
-	ui->orderSpinBox->setDisplayIntegerBase(format_.base);
-	ui->stepSpinBox->setDisplayIntegerBase(format_.base);
-	updatePositionRanges();
-
-	const auto shortcut = [this](QKeySequence key, QAbstractButton* button) {
-		auto sc = std::make_unique<QShortcut>(key, ui->listWidget);
-		sc->setContext(Qt::WidgetShortcut);
-		connect(sc.get(), &QShortcut::activated, button, &QAbstractButton::click);
-		return sc;
-	};
-	insSc_ = shortcut(Qt::Key_Insert, ui->createPushButton);
-	delSc_ = shortcut(Qt::Key_Delete, ui->removePushButton);
-	upSc_ = shortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), ui->upToolButton);
-	downSc_ = shortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), ui->downToolButton);
+	attachPositionBoxes(ui->orderSpinBox, ui->stepSpinBox);
+	insSc_ = makeListShortcut(ui->listWidget, Qt::Key_Insert, ui->createPushButton);
+	delSc_ = makeListShortcut(ui->listWidget, Qt::Key_Delete, ui->removePushButton);
+	upSc_ = makeListShortcut(ui->listWidget, QKeySequence(Qt::CTRL | Qt::Key_Up), ui->upToolButton);
+	downSc_ = makeListShortcut(ui->listWidget, QKeySequence(Qt::CTRL | Qt::Key_Down), ui->downToolButton);
 }
 
 BookmarkManagerForm::~BookmarkManagerForm() = default;
-
-void BookmarkManagerForm::showEvent(QShowEvent* event)
-{
-	updatePositionRanges();
-	QWidget::showEvent(event);
-}
-
-void BookmarkManagerForm::updatePositionRanges()
-{
-	auto core = core_.lock();
-	if (!core) return;
-	const int orders = static_cast<int>(core->getOrderSize(song_));
-	ui->orderSpinBox->setMaximum(std::max(0, orders - 1));
-	const int steps = static_cast<int>(core->getPatternSizeFromOrderNumber(song_, ui->orderSpinBox->value()));
-	ui->stepSpinBox->setMaximum(std::max(0, steps - 1));
-}
-
-void BookmarkManagerForm::on_orderSpinBox_valueChanged(int)
-{
-	updatePositionRanges();
-}
 
 void BookmarkManagerForm::initList()
 {
@@ -194,14 +160,12 @@ void BookmarkManagerForm::onConfigurationChanged(bool showHex)
 {
 	const PositionFormat next = PositionFormat::fromHex(showHex);
 	if (next.base == format_.base) return;
-	format_ = next;
+	setPositionBase(showHex);
 	auto core = core_.lock();
 	for (int i = 0; i < ui->listWidget->count(); ++i) {
 		const Bookmark b = core->getBookmark(song_, i);
 		ui->listWidget->item(i)->setText(createText(QString::fromStdString(b.name), b.order, b.step));
 	}
-	ui->orderSpinBox->setDisplayIntegerBase(format_.base);
-	ui->stepSpinBox->setDisplayIntegerBase(format_.base);
 }
 
 void BookmarkManagerForm::onBookmarkToggleRequested(int order, int step)

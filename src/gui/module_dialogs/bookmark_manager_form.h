@@ -1,12 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <QWidget>
-#include "gui/module_dialogs/position_text.h"
+#include "gui/module_dialogs/position_list_form.h"
 
-class OrrisComposer;
 class QListWidgetItem;
-class QShortcut;
 namespace Ui
 {
 class BookmarkManagerForm;
@@ -14,7 +11,7 @@ class BookmarkManagerForm;
 
 // The tool window listing the current song's bookmarks; list row i always
 // shows song bookmark i. Edits go straight to the song and are not undoable.
-class BookmarkManagerForm : public QWidget
+class BookmarkManagerForm : public PositionListForm
 {
 	Q_OBJECT
 
@@ -24,18 +21,11 @@ public:
 	BookmarkManagerForm(std::weak_ptr<OrrisComposer> core, bool showHex, QWidget* parent = nullptr);
 	~BookmarkManagerForm() override;
 
-signals:
-	void positionJumpRequested(int order, int step);
-	void modified();
-
 public slots:
 	void onCurrentSongNumberChanged();
 	void onConfigurationChanged(bool showHex);
 	void onBookmarkToggleRequested(int order, int step);
 	void onBookmarkJumpRequested(bool toNext, int order, int step);
-
-protected:
-	void showEvent(QShowEvent* event) override;
 
 private slots:
 	void on_createPushButton_clicked();
@@ -48,13 +38,9 @@ private slots:
 	void on_listWidget_currentRowChanged(int currentRow);
 	void on_updatePushButton_clicked();
 	void on_listWidget_itemDoubleClicked(QListWidgetItem* item);
-	void on_orderSpinBox_valueChanged(int order);
 
 private:
 	std::unique_ptr<Ui::BookmarkManagerForm> ui;
-	std::weak_ptr<OrrisComposer> core_;
-	int song_;
-	PositionFormat format_;
 	std::unique_ptr<QShortcut> insSc_, delSc_, upSc_, downSc_;
 
 	void initList();
@@ -62,6 +48,4 @@ private:
 	void addBookmark(QString name, int order, int step, bool onlyList);
 	void removeBookmark(int row);
 	void sortList(bool byPosition);
-	// The position boxes reach exactly the song's orders and the steps of the chosen order.
-	void updatePositionRanges();
 };

@@ -7,51 +7,19 @@
 #include "ui_key_signature_manager_form.h"
 
 KeySignatureManagerForm::KeySignatureManagerForm(std::weak_ptr<OrrisComposer> core, bool showHex, QWidget* parent)
-	: QWidget(parent), ui(new Ui::KeySignatureManagerForm), core_(core), format_(PositionFormat::fromHex(showHex))
+	: PositionListForm(core, showHex, parent), ui(new Ui::KeySignatureManagerForm)
 {
-	song_ = core_.lock()->getCurrentSongNumber();
 	ui->setupUi(this);
-	setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-									  Qt::WindowContextHelpButtonHint)) |
-				   Qt::WindowStaysOnTopHint);
 	const NoteNameManager& names = NoteNameManager::getManager();
 	for (int t = 0; t < KeySignature::TYPE_COUNT; ++t)
 		ui->keyComboBox->addItem(names.getKeyName(static_cast<KeySignature::Type>(t)), t);
 	initList();
-	ui->orderSpinBox->setDisplayIntegerBase(format_.base);
-	ui->stepSpinBox->setDisplayIntegerBase(format_.base);
-	updatePositionRanges();
-
-	insSc_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Insert), ui->listWidget);
-	insSc_->setContext(Qt::WidgetShortcut);
-	connect(insSc_.get(), &QShortcut::activated, ui->createPushButton, &QPushButton::click);
-	delSc_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Delete), ui->listWidget);
-	delSc_->setContext(Qt::WidgetShortcut);
-	connect(delSc_.get(), &QShortcut::activated, ui->removePushButton, &QPushButton::click);
+	attachPositionBoxes(ui->orderSpinBox, ui->stepSpinBox);
+	insSc_ = makeListShortcut(ui->listWidget, Qt::Key_Insert, ui->createPushButton);
+	delSc_ = makeListShortcut(ui->listWidget, Qt::Key_Delete, ui->removePushButton);
 }
 
 KeySignatureManagerForm::~KeySignatureManagerForm() = default;
-
-void KeySignatureManagerForm::showEvent(QShowEvent* event)
-{
-	updatePositionRanges();
-	QWidget::showEvent(event);
-}
-
-void KeySignatureManagerForm::updatePositionRanges()
-{
-	auto core = core_.lock();
-	if (!core) return;
-	const int orders = static_cast<int>(core->getOrderSize(song_));
-	ui->orderSpinBox->setMaximum(std::max(0, orders - 1));
-	const int steps = static_cast<int>(core->getPatternSizeFromOrderNumber(song_, ui->orderSpinBox->value()));
-	ui->stepSpinBox->setMaximum(std::max(0, steps - 1));
-}
-
-void KeySignatureManagerForm::on_orderSpinBox_valueChanged(int)
-{
-	updatePositionRanges();
-}
 
 bool KeySignatureManagerForm::isFull() const
 {
@@ -175,12 +143,10 @@ void KeySignatureManagerForm::onConfigurationChanged(bool showHex)
 	const NoteNameManager& names = NoteNameManager::getManager();
 	for (int t = 0; t < KeySignature::TYPE_COUNT; ++t)
 		ui->keyComboBox->setItemText(t, names.getKeyName(static_cast<KeySignature::Type>(t)));
-	format_ = PositionFormat::fromHex(showHex);
+	setPositionBase(showHex);
 	auto core = core_.lock();
 	for (int i = 0; i < ui->listWidget->count(); ++i) {
 		const KeySignature k = core->getKeySignature(song_, i);
 		ui->listWidget->item(i)->setText(createText(k.type, k.order, k.step));
 	}
-	ui->orderSpinBox->setDisplayIntegerBase(format_.base);
-	ui->stepSpinBox->setDisplayIntegerBase(format_.base);
 }

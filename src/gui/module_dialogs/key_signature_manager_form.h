@@ -1,13 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <QWidget>
-#include "gui/module_dialogs/position_text.h"
+#include "gui/module_dialogs/position_list_form.h"
 #include "module/key_signature.h"
 
-class OrrisComposer;
 class QListWidgetItem;
-class QShortcut;
 namespace Ui
 {
 class KeySignatureManagerForm;
@@ -16,7 +13,7 @@ class KeySignatureManagerForm;
 // The tool window listing the current song's key signatures. The song keeps
 // them sorted and merges entries at one position, so the list is rebuilt
 // after every change. Entry 0 (order 0, step 0) always stays.
-class KeySignatureManagerForm : public QWidget
+class KeySignatureManagerForm : public PositionListForm
 {
 	Q_OBJECT
 
@@ -26,16 +23,9 @@ public:
 	KeySignatureManagerForm(std::weak_ptr<OrrisComposer> core, bool showHex, QWidget* parent = nullptr);
 	~KeySignatureManagerForm() override;
 
-signals:
-	void positionJumpRequested(int order, int step);
-	void modified();
-
 public slots:
 	void onCurrentSongNumberChanged();
 	void onConfigurationChanged(bool showHex);
-
-protected:
-	void showEvent(QShowEvent* event) override;
 
 private slots:
 	void on_createPushButton_clicked();
@@ -44,13 +34,9 @@ private slots:
 	void on_clearAllPushButton_clicked();
 	void on_listWidget_currentRowChanged(int currentRow);
 	void on_listWidget_itemDoubleClicked(QListWidgetItem* item);
-	void on_orderSpinBox_valueChanged(int order);
 
 private:
 	std::unique_ptr<Ui::KeySignatureManagerForm> ui;
-	std::weak_ptr<OrrisComposer> core_;
-	int song_;
-	PositionFormat format_;
 	std::unique_ptr<QShortcut> insSc_, delSc_;
 
 	void initList();
@@ -58,6 +44,5 @@ private:
 	void addKeySignature(KeySignature::Type type, int order, int step, bool onlyList);
 	void removeKeySignature(int row);
 	void rebuildList();
-	void updatePositionRanges();
 	bool isFull() const;
 };

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QGroupBox>
 #include <gtest/gtest.h>
+#include "gui/support/widget_lookup.h"
 #include "configuration/color_palette.h"
 #include "configuration/configuration_handler.h"
 #include "gui/common/labeled_vertical_slider.h"
@@ -28,13 +29,7 @@
 
 namespace
 {
-template <class W>
-W* child(QObject& o, const char* name)
-{
-	W* w = o.findChild<W*>(name);
-	EXPECT_NE(w, nullptr) << name;
-	return w;
-}
+using gui_test::child;
 
 class ConfigurationDialogTest : public ::testing::Test
 {

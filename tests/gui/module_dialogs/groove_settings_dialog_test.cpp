@@ -10,16 +10,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "gui/support/widget_lookup.h"
 
 namespace
 {
-template <class W>
-W* child(QObject& o, const char* name)
-{
-	W* w = o.findChild<W*>(name);
-	EXPECT_NE(w, nullptr) << name;
-	return w;
-}
+using gui_test::child;
 
 using Grooves = std::vector<std::vector<int>>;
 

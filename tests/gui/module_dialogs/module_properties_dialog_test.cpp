@@ -10,17 +10,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include "gui/support/widget_lookup.h"
 #include "gui/module_dialogs/module_dialogs_fixture.h"
 
 namespace
 {
-template <class W>
-W* child(QObject& o, const char* name)
-{
-	W* w = o.findChild<W*>(name);
-	EXPECT_NE(w, nullptr) << name;
-	return w;
-}
+using gui_test::child;
 
 class ModulePropertiesDialogTest : public ::testing::Test, protected DialogFixture
 {

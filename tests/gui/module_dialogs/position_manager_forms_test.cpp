@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "gui/support/widget_lookup.h"
 #include "gui/common/note_name_manager.h"
 #include "gui/module_dialogs/bookmark_manager_form.h"
 #include "gui/module_dialogs/key_signature_manager_form.h"
@@ -14,13 +15,7 @@
 
 namespace
 {
-template <class W>
-W* child(QObject& o, const char* name)
-{
-	W* w = o.findChild<W*>(name);
-	EXPECT_NE(w, nullptr) << name;
-	return w;
-}
+using gui_test::child;
 
 QStringList texts(QListWidget* list)
 {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include "gui/support/widget_lookup.h"
 #include "gui/module_dialogs/go_to_dialog.h"
 #include "gui/module_dialogs/hide_tracks_dialog.h"
 #include "gui/module_dialogs/module_dialogs_fixture.h"
@@ -12,13 +13,7 @@
 
 namespace
 {
-template <class W>
-W* child(QObject& o, const char* name)
-{
-	W* w = o.findChild<W*>(name);
-	EXPECT_NE(w, nullptr) << name;
-	return w;
-}
+using gui_test::child;
 
 class TrackDialogsTest : public ::testing::Test, protected DialogFixture
 {
