@@ -1,5 +1,6 @@
 #include "gui/export_dialogs/vgm_export_settings_dialog.h"
 
+#include <algorithm>
 #include <QMessageBox>
 #include "gui/export_dialogs/export_dialog_utils.h"
 #include "gui/export_dialogs/export_target.h"
@@ -12,6 +13,14 @@ VgmExportSettingsDialog::VgmExportSettingsDialog(QWidget* parent)
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+	// The row labels of the three boxes share one width, 70 pixels unless a label's text
+	// needs more in the font in use, so that no caption is cut off.
+	QLabel* rowLabels[] = {ui->titleLabel,		 ui->authorLabel,  ui->nameLabel,	ui->systemLabel,
+						   ui->releaseDateLabel, ui->creatorLabel, ui->notesLabel};
+	int labelWidth = 70;
+	for (QLabel* l : rowLabels) labelWidth = std::max(labelWidth, l->sizeHint().width());
+	for (QLabel* l : rowLabels) l->setFixedWidth(labelWidth);
 
 	for (auto* button : {ui->ym2608RadioButton, ui->ym2612RadioButton, ui->ym2203RadioButton, ui->noneFmRadioButton,
 						 ui->internalSsgRadioButton, ui->ay8910PsgRadioButton}) {
