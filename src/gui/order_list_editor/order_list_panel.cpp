@@ -1,6 +1,7 @@
 #include "gui/order_list_editor/order_list_panel.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <QApplication>
 #include <QFontInfo>
 #include <QHoverEvent>
@@ -195,6 +196,17 @@ bool OrderListPanel::isPlayingWithFollow() const
 	return core_ && core_->isPlaySong() && core_->isFollowPlay();
 }
 
+int OrderListPanel::currentTrackNumber() const
+{
+	// After a change of song type the facade's track may lie beyond the new song's tracks.
+	try {
+		return core_->getCurrentTrackAttribute().number;
+	}
+	catch (const std::out_of_range&) {
+		return -1;
+	}
+}
+
 int OrderListPanel::orderCount() const
 {
 	return core_ ? static_cast<int>(core_->getOrderSize(curSongNum_)) : 1;
@@ -295,7 +307,7 @@ void OrderListPanel::updatePositionByOrderUpdate(bool isFirstUpdate, bool forceJ
 	const bool paintPending = backChanged_ || textChanged_ || headerChanged_ || orderDownCount_ != 0;
 	bool leftChanged = false;
 	if (trackChanged) {
-		const int trackNum = core_->getCurrentTrackAttribute().number;
+		const int trackNum = currentTrackNumber();
 		const auto it = std::find(visTracks_.begin(), visTracks_.end(), trackNum);
 		// A hidden current track has no column: the cursor keeps its own.
 		if (it != visTracks_.end()) {
@@ -367,7 +379,7 @@ void OrderListPanel::onSongLoaded()
 	if (visTracks_.empty()) visTracks_.push_back(0);
 
 	curPos_ = {0, std::clamp(core_->getCurrentOrderNumber(), 0, orderCount() - 1)};
-	if (core_->getCurrentTrackAttribute().number != visTracks_.front()) core_->setCurrentTrack(visTracks_.front());
+	if (currentTrackNumber() != visTracks_.front()) core_->setCurrentTrack(visTracks_.front());
 
 	leftTrackNum_ = 0;
 	setMaximumWidth(layout_.maximumWidth(static_cast<int>(visTracks_.size())));

@@ -167,6 +167,7 @@ private:
 	int trackAt(int index) const;
 	bool isPlayingWithFollow() const;
 	int orderCount() const;
+	int currentTrackNumber() const;
 
 	void moveCursorToRight(int n);
 	void moveCursorToDown(int n);

@@ -481,3 +481,42 @@ TEST_F(OrderListPanelTest, TheQuickRedrawShowsTheSameRowsAsAFullOne)
 	}
 	big.core->stopPlaySong();
 }
+
+TEST_F(OrderListPanelTest, HoverFindsColumnsRowsAndNothingBelowTheSong)
+{
+	auto hover = [&](QPoint p) {
+		QHoverEvent e(QEvent::HoverMove, p, panel->mapToGlobal(p), QPointF(-1, -1));
+		QApplication::sendEvent(panel, &e);
+		return panel->getHoverPosition();
+	};
+	const auto& l = panel->layout();
+	EXPECT_EQ(hover({cellCentre(2, 0).x(), l.headerHeight() / 2}), (OrderPosition{2, -2})) << "a track name";
+	EXPECT_EQ(hover({l.rowNumberWidth() / 2, cellCentre(0, 3).y()}), (OrderPosition{-2, 3})) << "a row number";
+	EXPECT_EQ(hover(cellCentre(4, 2)), (OrderPosition{4, 2}));
+	panel->onPatternEditorCurrentOrderChanged(5);
+	EXPECT_EQ(hover(cellCentre(1, 7)).order, -1) << "below the last order";
+}
+
+TEST_F(OrderListPanelTest, TheInsertAndMenuKeysWorkWhileThePanelHasTheFocus)
+{
+	QApplication::setActiveWindow(rig.editor.get());
+	panel->setFocus();
+	if (!panel->hasFocus()) GTEST_SKIP() << "the platform gives no keyboard focus";
+	QTest::keyClick(panel, Qt::Key_Insert);
+	EXPECT_EQ(rig.orderCount(), 7);
+	QTest::keyClick(panel, Qt::Key_B, Qt::AltModifier);
+	EXPECT_EQ(rig.orderCount(), 8);
+	QTest::keyClick(panel, Qt::Key_Menu);
+	ASSERT_EQ(rig.menuEntries.size(), 9u);
+	EXPECT_EQ(rig.menuEntries[1], "&Remove Order:on") << "opened for the cursor's cell";
+}
+
+TEST_F(OrderListPanelTest, ALoadAfterTheSongTypeChangedDoesNotTripOnTheOldTrack)
+{
+	rig.core->setCurrentTrack(18);	// a track of an FM3ch-expanded song only
+	rig.editor->onSongLoaded();
+	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 0);
+	rig.core->setCurrentTrack(18);
+	panel->updatePositionByOrderUpdate(false, true, true);
+	EXPECT_EQ(cursor().track, 0);
+}
