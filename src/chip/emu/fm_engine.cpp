@@ -33,11 +33,11 @@ inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t atten
 	return (index & 0x200) ? -magnitude : magnitude;
 }
 
-// Level heard from an inverted SSG-EG envelope: the cycle runs over 0..0x200, and a step
-// past its end (seen at the next clock) stays at the loud end instead of wrapping round.
+// Level heard from an inverted SSG-EG envelope: the cycle runs over 0..0x200; above it the
+// inverted level wraps round (as it does while an attack from silence is still above 0x200).
 inline int32_t invertedLevel(int32_t env)
 {
-	return 0x200 - std::min<int32_t>(env, 0x200);
+	return (0x200 - env) & 0x3FF;
 }
 
 // Trailing zero bits of the envelope counter: every rate whose shift is at most this steps now.
@@ -72,7 +72,8 @@ void FmEngine::reset()
 	timerARunning_ = false;
 	timerBRunning_ = false;
 	status_ = 0;
-	csmHold_ = 4;
+	csmHold_ = 0;
+	ssgOperators_ = 0;
 	refreshDirty();
 }
 
@@ -171,6 +172,8 @@ void FmEngine::refreshChannel(int ch)
 			op.ssgHeld = false;
 		}
 		op.ssg = newSsg;
+		if (newSsg) ssgOperators_ |= 1u << (4 * ch + i);
+		else ssgOperators_ &= ~(1u << (4 * ch + i));
 		enterState(op, op.state);  // picks up new rates and sustain level
 		updateEgOut(op);
 	}
@@ -318,26 +321,41 @@ void FmEngine::keyOff(Operator& op)
 	updateEgOut(op);
 }
 
-void FmEngine::clockEnvelope(Operator& op)
+void FmEngine::checkSsg(Operator& op)
 {
-	bool changed = false;
-	if (op.ssg && op.keyOn && !op.ssgHeld && op.env >= 0x200 && (op.state == EgState::Decay || op.state == EgState::Sustain)) {
-		// End of one SSG-EG cycle: hold, or start the next one, turned over when alternating.
-		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
-		if (op.ssg & kSsgHold) {
-			op.ssgHeld = true;
-			op.env = op.ssgInvert ? 0x200 : kMaxAttenuation;
+	// The SSG-EG looks at bit 9 of the envelope on every sample, in the attack too.
+	if (op.env < 0x200) return;
+	if (!op.keyOn) {
+		// A release that passes 0x200 goes straight to silence.
+		if (op.env < kMaxAttenuation) {
+			op.env = kMaxAttenuation;
+			updateEgOut(op);
 		}
-		else {
+		return;
+	}
+	// End of a cycle: hold, or start the next one; turned over when alternating.
+	if (op.ssg & kSsgHold) {
+		if (op.ssgHeld) return;
+		op.ssgHeld = true;
+		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
+		// Held at the end of a decay: silent, or loud when inverted.
+		if (op.state != EgState::Attack && !op.ssgInvert) op.env = kMaxAttenuation;
+	}
+	else {
+		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
+		if (op.state != EgState::Attack) {
 			if (!(op.ssg & kSsgAlternate)) op.phase = 0;
 			startAttack(op);
 		}
-		changed = true;
 	}
-	if (op.ssgHeld || op.currentShift > egZeros_) {
-		if (changed) updateEgOut(op);
-		return;
-	}
+	updateEgOut(op);
+}
+
+void FmEngine::clockEnvelope(Operator& op)
+{
+	if (op.currentShift > egZeros_) return;
+	// At or above 0x200 an SSG-EG decay adds nothing more (the cycle's end is up to checkSsg).
+	if (op.ssg && op.env >= 0x200 && op.state != EgState::Attack && op.keyOn) return;
 	int32_t inc = fm_tables::kRateIncrement[op.currentRate][(egCounter_ >> op.currentShift) & 7];
 	if (op.state == EgState::Attack) {
 		if (op.currentRate >= 62) op.env = 0;
@@ -443,6 +461,14 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 			default: lfoPm_ = step - 7; break;
 			}
 			for (Channel& c : channels_) applyLfo(c);
+		}
+	}
+
+	if (ssgOperators_) {
+		for (Channel& c : channels_) {
+			for (Operator& op : c.op) {
+				if (op.ssg) checkSsg(op);
+			}
 		}
 	}
 

@@ -90,6 +90,7 @@ private:
 	void startAttack(Operator& op);
 	static void enterState(Operator& op, EgState state);
 	void clockEnvelope(Operator& op);
+	void checkSsg(Operator& op);
 	static void updateEgOut(Operator& op);
 	static void applyAm(Operator& op, uint32_t amLevel);
 	void applyAm(Channel& c) const;
@@ -117,5 +118,6 @@ private:
 	bool timerBRunning_ = false;
 	uint8_t status_ = 0;
 	uint32_t csmHold_ = 0;  // samples since a CSM key-on
+	uint32_t ssgOperators_ = 0;  // bit 4 * channel + operator: SSG-EG enabled
 };
 }
