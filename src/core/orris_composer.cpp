@@ -1057,7 +1057,7 @@ void OrrisComposer::getOutputHistory(int16_t* history)
 
 /********** Undoable step edits **********/
 
-void OrrisComposer::setStepNote(int songNum, int trackNum, int orderNum, int stepNum, const Note& note,
+bool OrrisComposer::setStepNote(int songNum, int trackNum, int orderNum, int stepNum, const Note& note,
 								bool instMask, bool volMask)
 {
 	const DocumentLock lock(docMutex_);
@@ -1072,39 +1072,39 @@ void OrrisComposer::setStepNote(int songNum, int trackNum, int orderNum, int ste
 		if (ptr && ptr->getSoundSource() == src) inst = curInstrument_;
 	}
 	const bool reversed = src == SoundSource::FM && isFMReversed_;
-	comMan_.invoke(std::make_unique<SetKeyOnToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, noteNum,
+	return comMan_.invoke(std::make_unique<SetKeyOnToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, noteNum,
 														   instMask, inst, volMask, curVolume_, reversed));
 }
 
-void OrrisComposer::setStepKeyOff(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::setStepKeyOff(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<SetKeyOffToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<SetKeyOffToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
-void OrrisComposer::setStepKeyCut(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::setStepKeyCut(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<SetKeyCutToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<SetKeyCutToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
-void OrrisComposer::setEchoBufferAccess(int songNum, int trackNum, int orderNum, int stepNum, int bufNum)
+bool OrrisComposer::setEchoBufferAccess(int songNum, int trackNum, int orderNum, int stepNum, int bufNum)
 {
-	invokeCommand<SetEchoBufferAccessCommand>(mod_, songNum, trackNum, orderNum, stepNum, bufNum);
+	return invokeCommand<SetEchoBufferAccessCommand>(mod_, songNum, trackNum, orderNum, stepNum, bufNum);
 }
 
-void OrrisComposer::eraseStepNote(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::eraseStepNote(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<EraseStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<EraseStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
-void OrrisComposer::setStepInstrumentDigit(int songNum, int trackNum, int orderNum, int stepNum, int instNum,
+bool OrrisComposer::setStepInstrumentDigit(int songNum, int trackNum, int orderNum, int stepNum, int instNum,
 										   bool secondEntry)
 {
-	invokeCommand<SetInstrumentToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, instNum, secondEntry);
+	return invokeCommand<SetInstrumentToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, instNum, secondEntry);
 }
 
-void OrrisComposer::eraseStepInstrument(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::eraseStepInstrument(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<EraseInstrumentInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<EraseInstrumentInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 int OrrisComposer::setStepVolumeDigit(int songNum, int trackNum, int orderNum, int stepNum, int volume,
@@ -1120,41 +1120,41 @@ int OrrisComposer::setStepVolumeDigit(int songNum, int trackNum, int orderNum, i
 	return curVolume_;
 }
 
-void OrrisComposer::eraseStepVolume(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::eraseStepVolume(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<EraseVolumeInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<EraseVolumeInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
-void OrrisComposer::setStepEffectIDCharacter(int songNum, int trackNum, int orderNum, int stepNum, int n,
+bool OrrisComposer::setStepEffectIDCharacter(int songNum, int trackNum, int orderNum, int stepNum, int n,
 											 const std::string& id, bool fillValue00, bool secondEntry)
 {
-	invokeCommand<SetEffectIDToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, id, fillValue00, secondEntry);
+	return invokeCommand<SetEffectIDToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, id, fillValue00, secondEntry);
 }
 
-void OrrisComposer::setStepEffectValueDigit(int songNum, int trackNum, int orderNum, int stepNum, int n, int value,
+bool OrrisComposer::setStepEffectValueDigit(int songNum, int trackNum, int orderNum, int stepNum, int n, int value,
 											EffectDisplayControl ctrl, bool secondEntry)
 {
-	invokeCommand<SetEffectValueToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, value, ctrl, secondEntry);
+	return invokeCommand<SetEffectValueToStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n, value, ctrl, secondEntry);
 }
 
-void OrrisComposer::eraseStepEffect(int songNum, int trackNum, int orderNum, int stepNum, int n)
+bool OrrisComposer::eraseStepEffect(int songNum, int trackNum, int orderNum, int stepNum, int n)
 {
-	invokeCommand<EraseEffectInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n);
+	return invokeCommand<EraseEffectInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n);
 }
 
-void OrrisComposer::eraseStepEffectValue(int songNum, int trackNum, int orderNum, int stepNum, int n)
+bool OrrisComposer::eraseStepEffectValue(int songNum, int trackNum, int orderNum, int stepNum, int n)
 {
-	invokeCommand<EraseEffectValueInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n);
+	return invokeCommand<EraseEffectValueInStepCommand>(mod_, songNum, trackNum, orderNum, stepNum, n);
 }
 
-void OrrisComposer::insertStep(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::insertStep(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<InsertStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<InsertStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
-void OrrisComposer::deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum)
+bool OrrisComposer::deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum)
 {
-	invokeCommand<DeletePreviousStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
+	return invokeCommand<DeletePreviousStepCommand>(mod_, songNum, trackNum, orderNum, stepNum);
 }
 
 /********** Block edits **********/

@@ -278,25 +278,26 @@ public:
 	void getOutputHistory(int16_t* history);
 
 	/********** Undoable step and pattern edits **********/
-	void setStepNote(int songNum, int trackNum, int orderNum, int stepNum, const Note& note,
+	// Each answers whether its command entered the history (a failed one is dropped).
+	bool setStepNote(int songNum, int trackNum, int orderNum, int stepNum, const Note& note,
 					 bool instMask = false, bool volMask = false);
-	void setStepKeyOff(int songNum, int trackNum, int orderNum, int stepNum);
-	void setStepKeyCut(int songNum, int trackNum, int orderNum, int stepNum);
-	void setEchoBufferAccess(int songNum, int trackNum, int orderNum, int stepNum, int bufNum);
-	void eraseStepNote(int songNum, int trackNum, int orderNum, int stepNum);
-	void setStepInstrumentDigit(int songNum, int trackNum, int orderNum, int stepNum, int instNum, bool secondEntry);
-	void eraseStepInstrument(int songNum, int trackNum, int orderNum, int stepNum);
+	bool setStepKeyOff(int songNum, int trackNum, int orderNum, int stepNum);
+	bool setStepKeyCut(int songNum, int trackNum, int orderNum, int stepNum);
+	bool setEchoBufferAccess(int songNum, int trackNum, int orderNum, int stepNum, int bufNum);
+	bool eraseStepNote(int songNum, int trackNum, int orderNum, int stepNum);
+	bool setStepInstrumentDigit(int songNum, int trackNum, int orderNum, int stepNum, int instNum, bool secondEntry);
+	bool eraseStepInstrument(int songNum, int trackNum, int orderNum, int stepNum);
 	// Returns the new current volume: the step's volume as typed (reversed for FM when set so).
 	int setStepVolumeDigit(int songNum, int trackNum, int orderNum, int stepNum, int volume, bool secondEntry);
-	void eraseStepVolume(int songNum, int trackNum, int orderNum, int stepNum);
-	void setStepEffectIDCharacter(int songNum, int trackNum, int orderNum, int stepNum, int n, const std::string& id,
+	bool eraseStepVolume(int songNum, int trackNum, int orderNum, int stepNum);
+	bool setStepEffectIDCharacter(int songNum, int trackNum, int orderNum, int stepNum, int n, const std::string& id,
 								  bool fillValue00, bool secondEntry);
-	void setStepEffectValueDigit(int songNum, int trackNum, int orderNum, int stepNum, int n, int value,
+	bool setStepEffectValueDigit(int songNum, int trackNum, int orderNum, int stepNum, int n, int value,
 								 EffectDisplayControl ctrl, bool secondEntry);
-	void eraseStepEffect(int songNum, int trackNum, int orderNum, int stepNum, int n);
-	void eraseStepEffectValue(int songNum, int trackNum, int orderNum, int stepNum, int n);
-	void insertStep(int songNum, int trackNum, int orderNum, int stepNum);
-	void deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum);
+	bool eraseStepEffect(int songNum, int trackNum, int orderNum, int stepNum, int n);
+	bool eraseStepEffectValue(int songNum, int trackNum, int orderNum, int stepNum, int n);
+	bool insertStep(int songNum, int trackNum, int orderNum, int stepNum);
+	bool deletePreviousStep(int songNum, int trackNum, int orderNum, int stepNum);
 
 	// Block edits; false when the command failed (the pattern is then as before).
 	bool erasePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
