@@ -169,27 +169,27 @@ void PatternEditorPanel::onDeletePressed()
 	const int o = curPos_.order;
 	const int s = curPos_.step;
 	const int col = curPos_.column;
+	bool done = false;
 	if (col == 0) {
-		core_->eraseStepNote(curSongNum_, track, o, s);
-		pushCommand(new gui_command_impl::EraseStepQtCommand(this));
+		if ((done = core_->eraseStepNote(curSongNum_, track, o, s))) pushCommand(new gui_command_impl::EraseStepQtCommand(this));
 	}
 	else if (col == 1) {
-		core_->eraseStepInstrument(curSongNum_, track, o, s);
-		pushCommand(new gui_command_impl::EraseInstrumentInStepQtCommand(this));
+		if ((done = core_->eraseStepInstrument(curSongNum_, track, o, s)))
+			pushCommand(new gui_command_impl::EraseInstrumentInStepQtCommand(this));
 	}
 	else if (col == 2) {
-		core_->eraseStepVolume(curSongNum_, track, o, s);
-		pushCommand(new gui_command_impl::EraseVolumeInStepQtCommand(this));
+		if ((done = core_->eraseStepVolume(curSongNum_, track, o, s)))
+			pushCommand(new gui_command_impl::EraseVolumeInStepQtCommand(this));
 	}
 	else if (col % 2) {
-		core_->eraseStepEffect(curSongNum_, track, o, s, (col - 3) / 2);
-		pushCommand(new gui_command_impl::EraseEffectInStepQtCommand(this));
+		if ((done = core_->eraseStepEffect(curSongNum_, track, o, s, (col - 3) / 2)))
+			pushCommand(new gui_command_impl::EraseEffectInStepQtCommand(this));
 	}
 	else {
-		core_->eraseStepEffectValue(curSongNum_, track, o, s, (col - 4) / 2);
-		pushCommand(new gui_command_impl::EraseEffectValueInStepQtCommand(this));
+		if ((done = core_->eraseStepEffectValue(curSongNum_, track, o, s, (col - 4) / 2)))
+			pushCommand(new gui_command_impl::EraseEffectValueInStepQtCommand(this));
 	}
-	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
+	if (done && !isFollowing()) moveCursorToDown(editableStepCnt_);
 }
 
 void PatternEditorPanel::transposeNote(const PatternPosition& begin, const PatternPosition& end, int semitones)
@@ -198,8 +198,10 @@ void PatternEditorPanel::transposeNote(const PatternPosition& begin, const Patte
 	const int first = begin.column == 0 ? begin.track : begin.track + 1;
 	// The next visible track may not exist when the block begins on the last one.
 	if (end.track < first || first >= trackLayout_.trackCount()) return;
-	core_->transposeNoteInPattern(curSongNum_, trackNumber(first), begin.order, begin.step, trackNumber(end.track),
-								  end.step, semitones);
+	if (!core_->transposeNoteInPattern(curSongNum_, trackNumber(first), begin.order, begin.step,
+									   trackNumber(end.track), end.step, semitones)) {
+		return;
+	}
 	pushCommand(new gui_command_impl::TransposeNoteInPatternQtCommand(this));
 }
 
@@ -214,8 +216,10 @@ void PatternEditorPanel::changeValuesInPattern(const PatternPosition& begin, con
 {
 	if (!core_ || begin.track < 0 || end.track < 0) return;
 	if (end.track < begin.track || (end.track == begin.track && end.column < begin.column)) return;
-	core_->changeValuesInPattern(curSongNum_, trackNumber(begin.track), begin.column, begin.order, begin.step,
-								 trackNumber(end.track), end.column, end.step, value);
+	if (!core_->changeValuesInPattern(curSongNum_, trackNumber(begin.track), begin.column, begin.order, begin.step,
+									  trackNumber(end.track), end.column, end.step, value)) {
+		return;
+	}
 	pushCommand(new gui_command_impl::ChangeValuesInPatternQtCommand(this));
 }
 
@@ -231,9 +235,8 @@ void PatternEditorPanel::onExpandPressed()
 	if (!core_ || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
-	core_->expandPattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
-						 b.step);
-	pushCommand(new gui_command_impl::ExpandPatternQtCommand(this));
+	if (core_->expandPattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
+						 b.step)) pushCommand(new gui_command_impl::ExpandPatternQtCommand(this));
 }
 
 void PatternEditorPanel::onShrinkPressed()
@@ -241,9 +244,8 @@ void PatternEditorPanel::onShrinkPressed()
 	if (!core_ || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
-	core_->shrinkPattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
-						 b.step);
-	pushCommand(new gui_command_impl::ShrinkPatternQtCommand(this));
+	if (core_->shrinkPattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
+						 b.step)) pushCommand(new gui_command_impl::ShrinkPatternQtCommand(this));
 }
 
 void PatternEditorPanel::onInterpolatePressed()
@@ -251,9 +253,8 @@ void PatternEditorPanel::onInterpolatePressed()
 	if (!core_ || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
-	core_->interpolatePattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track),
-							  b.column, b.step);
-	pushCommand(new gui_command_impl::InterpolatePatternQtCommand(this));
+	if (core_->interpolatePattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track),
+							  b.column, b.step)) pushCommand(new gui_command_impl::InterpolatePatternQtCommand(this));
 }
 
 void PatternEditorPanel::onReversePressed()
@@ -261,9 +262,8 @@ void PatternEditorPanel::onReversePressed()
 	if (!core_ || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
-	core_->reversePattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
-						  b.step);
-	pushCommand(new gui_command_impl::ReversePatternQtCommand(this));
+	if (core_->reversePattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
+						  b.step)) pushCommand(new gui_command_impl::ReversePatternQtCommand(this));
 }
 
 void PatternEditorPanel::onReplaceInstrumentPressed()
@@ -277,8 +277,10 @@ void PatternEditorPanel::onReplaceInstrumentPressed()
 	const int last = b.column == 0 ? b.track - 1 : b.track;
 	// Either end may step past the visible list when the block sits on its first or last track.
 	if (last < first || first >= trackLayout_.trackCount() || last < 0) return;
-	core_->replaceInstrumentInPattern(curSongNum_, trackNumber(first), a.order, a.step, trackNumber(last), b.step, inst);
-	pushCommand(new gui_command_impl::ReplaceInstrumentInPatternQtCommand(this));
+	if (core_->replaceInstrumentInPattern(curSongNum_, trackNumber(first), a.order, a.step, trackNumber(last), b.step,
+										  inst)) {
+		pushCommand(new gui_command_impl::ReplaceInstrumentInPatternQtCommand(this));
+	}
 }
 
 /********** Context menu **********/

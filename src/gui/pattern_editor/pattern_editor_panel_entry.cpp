@@ -61,7 +61,8 @@ bool PatternEditorPanel::keyPressed(QKeyEvent* event)
 		insertStep();
 		return true;
 	case Qt::Key_Shift:
-		shiftPressedPos_ = curPos_;
+		// A held Shift may repeat its press: the anchor stays where Shift went down.
+		if (shiftPressedPos_.order < 0) shiftPressedPos_ = curPos_;
 		return true;
 	case Qt::Key_Menu:
 		showPatternContextMenu(curPos_, calculateCurrentCursorPosition() + QPoint(24, -16));
@@ -99,8 +100,10 @@ bool PatternEditorPanel::enterToneData(QKeyEvent* event)
 
 void PatternEditorPanel::setStepKeyOn(const Note& note)
 {
-	core_->setStepNote(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step, note,
-					   config_->getInstrumentMask(), config_->getVolumeMask());
+	if (!core_->setStepNote(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step, note,
+							config_->getInstrumentMask(), config_->getVolumeMask())) {
+		return;
+	}
 	pushCommand(new gui_command_impl::SetKeyOnToStepQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
 }
@@ -125,7 +128,7 @@ void PatternEditorPanel::setStepInstrument(int digit)
 	const bool second = entryCnt_ == 1;
 	const int track = trackNumber(curPos_.track);
 	const PatternPosition pos = curPos_;
-	core_->setStepInstrumentDigit(curSongNum_, track, pos.order, pos.step, digit, second);
+	if (!core_->setStepInstrumentDigit(curSongNum_, track, pos.order, pos.step, digit, second)) return;
 	pushCommand(new gui_command_impl::SetInstrumentToStepQtCommand(this, pos, second));
 	emit instrumentEntered(core_->getStepInstrument(curSongNum_, track, pos.order, pos.step));
 	if (!isFollowing()) {
@@ -173,8 +176,10 @@ void PatternEditorPanel::setStepEffectID(const QString& ch)
 	const PatternPosition pos = curPos_;
 	const int track = trackNumber(pos.track);
 	const int effect = (pos.column - 3) / 2;
-	core_->setStepEffectIDCharacter(curSongNum_, track, pos.order, pos.step, effect, ch.toStdString(),
-									config_->getFill00ToEffectValue(), second);
+	if (!core_->setStepEffectIDCharacter(curSongNum_, track, pos.order, pos.step, effect, ch.toStdString(),
+										 config_->getFill00ToEffectValue(), second)) {
+		return;
+	}
 	pushCommand(new gui_command_impl::SetEffectIDToStepQtCommand(this, pos, second));
 	if (!isFollowing()) {
 		const int was = entryCnt_;
@@ -207,7 +212,7 @@ void PatternEditorPanel::setStepEffectValue(int digit)
 	EffectDisplayControl ctrl = EffectDisplayControl::Unset;
 	if (type == EffectType::VolumeDelay && src == SoundSource::FM && reversed) ctrl = EffectDisplayControl::ReverseFMVolumeDelay;
 	else if (type == EffectType::Brightness && reversed) ctrl = EffectDisplayControl::ReverseFMBrightness;
-	core_->setStepEffectValueDigit(curSongNum_, track, pos.order, pos.step, effect, digit, ctrl, second);
+	if (!core_->setStepEffectValueDigit(curSongNum_, track, pos.order, pos.step, effect, digit, ctrl, second)) return;
 	pushCommand(new gui_command_impl::SetEffectValueToStepQtCommand(this, pos, second));
 	if (!isFollowing()) {
 		const int was = entryCnt_;
@@ -218,14 +223,14 @@ void PatternEditorPanel::setStepEffectValue(int digit)
 
 void PatternEditorPanel::insertStep()
 {
-	core_->insertStep(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step);
+	if (!core_->insertStep(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step)) return;
 	pushCommand(new gui_command_impl::InsertStepQtCommand(this));
 }
 
 void PatternEditorPanel::deletePreviousStep()
 {
 	if (curPos_.step <= 0) return;
-	core_->deletePreviousStep(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step);
+	if (!core_->deletePreviousStep(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step)) return;
 	pushCommand(new gui_command_impl::DeletePreviousStepQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(-1);
 }
@@ -233,7 +238,7 @@ void PatternEditorPanel::deletePreviousStep()
 void PatternEditorPanel::onKeyOffShortcut()
 {
 	if (!core_ || isJam() || curPos_.column != 0) return;
-	core_->setStepKeyOff(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step);
+	if (!core_->setStepKeyOff(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step)) return;
 	pushCommand(new gui_command_impl::SetKeyOffToStepQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
 }
@@ -241,7 +246,7 @@ void PatternEditorPanel::onKeyOffShortcut()
 void PatternEditorPanel::onKeyCutShortcut()
 {
 	if (!core_ || isJam() || curPos_.column != 0) return;
-	core_->setStepKeyCut(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step);
+	if (!core_->setStepKeyCut(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step)) return;
 	pushCommand(new gui_command_impl::SetKeyCutToStepQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
 }
@@ -250,7 +255,7 @@ void PatternEditorPanel::onEchoBufferShortcut()
 {
 	if (!core_ || isJam() || curPos_.column != 0) return;
 	const int buffer = std::clamp(core_->getCurrentOctave(), 0, 3);
-	core_->setEchoBufferAccess(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step, buffer);
+	if (!core_->setEchoBufferAccess(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step, buffer)) return;
 	pushCommand(new gui_command_impl::SetEchoBufferAccessQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
 }

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QHoverEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include "pattern_editor_rig.h"
+
+using pattern_rig::EditorRig;
+
+namespace
+{
+void focus(EditorRig& rig)
+{
+	rig.editor->show();
+	QApplication::setActiveWindow(rig.editor.get());
+	rig.panel->setFocus();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(rig.editor.get()));
+}
+
+int trackLeft(const EditorRig& rig, int visIdx)
+{
+	return rig.panel->calculateTracksWidthWithRowNum(rig.panel->leftTrack(), visIdx - 1);
+}
+
+// The middle of a cell rowsFromCursor rows below the cursor row.
+QPoint cellPoint(const EditorRig& rig, int visIdx, int column, int rowsFromCursor)
+{
+	const auto& m = rig.panel->metrics();
+	return {trackLeft(rig, visIdx) + m.cellLeft(column) + m.cellWidth(column) / 2,
+			rig.panel->rowGeometry().cursorRowTopInWidget + rowsFromCursor * m.rowHeight + m.rowHeight / 2};
+}
+
+void hover(EditorRig& rig, QPoint p)
+{
+	QHoverEvent e(QEvent::HoverMove, p, rig.panel->mapToGlobal(p), p);
+	QApplication::sendEvent(rig.panel, &e);
+}
+
+void mouse(EditorRig& rig, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
+		   Qt::MouseButtons held = Qt::LeftButton)
+{
+	hover(rig, p);
+	QMouseEvent e(type, p, rig.panel->mapToGlobal(p), button, held, Qt::NoModifier);
+	QApplication::sendEvent(rig.panel, &e);
+}
+
+void click(EditorRig& rig, QPoint p, Qt::MouseButton button = Qt::LeftButton)
+{
+	mouse(rig, QEvent::MouseButtonPress, p, button, button);
+	mouse(rig, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+void doubleClick(EditorRig& rig, QPoint p)
+{
+	mouse(rig, QEvent::MouseButtonPress, p);
+	mouse(rig, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+	mouse(rig, QEvent::MouseButtonDblClick, p);
+	mouse(rig, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+QColor pixel(EditorRig& rig, QPoint p)
+{
+	return rig.panel->grab().toImage().pixelColor(p);
+}
+
+QColor over(const QColor& top, const QColor& bottom)
+{
+	const double a = top.alphaF();
+	return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+							top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+void expectNear(const QColor& actual, const QColor& expected)
+{
+	EXPECT_NEAR(actual.red(), expected.red(), 2) << expected.name().toStdString() << " got " << actual.name().toStdString();
+	EXPECT_NEAR(actual.green(), expected.green(), 2) << expected.name().toStdString();
+	EXPECT_NEAR(actual.blue(), expected.blue(), 2) << expected.name().toStdString();
+}
+
+// A spot of a row's background with no text on it: the gap left of a note.
+QPoint rowSpot(const EditorRig& rig, int visIdx, int rowsFromCursor)
+{
+	return {trackLeft(rig, visIdx) + 1, rig.panel->rowGeometry().cursorRowTopInWidget + rowsFromCursor * rig.panel->metrics().rowHeight + 1};
+}
+}
+
+TEST(PatternEditorMouse, a_click_moves_the_cursor_and_a_drag_selects_without_moving_it)
+{
+	EditorRig rig;
+	focus(rig);
+	click(rig, cellPoint(rig, 2, 1, 3));
+	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{2, 1, 0, 3}));
+	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 2);
+	EXPECT_EQ(rig.core->getCurrentStepNumber(), 3);
+
+	// Dragging from step 10 up to step 2 of a track to the left.
+	mouse(rig, QEvent::MouseButtonPress, cellPoint(rig, 2, 2, 7));
+	mouse(rig, QEvent::MouseMove, cellPoint(rig, 1, 4, -1));
+	mouse(rig, QEvent::MouseButtonRelease, cellPoint(rig, 1, 4, -1), Qt::LeftButton, Qt::NoButton);
+	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{2, 1, 0, 3}));
+	EXPECT_EQ(rig.panel->selection().upperLeft, (PatternPosition{1, 4, 0, 2}));
+	EXPECT_EQ(rig.panel->selection().lowerRight, (PatternPosition{2, 2, 0, 10}));
+
+	// A click on a row number moves only the step.
+	click(rig, QPoint(3, cellPoint(rig, 0, 0, 5).y()));
+	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{2, 1, 0, 8}));
+	EXPECT_FALSE(rig.panel->selection().exists());	// a left press clears it
+
+	// Rows of the next order are hit too.
+	rig.panel->moveCursorToDown(63 - 8);
+	click(rig, cellPoint(rig, 0, 0, 2));
+	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{0, 0, 1, 1}));
+
+	// The back and forward buttons change the order at the same step.
+	click(rig, cellPoint(rig, 0, 0, 0), Qt::BackButton);
+	EXPECT_EQ(rig.panel->cursorPosition().order, 0);
+	EXPECT_EQ(rig.panel->cursorPosition().step, 1);
+	click(rig, cellPoint(rig, 0, 0, 0), Qt::ForwardButton);
+	EXPECT_EQ(rig.panel->cursorPosition().order, 1);
+}
+
+TEST(PatternEditorMouse, track_headers_mute_solo_and_grow_effect_columns)
+{
+	EditorRig rig;
+	focus(rig);
+	const auto& m = rig.panel->metrics();
+	const QPoint header1(trackLeft(rig, 1) + 4, 4);
+	click(rig, header1);
+	EXPECT_TRUE(rig.core->isMute(1));
+	EXPECT_EQ(rig.panel->cursorPosition().track, 1);
+	EXPECT_EQ(rig.panel->cursorPosition().column, 0);
+
+	const int plusX = trackLeft(rig, 3) + m.effectButtonOffset + m.charWidth / 2 + (m.plusWidth + m.charWidth) / 2;
+	click(rig, QPoint(plusX, 3));
+	EXPECT_EQ(rig.core->getEffectDisplayWidth(0, 3), 1u);
+	EXPECT_FALSE(rig.core->isMute(3));
+	click(rig, QPoint(plusX, m.headerHeight - 2));
+	EXPECT_EQ(rig.core->getEffectDisplayWidth(0, 3), 0u);
+
+	// Solo track 2, then a muted track: the solo moves; the soloed track again: all unmuted.
+	rig.panel->onUnmuteAllPressed();
+	doubleClick(rig, QPoint(trackLeft(rig, 2) + 4, 4));
+	for (int t = 0; t < rig.trackCount(); ++t) EXPECT_EQ(rig.core->isMute(t), t != 2) << t;
+	rig.panel->moveCursorToRight(rig.panel->calculateColumnDistance(rig.panel->cursorPosition().track, rig.panel->cursorPosition().column, 5, 0));
+	rig.panel->onSoloTrackPressed();
+	for (int t = 0; t < rig.trackCount(); ++t) EXPECT_EQ(rig.core->isMute(t), t != 5) << t;
+	rig.panel->onSoloTrackPressed();
+	for (int t = 0; t < rig.trackCount(); ++t) EXPECT_FALSE(rig.core->isMute(t)) << t;
+
+	// Double-clicking the header of the only unmuted track unmutes all.
+	for (int t = 0; t < rig.trackCount(); ++t) rig.core->setTrackMuteState(t, t != 4);
+	doubleClick(rig, QPoint(trackLeft(rig, 4) + 4, 4));
+	for (int t = 0; t < rig.trackCount(); ++t) EXPECT_FALSE(rig.core->isMute(t)) << t;
+
+	click(rig, header1, Qt::RightButton);
+	EXPECT_EQ(rig.menusShown, 1);
+}
+
+TEST(PatternEditorMouse, double_clicks_select_the_pattern_unless_turned_off)
+{
+	EditorRig rig;
+	focus(rig);
+	doubleClick(rig, cellPoint(rig, 0, 2, 4));
+	EXPECT_EQ(rig.panel->selection().upperLeft, (PatternPosition{0, 0, 0, 0}));
+	EXPECT_EQ(rig.panel->selection().lowerRight, (PatternPosition{0, 10, 0, 63}));
+	doubleClick(rig, QPoint(3, cellPoint(rig, 0, 0, 2).y()));
+	EXPECT_EQ(rig.panel->selection().lowerRight, (PatternPosition{rig.trackCount() - 1, 10, 0, 63}));
+
+	rig.config->setDontSelectOnDoubleClick(true);
+	rig.panel->onSelectPressed(0);
+	doubleClick(rig, cellPoint(rig, 1, 0, 1));
+	EXPECT_FALSE(rig.panel->selection().exists());
+}
+
+TEST(PatternEditorMouse, while_following_play_a_click_only_changes_the_column)
+{
+	EditorRig rig;
+	focus(rig);
+	rig.core->setFollowPlay(true);
+	rig.core->startPlaySong();
+	const int step = rig.panel->cursorPosition().step;
+	click(rig, cellPoint(rig, 1, 2, 4));
+	EXPECT_EQ(rig.panel->cursorPosition().track, 1);
+	EXPECT_EQ(rig.panel->cursorPosition().column, 2);
+	EXPECT_EQ(rig.panel->cursorPosition().step, step);
+	rig.core->stopPlaySong();
+}
+
+TEST(PatternEditorNavigation, shift_keys_extend_the_selection_and_page_keys_jump)
+{
+	EditorRig rig;
+	focus(rig);
+	// Shift held down over three moves (a held key may repeat its press).
+	QTest::keyPress(rig.panel, Qt::Key_Down, Qt::ShiftModifier);
+	QTest::keyPress(rig.panel, Qt::Key_Down, Qt::ShiftModifier);
+	QTest::keyPress(rig.panel, Qt::Key_Right, Qt::ShiftModifier);
+	QTest::keyRelease(rig.panel, Qt::Key_Shift);
+	EXPECT_EQ(rig.panel->selection().upperLeft, (PatternPosition{0, 0, 0, 0}));
+	EXPECT_EQ(rig.panel->selection().lowerRight, (PatternPosition{0, 1, 0, 2}));
+	QTest::keyClick(rig.panel, Qt::Key_PageDown);
+	EXPECT_FALSE(rig.panel->selection().exists());
+	EXPECT_EQ(rig.panel->cursorPosition().step, 6);
+	QTest::keyClick(rig.panel, Qt::Key_End);
+	EXPECT_EQ(rig.panel->cursorPosition().step, 63);
+	QTest::keyClick(rig.panel, Qt::Key_Home);
+	EXPECT_EQ(rig.panel->cursorPosition().step, 0);
+	rig.editor->setEditableStep(0);
+	QTest::keyClick(rig.panel, Qt::Key_Up);
+	EXPECT_EQ(rig.panel->cursorPosition().order, 1);
+	EXPECT_EQ(rig.panel->cursorPosition().step, 63);
+}
+
+TEST(PatternEditorNavigation, the_view_scrolls_to_keep_the_cursor_track_and_hidden_tracks_are_skipped)
+{
+	EditorRig rig(400, 400);
+	focus(rig);
+	int requested = -1;
+	QObject::connect(rig.panel, &PatternEditorPanel::hScrollBarChangeRequested, [&](int n) { requested = n; });
+	for (int i = 0; i < 5 * 4; ++i) rig.panel->moveCursorToRight(1);
+	EXPECT_EQ(rig.panel->cursorPosition().track, 4);
+	EXPECT_GT(rig.panel->leftTrack(), 0);
+	EXPECT_LE(rig.panel->calculateTracksWidthWithRowNum(rig.panel->leftTrack(), 4), rig.panel->width());
+	EXPECT_EQ(requested, 20);
+	EXPECT_EQ(rig.editor->horizontalScrollBar()->value(), 20);
+
+	rig.editor->setVisibleTracks({0, 3, 7});
+	EXPECT_EQ(rig.panel->cursorPosition().track, 2);
+	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 7);
+	rig.panel->moveCursorToRight(-5);
+	EXPECT_EQ(rig.panel->cursorPosition().track, 1);
+	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 3);
+}
+
+TEST(PatternEditorDrawing, rows_cells_masks_and_the_shadow_have_their_colours)
+{
+	EditorRig rig(900, 400);
+	focus(rig);
+	const ColorPalette& c = *rig.palette;
+	expectNear(pixel(rig, rowSpot(rig, 1, 0)), c.patternEditorCurrentEditingStepBackground);
+	expectNear(pixel(rig, rowSpot(rig, 1, 4)), c.patternEditorHighlightedStep1Background);
+	rig.editor->setPatternHighlight2Count(8);
+	expectNear(pixel(rig, rowSpot(rig, 1, 8)), c.patternEditorHighlightedStep2Background);
+	expectNear(pixel(rig, rowSpot(rig, 1, 1)), c.patternEditorDefaultStepBackground);
+
+	rig.core->toggleJamMode();
+	rig.editor->changeEditable();
+	expectNear(pixel(rig, rowSpot(rig, 1, 0)), c.patternEditorCurrentStepBackground);
+	rig.core->toggleJamMode();
+
+	rig.panel->onToggleTrackPressed();	// track 0
+	rig.panel->moveCursorToRight(5);
+	rig.panel->onToggleTrackPressed();	// track 1
+	expectNear(pixel(rig, rowSpot(rig, 1, 1)), over(c.patternEditorMask, c.patternEditorDefaultStepBackground));
+	expectNear(pixel(rig, rowSpot(rig, 2, 1)), c.patternEditorDefaultStepBackground);
+
+	// No order before order 0: the plain background; the next order's rows under the mask.
+	expectNear(pixel(rig, rowSpot(rig, 2, -1)), c.patternEditorBackground);
+	rig.panel->moveCursorToDown(60);
+	expectNear(pixel(rig, rowSpot(rig, 2, 4)), over(c.patternEditorMask, c.patternEditorHighlightedStep2Background));
+	expectNear(pixel(rig, rowSpot(rig, 2, -4)), c.patternEditorHighlightedStep2Background);  // step 56, same order
+	rig.config->setShowPreviousNextOrders(false);
+	rig.panel->redrawAll();
+	expectNear(pixel(rig, rowSpot(rig, 2, 4)), c.patternEditorBackground);
+
+	// A highlight distance of 0 colours no row and breaks nothing.
+	rig.editor->setPatternHighlight1Count(0);
+	rig.editor->setPatternHighlight2Count(0);
+	rig.panel->moveCursorToDown(-60);
+	expectNear(pixel(rig, rowSpot(rig, 2, 4)), c.patternEditorDefaultStepBackground);
+
+	rig.panel->clearFocus();
+	QApplication::processEvents();
+	expectNear(pixel(rig, rowSpot(rig, 2, 1)), over(c.patternEditorUnfocusedShadow, c.patternEditorDefaultStepBackground));
+}
+
+TEST(PatternEditorDrawing, partial_repaints_and_odd_song_data_paint_safely)
+{
+	EditorRig rig(900, 400);
+	focus(rig);
+	rig.core->addKeySignature(0, static_cast<KeySignature::Type>(99), 0, 0);
+	rig.core->setStepNote(0, 0, 0, 0, Note(50));
+	rig.core->setStepVolumeDigit(0, 5, 0, 1, 1, false);	// SSG volume 1
+	rig.core->setStepInstrumentDigit(0, 0, 0, 2, 7, false);	// no instrument 7
+	rig.panel->redrawAll();
+	const int before = rig.panel->paintCount();
+	rig.panel->repaint(QRect(30, 30, 40, 20));
+	EXPECT_EQ(rig.panel->paintCount(), before);	 // the paint guard is released
+	expectNear(pixel(rig, rowSpot(rig, 1, 0)), rig.palette->patternEditorCurrentEditingStepBackground);
+
+	// A cursor past the song is brought back through the normal path.
+	int vValue = -1;
+	QObject::connect(rig.panel, &PatternEditorPanel::vScrollBarChangeRequested, [&](int n, int) { vValue = n; });
+	rig.core->setCurrentOrderNumber(7);
+	rig.core->setCurrentStepNumber(70);
+	rig.editor->onFollowModeChanged();
+	EXPECT_EQ(rig.panel->cursorPosition().order, 1);
+	EXPECT_EQ(rig.panel->cursorPosition().step, 0);
+	EXPECT_EQ(rig.core->getCurrentOrderNumber(), 1);
+	EXPECT_EQ(vValue, 0);
+}
+
+TEST(PatternEditorFollow, playback_steps_move_the_cursor_and_a_quick_redraw_keeps_the_image)
+{
+	EditorRig rig(900, 400);
+	focus(rig);
+	pattern_rig::fillBusySong(*rig.core);
+	rig.panel->redrawAll();
+	rig.core->setFollowPlay(true);
+	rig.core->startPlaySong();
+	for (int i = 0; i < 200 && rig.core->getPlayingStepNumber() < 2; ++i) {
+		rig.core->streamCountUp();
+		rig.editor->updatePositionByStepUpdate(false);
+	}
+	EXPECT_EQ(rig.panel->cursorPosition().step, rig.core->getPlayingStepNumber());
+	const QImage quick = rig.panel->grab().toImage();
+	rig.panel->redrawAll();
+	const QImage full = rig.panel->grab().toImage();
+	EXPECT_EQ(quick, full);
+	rig.core->stopPlaySong();
+
+	// With follow mode off only the playing row moves.
+	rig.config->setFollowMode(false);
+	const PatternPosition cursor = rig.panel->cursorPosition();
+	rig.core->startPlaySong();
+	rig.core->streamCountUp();
+	rig.editor->updatePositionByStepUpdate(true);
+	EXPECT_EQ(rig.panel->cursorPosition(), cursor);
+	rig.core->stopPlaySong();
+}
