@@ -128,15 +128,18 @@ void OrderListPanel::drawList(const QRect& rect)
 			orderDownCount_ = 0;
 			followModeChanged_ = false;
 			QPainter p(this);
-			p.drawPixmap(rect, completePixmap_);
+			p.drawPixmap(0, 0, completePixmap_);
 			return;
 		}
 		backChanged_ = textChanged_ = headerChanged_ = followModeChanged_ = false;
 		orderDownCount_ = 0;
 	}
 
+	// The image is laid at the origin unscaled; the painter clips it to the area to refresh, so a
+	// partial refresh shows the matching part instead of the whole list shrunk into it.
 	QPainter p(this);
-	p.drawPixmap(rect, completePixmap_);
+	p.setClipRect(rect);
+	p.drawPixmap(0, 0, completePixmap_);
 }
 
 /********** Rows **********/

@@ -520,3 +520,11 @@ TEST_F(OrderListPanelTest, ALoadAfterTheSongTypeChangedDoesNotTripOnTheOldTrack)
 	panel->updatePositionByOrderUpdate(false, true, true);
 	EXPECT_EQ(cursor().track, 0);
 }
+
+TEST_F(OrderListPanelTest, APartialRefreshShowsThatPartOfTheList)
+{
+	const QImage whole = panel->grab().toImage();
+	const QRect corner(0, 0, panel->width() / 2, panel->height() / 3);
+	const QImage part = panel->grab(corner).toImage();
+	EXPECT_EQ(part, whole.copy(corner));
+}
