@@ -305,6 +305,7 @@ void FmEngine::keyOn(Operator& op)
 	op.keyOn = true;
 	op.phase = 0;
 	op.ssgHeld = false;
+	op.ssgTurned = false;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
 	startAttack(op);
 	updateEgOut(op);
@@ -341,12 +342,16 @@ void FmEngine::checkSsg(Operator& op)
 		// Held at the end of a decay: silent, or loud when inverted.
 		if (op.state != EgState::Attack && !op.ssgInvert) op.env = kMaxAttenuation;
 	}
+	else if (op.state == EgState::Attack) {
+		// An attack still above 0x200 turns the level over once, however long it stays there.
+		if ((op.ssg & kSsgAlternate) && !op.ssgTurned) op.ssgInvert = !op.ssgInvert;
+		op.ssgTurned = true;
+	}
 	else {
 		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
-		if (op.state != EgState::Attack) {
-			if (!(op.ssg & kSsgAlternate)) op.phase = 0;
-			startAttack(op);
-		}
+		else op.phase = 0;
+		op.ssgTurned = true;
+		startAttack(op);
 	}
 	updateEgOut(op);
 }

@@ -46,6 +46,7 @@ private:
 		bool keyOn = false;
 		bool ssgInvert = false;
 		bool ssgHeld = false;
+		bool ssgTurned = false;  // this attack has turned the SSG-EG level over
 		// derived from the registers by refreshChannel
 		uint32_t increment = 0;   // phase step without vibrato
 		uint16_t fnum = 0;        // what the step is made of

@@ -71,8 +71,6 @@ constexpr Shortfall kShortfalls[] = {
 	{"ssg_env_shapec", 0.9294, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_env_shapee", 0.9979, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_env_shapef", 0.9843, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"fm_ssgeg_0a_attack", 0.0432, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_0e_attack", 0.0432, "SSG-EG: first cycle after key-on at fast rates"},
 };
 
 double requiredFor(const std::string& stream)
