@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcut>
-#include <QThread>
 #include <QWheelEvent>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"

@@ -163,7 +163,6 @@ private:
 
 	void updateSizes();
 	void initDisplay();
-	void updateWidths();
 	int trackAt(int index) const;
 	bool isPlayingWithFollow() const;
 	int orderCount() const;
