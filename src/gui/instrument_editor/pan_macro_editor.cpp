@@ -33,7 +33,6 @@ void PanMacroEditor::drawField(QPainter& painter)
 		if (mask & LEFT_BIT) fillCell(painter, c, 0, palette_->sequenceEditorCell);
 		if (mask & RIGHT_BIT) fillCell(painter, c, 1, palette_->sequenceEditorCell);
 	}
-	drawHoverCell(painter);
 }
 
 int PanMacroEditor::detectRowNumberForMouseEvent(int col, int internalRow) const

@@ -74,7 +74,6 @@ void ToneNoiseMacroEditor::drawField(QPainter& painter)
 			if (upperRow_ - v < p && p + 2 <= upperRow_) fillCell(painter, c, upperRow_ - (p + 2), palette_->sequenceEditorCell);
 		}
 	}
-	drawHoverCell(painter);
 }
 
 int ToneNoiseMacroEditor::detectRowNumberForMouseEvent(int col, int internalRow) const

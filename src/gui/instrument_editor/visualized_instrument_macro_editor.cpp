@@ -69,7 +69,9 @@ VisualizedInstrumentMacroEditor::VisualizedInstrumentMacroEditor(QWidget* parent
 	  isGrabLoopHead_(false),
 	  isGrabRelease_(false),
 	  isMultiReleaseState_(false),
-	  isIgnoreEvent_(false)
+	  isIgnoreEvent_(false),
+	  isLayerDirty_(true),
+	  layerPaintCount_(0)
 {
 	ui->setupUi(this);
 	autoFitLabelWidth();
@@ -87,7 +89,7 @@ VisualizedInstrumentMacroEditor::~VisualizedInstrumentMacroEditor()
 void VisualizedInstrumentMacroEditor::setColorPalette(std::shared_ptr<ColorPalette> palette)
 {
 	palette_ = std::move(palette);
-	ui->panel->update();
+	refreshLayer();
 }
 
 /********** Set-up **********/
@@ -121,14 +123,14 @@ void VisualizedInstrumentMacroEditor::setLabel(int row, QString text)
 {
 	labels_.at(static_cast<std::size_t>(row)) = text;
 	autoFitLabelWidth();
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::clearAllLabelText()
 {
 	std::fill(labels_.begin(), labels_.end(), QString());
 	autoFitLabelWidth();
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::autoFitLabelWidth()
@@ -142,7 +144,7 @@ void VisualizedInstrumentMacroEditor::autoFitLabelWidth()
 void VisualizedInstrumentMacroEditor::setUpperRow(int row)
 {
 	upperRow_ = row;
-	ui->panel->update();
+	refreshLayer();
 	const Ui::EventGuard guard(isIgnoreEvent_);
 	ui->verticalScrollBar->setValue(ui->verticalScrollBar->maximum() + visibleRowCount() - row - 1);
 }
@@ -150,7 +152,7 @@ void VisualizedInstrumentMacroEditor::setUpperRow(int row)
 void VisualizedInstrumentMacroEditor::setLabelDiaplayMode(bool isOmitted)
 {
 	isLabelOmitted_ = isOmitted;
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::setMMLDisplay0As(int n)
@@ -193,14 +195,14 @@ void VisualizedInstrumentMacroEditor::clearData()
 	release_.disable();
 	updateColumnWidth();
 	printMML();
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::addSequenceData(int row, QString str, int subdata)
 {
 	cols_.push_back({row, subdata, str});
 	updateColumnWidth();
-	ui->panel->update();
+	refreshLayer();
 	updateSizeLabel();
 	printMML();
 	emit sequenceDataAdded(row, static_cast<int>(cols_.size()) - 1);
@@ -212,7 +214,7 @@ void VisualizedInstrumentMacroEditor::removeSequenceData()
 	cols_.pop_back();
 	sequence_loop_rules::trimToLength(loops_, release_, static_cast<int>(cols_.size()));
 	updateColumnWidth();
-	ui->panel->update();
+	refreshLayer();
 	updateSizeLabel();
 	printMML();
 	emit sequenceDataRemoved();
@@ -222,7 +224,7 @@ void VisualizedInstrumentMacroEditor::setSequenceData(int row, int col, QString 
 {
 	checkColumn(col);
 	cols_[static_cast<std::size_t>(col)] = {row, subdata, str};
-	ui->panel->update();
+	refreshLayer();
 	printMML();
 	emit sequenceDataChanged(row, col);
 }
@@ -294,6 +296,7 @@ int VisualizedInstrumentMacroEditor::panelWidth() const
 void VisualizedInstrumentMacroEditor::initDisplay()
 {
 	pixmap_ = QPixmap(ui->panel->size());
+	isLayerDirty_ = true;
 }
 
 /********** Geometry **********/
@@ -329,7 +332,7 @@ void VisualizedInstrumentMacroEditor::refreshScrollBar()
 		const Ui::EventGuard guard(isIgnoreEvent_);
 		ui->verticalScrollBar->setMaximum(0);
 	}
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::updateSizeLabel()
@@ -387,7 +390,7 @@ void VisualizedInstrumentMacroEditor::on_verticalScrollBar_valueChanged(int valu
 {
 	if (isIgnoreEvent_) return;
 	upperRow_ = ui->verticalScrollBar->maximum() + visibleRowCount() - value - 1;
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::on_lineEdit_editingFinished()
@@ -436,7 +439,7 @@ void VisualizedInstrumentMacroEditor::interpretMML()
 	while (cols_.size() > 1) removeSequenceData();
 	const int first = parsed->cols.front().row;
 	cols_.front() = {first, -1, QString()};
-	ui->panel->update();
+	refreshLayer();
 	printMML();
 	emit sequenceDataChanged(first, 0);
 	for (std::size_t i = 1; i < parsed->cols.size(); ++i) addSequenceData(parsed->cols[i].row, "", -1);
@@ -448,7 +451,7 @@ void VisualizedInstrumentMacroEditor::interpretMML()
 
 	release_ = parsed->release;
 	emit releaseChanged(release_);
-	ui->panel->update();
+	refreshLayer();
 }
 
 /********** Events **********/
@@ -497,12 +500,14 @@ void VisualizedInstrumentMacroEditor::resizeEventInView(QResizeEvent* event)
 	updateRowHeight();
 	updateColumnWidth();
 	pixmap_ = QPixmap(event->size());
+	isLayerDirty_ = true;
 }
 
 void VisualizedInstrumentMacroEditor::leaveEventInView()
 {
+	const QRect old = hoverRect();
 	hovRow_ = hovCol_ = -1;
-	ui->panel->update();
+	ui->panel->update(old);
 }
 
 void VisualizedInstrumentMacroEditor::wheelEventInView(QWheelEvent* event)
@@ -513,7 +518,7 @@ void VisualizedInstrumentMacroEditor::wheelEventInView(QWheelEvent* event)
 	const int max = std::max(0, rows - maxDispRowCnt_);
 	const int value = std::clamp(ui->verticalScrollBar->value() - event->angleDelta().y() / 120, 0, max);
 	upperRow_ = ui->verticalScrollBar->maximum() + visibleRowCount() - value - 1;
-	ui->panel->update();
+	refreshLayer();
 	ui->verticalScrollBar->setValue(value);
 }
 
@@ -522,20 +527,27 @@ void VisualizedInstrumentMacroEditor::paintEventInView(QPaintEvent* event)
 {
 	if (!palette_) return;
 	try {
-		if (pixmap_.size() != ui->panel->size()) pixmap_ = QPixmap(ui->panel->size());
+		if (pixmap_.size() != ui->panel->size()) {
+			pixmap_ = QPixmap(ui->panel->size());
+			isLayerDirty_ = true;
+		}
 		if (pixmap_.isNull()) return;
-		pixmap_.fill(Qt::black);
-		{
+		if (isLayerDirty_) {
+			pixmap_.fill(Qt::black);
 			QPainter painter(&pixmap_);
 			painter.setFont(font_);
 			drawField(painter);
 			drawLoop(painter);
 			drawRelease(painter);
 			drawBorder(painter);
-			if (!isEnabled()) drawShadow(painter);
+			isLayerDirty_ = false;
+			++layerPaintCount_;
 		}
 		QPainter panelPainter(ui->panel);
+		panelPainter.setClipRect(event->rect());
 		panelPainter.drawPixmap(event->rect(), pixmap_, event->rect());
+		drawHoverCell(panelPainter);
+		if (!isEnabled()) drawShadow(panelPainter);
 	}
 	catch (...) {
 		// A paint never lets a failure out; the next paint starts afresh.
@@ -553,9 +565,27 @@ void VisualizedInstrumentMacroEditor::drawOddColumnStripes(QPainter& painter, in
 		painter.fillRect(columnX(c), 0, columnWidth(c), height, palette_->sequenceEditorAlternateColumn);
 }
 
+QRect VisualizedInstrumentMacroEditor::hoverRect() const
+{
+	if (hovCol_ < 0) return QRect();
+	const int x = columnX(hovCol_);
+	const int w = columnWidth(hovCol_);
+	if (hovRow_ >= 0) return QRect(x, rowTop(hovRow_), w, rowHeight(hovRow_));
+	if (hovRow_ == sequence_graph_layout::LOOP_STRIP) return QRect(x, loopY_, w, fontHeight_);
+	if (hovRow_ == sequence_graph_layout::RELEASE_STRIP) return QRect(x, releaseY_, w, fontHeight_);
+	return QRect();
+}
+
+void VisualizedInstrumentMacroEditor::refreshLayer()
+{
+	isLayerDirty_ = true;
+	ui->panel->update();
+}
+
 void VisualizedInstrumentMacroEditor::drawHoverCell(QPainter& painter)
 {
-	if (hovRow_ >= 0 && hovCol_ >= 0) fillCell(painter, hovCol_, hovRow_, palette_->sequenceEditorHoveredCell);
+	const QRect r = hoverRect();
+	if (!r.isEmpty()) painter.fillRect(r, palette_->sequenceEditorHoveredCell);
 }
 
 void VisualizedInstrumentMacroEditor::drawField(QPainter& painter)
@@ -587,7 +617,6 @@ void VisualizedInstrumentMacroEditor::drawField(QPainter& painter)
 			painter.drawText(columnX(c) + 2, rowBaseline(visRow), col.text);
 		}
 	}
-	drawHoverCell(painter);
 }
 
 void VisualizedInstrumentMacroEditor::drawLoop(QPainter& painter)
@@ -612,8 +641,6 @@ void VisualizedInstrumentMacroEditor::drawLoop(QPainter& painter)
 			}
 			if (l.end == c) painter.fillRect(x + w - 2, loopY_, 2, fontHeight_, palette_->sequenceEditorLoopEdge);
 		}
-		if (hovRow_ == sequence_graph_layout::LOOP_STRIP && hovCol_ == c)
-			painter.fillRect(x, loopY_, w, fontHeight_, palette_->sequenceEditorHoveredCell);
 	}
 }
 
@@ -634,8 +661,6 @@ void VisualizedInstrumentMacroEditor::drawRelease(QPainter& painter)
 			painter.setPen(palette_->sequenceEditorReleaseText);
 			painter.drawText(x + 2, releaseBaseline_, it == captions.end() ? QString() : it->second);
 		}
-		if (hovRow_ == sequence_graph_layout::RELEASE_STRIP && hovCol_ == c)
-			painter.fillRect(x, releaseY_, columnWidth(c), fontHeight_, palette_->sequenceEditorHoveredCell);
 	}
 }
 
@@ -664,7 +689,17 @@ void VisualizedInstrumentMacroEditor::mouseHoverdEventInView(QHoverEvent* event)
 	const int oldRow = hovRow_;
 	hovCol_ = sequence_graph_layout::hitColumn(colWidths_, labelWidth_, p.x(), hovCol_);
 	hovRow_ = sequence_graph_layout::hitRow(rowHeights_, loopY_, releaseY_, p.y(), hovRow_);
-	if (hovCol_ != oldCol || hovRow_ != oldRow) ui->panel->update();
+	if (hovCol_ != oldCol || hovRow_ != oldRow) {
+		// Only the two hover cells change; the cached layer stays.
+		const int newCol = hovCol_;
+		const int newRow = hovRow_;
+		hovCol_ = oldCol;
+		hovRow_ = oldRow;
+		const QRect old = hoverRect();
+		hovCol_ = newCol;
+		hovRow_ = newRow;
+		ui->panel->update(old.united(hoverRect()));
+	}
 }
 
 int VisualizedInstrumentMacroEditor::detectRowNumberForMouseEvent(int, int internalRow) const
@@ -773,7 +808,7 @@ void VisualizedInstrumentMacroEditor::mousePressEventInView(QMouseEvent* event)
 			}
 		}
 	}
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::mouseMoveEventInView()
@@ -802,7 +837,7 @@ void VisualizedInstrumentMacroEditor::mouseReleaseEventInView(QMouseEvent* event
 	isGrabLoopHead_ = false;
 	isGrabRelease_ = false;
 	pressRow_ = pressCol_ = prevPressRow_ = prevPressCol_ = -1;
-	ui->panel->update();
+	refreshLayer();
 }
 
 void VisualizedInstrumentMacroEditor::moveLoop()

@@ -83,6 +83,8 @@ public:
 	QString getMMLText() const;
 	int panelWidth() const;
 	void initDisplay();
+	// How often the cached image was drawn (hover moves do not redraw it).
+	int layerPaintCount() const { return layerPaintCount_; }
 
 	// Text line.
 	void printMML();
@@ -142,8 +144,10 @@ protected:
 	int columnWidth(int col) const;
 	void fillCell(QPainter& painter, int col, int visRow, const QColor& color);
 	void drawOddColumnStripes(QPainter& painter, int height);
-	void drawHoverCell(QPainter& painter);
 	void checkColumn(int col) const;
+	// Marks the cached image of the panel for redrawing and schedules a paint; call it after
+	// any change that shows (the hover cell is drawn over the image and needs no call).
+	void refreshLayer();
 
 private slots:
 	void on_colIncrToolButton_clicked();
@@ -167,6 +171,8 @@ private:
 	bool isGrabRelease_;
 	bool isMultiReleaseState_;
 	bool isIgnoreEvent_;
+	bool isLayerDirty_;
+	int layerPaintCount_;
 
 	void updateRowHeight();
 	void updateColumnWidth();
@@ -178,6 +184,8 @@ private:
 	void drawRelease(QPainter& painter);
 	void drawBorder(QPainter& painter);
 	void drawShadow(QPainter& painter);
+	void drawHoverCell(QPainter& painter);
+	QRect hoverRect() const;
 	void resizeEventInView(QResizeEvent* event);
 	void mousePressEventInView(QMouseEvent* event);
 	void mouseReleaseEventInView(QMouseEvent* event);

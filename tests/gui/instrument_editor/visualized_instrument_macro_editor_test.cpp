@@ -216,3 +216,23 @@ TEST_F(MacroEditorTest, PaintsFilledCellsAndLoopStripIntoTheImage)
 	const QImage shaded = panel(g)->grab().toImage();
 	EXPECT_LT(qGray(shaded.pixel(top)), qGray(img.pixel(top)));
 }
+
+TEST_F(MacroEditorTest, HoverMovesRepaintOverTheCachedImage)
+{
+	fill({1, 2, 3, 4});
+	QWidget* p = panel(g);
+	p->repaint();
+	const int layers = g.layerPaintCount();
+	for (int c = 0; c < 4; ++c) {
+		hover(p, cell(g, c, 3));
+		p->repaint();
+	}
+	EXPECT_EQ(g.layerPaintCount(), layers);
+	const QImage img = p->grab().toImage();
+	const QPoint hovered = cell(g, 3, 3);
+	const QPoint left = cell(g, 2, 3);
+	EXPECT_NE(img.pixel(hovered), img.pixel(left));  // only the cell under the pointer is lit
+	g.setSequenceData(5, 0);
+	p->repaint();
+	EXPECT_EQ(g.layerPaintCount(), layers + 1);
+}

@@ -23,6 +23,7 @@
 #include "gui/common/note_name_manager.h"
 #include "gui/instrument_editor/adpcm/adpcm_sample_codec.h"
 #include "gui/instrument_editor/adpcm/grid_settings_dialog.h"
+#include "gui/instrument_editor/adpcm/sample_editor_icons.h"
 #include "gui/instrument_editor/adpcm/sample_length_dialog.h"
 #include "gui/instrument_editor/adpcm/wav_sample_import.h"
 #include "gui/instrument_editor/instrument_editor_utils.h"
@@ -101,6 +102,14 @@ ADPCMSampleEditor::ADPCMSampleEditor(QWidget* parent)
 	ui->sampleViewWidget->setAttribute(Qt::WA_Hover);
 	ui->sampleViewWidget->setMouseTracking(true);
 
+	const std::pair<QAction*, const char*> icons[] = {
+		{ ui->action_Resize, ":/icon/settings" },   { ui->actionRe_verse, ":/icon/reverse" },
+		{ ui->actionZoom_In, ":/icon/zoom_in" },    { ui->actionZoom_Out, ":/icon/zoom_out" },
+		{ ui->action_Import, ":/icon/load_inst" },  { ui->action_Clear, ":/icon/duplicate_order" },
+		{ ui->action_Grid_View, ":/icon/eye" },     { ui->action_Draw_Sample, ":/icon/edit_inst" },
+		{ ui->actionDirec_t_Draw, ":/icon/chart_edit" },
+	};
+	for (const auto& [action, resource] : icons) action->setIcon(sample_editor_icons::icon(resource));
 	auto toolBar = new QToolBar(this);
 	toolBar->setIconSize(QSize(16, 16));
 	toolBar->setFixedHeight(28);

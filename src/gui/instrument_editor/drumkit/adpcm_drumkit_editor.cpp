@@ -72,6 +72,10 @@ AdpcmDrumkitEditor::AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent)
 			&AdpcmDrumkitEditor::sampleAssignRequested);
 	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleMemoryChanged, this, &AdpcmDrumkitEditor::sampleMemoryChanged);
 
+	// Extra width goes to the sample view; the key list keeps what its columns need.
+	ui->splitter->setStretchFactor(0, 0);
+	ui->splitter->setStretchFactor(1, 1);
+
 	ui->panHorizontalSlider->setStyle(SliderStyle::instance());
 	ui->panHorizontalSlider->installEventFilter(this);
 	ui->panPosLabel->setText(panText(ui->panHorizontalSlider->value()));
