@@ -146,6 +146,10 @@ bool FmInstrumentEditor::setInstrumentEnvelopeParameters(int typenum, QString da
 
 void FmInstrumentEditor::pasteEnvelopeFrom(int typenum)
 {
+	// The tables list the formats of the time the editor was configured; a list changed since
+	// then may be shorter, and a menu choice must not end in an exception.
+	auto config = config_.lock();
+	if (!config || typenum < 0 || typenum >= static_cast<int>(config->getFMEnvelopeTexts().size())) return;
 	setInstrumentEnvelopeParameters(typenum, clipboardText());
 }
 
