@@ -528,3 +528,22 @@ TEST_F(OrderListPanelTest, APartialRefreshShowsThatPartOfTheList)
 	const QImage part = panel->grab(corner).toImage();
 	EXPECT_EQ(part, whole.copy(corner));
 }
+
+TEST_F(OrderListPanelTest, AnFm3chExpandedSongShowsItsNineteenTracks)
+{
+	rig.core->addSong(SongType::FM3chExpanded, "expanded");
+	rig.core->setCurrentSongNumber(1);
+	rig.editor->onSongLoaded();
+	EXPECT_EQ(panel->getVisibleTracks().size(), 19u) << "FM 3 became its four operator tracks";
+	EXPECT_EQ(panel->getFullColumnSize(), 18);
+	keys({Qt::Key_End});
+	for (int i = 0; i < 18; ++i) keys({Qt::Key_Right});
+	EXPECT_EQ(cursor().track, 18);
+	keys({Qt::Key_4, Qt::Key_2});
+	EXPECT_EQ(rig.core->getOrderData(1, 0).at(18).pattern, 0x42);
+	EXPECT_FALSE(panel->grab().toImage().isNull());
+
+	rig.core->setCurrentSongNumber(0);
+	rig.editor->onSongLoaded();
+	EXPECT_EQ(panel->getVisibleTracks().size(), 16u);
+}
