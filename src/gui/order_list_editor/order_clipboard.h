@@ -16,7 +16,7 @@ namespace order_clipboard
 {
 inline constexpr std::string_view PREFIX = "ORDER_COPY:";
 // No song holds more than 256 orders of 19 tracks; a block beyond 256 x 256 cells comes from
-// no copy and is refused before its pieces are even counted.
+// no copy and is refused before its values are even counted.
 inline constexpr uint64_t MAX_CELLS = 256 * 256;
 
 // The text of a block; rows are orders, columns tracks.
@@ -65,8 +65,8 @@ inline std::optional<int> parseInt(std::string_view s, bool allowSign)
 }
 
 // The block a clipboard text holds, or nothing when the text is not a well-formed order block:
-// a wrong prefix, a width or height of 0 or beyond an int, an empty or non-numeric piece, or a
-// piece count other than width x height. Nothing is allocated before the counts agree, so the
+// a wrong prefix, a width or height of 0 or beyond an int, an empty or non-numeric value, or a
+// value count other than width x height. Nothing is allocated before the counts agree, so the
 // block can never be larger than the text, nor than MAX_CELLS. One line break may end the text.
 inline std::optional<Vector2d<int>> decode(std::string_view text)
 {
@@ -87,15 +87,15 @@ inline std::optional<Vector2d<int>> decode(std::string_view text)
 	const std::string_view data = text.substr(c2 + 1);
 	if (data.empty()) return std::nullopt;
 
-	size_t pieces = 1;
+	size_t values = 1;
 	for (char c : data) {
-		if (c == ',') ++pieces;
+		if (c == ',') ++values;
 	}
-	if (pieces != expected) return std::nullopt;
+	if (values != expected) return std::nullopt;
 
 	Vector2d<int> block(static_cast<size_t>(*height), static_cast<size_t>(*width));
 	size_t pos = 0;
-	for (size_t i = 0; i < pieces; ++i) {
+	for (size_t i = 0; i < values; ++i) {
 		const size_t end = std::min(data.find(',', pos), data.size());
 		const auto v = detail::parseInt(data.substr(pos, end - pos), true);
 		if (!v) return std::nullopt;

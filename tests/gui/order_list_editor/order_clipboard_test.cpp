@@ -61,14 +61,14 @@ TEST(OrderClipboardTest, MalformedTextsAreRefused)
 
 TEST(OrderClipboardTest, AHugeDeclaredBlockIsRefusedBeforeAnythingIsAllocated)
 {
-	// Width x height overflows 32 bits; the piece count is compared first.
+	// Width x height overflows 32 bits; the value count is compared first.
 	EXPECT_FALSE(order_clipboard::decode("ORDER_COPY:2147483647,2147483647,1,2"));
 	std::string many = "ORDER_COPY:1000,1000,";
 	for (int i = 0; i < 999; ++i) many += "1,";
 	many += "1";
 	EXPECT_FALSE(order_clipboard::decode(many));
 
-	// Larger than any song, even when every piece is there.
+	// Larger than any song, even when every value is there.
 	std::string huge = "ORDER_COPY:257,256,";
 	for (int i = 0; i < 257 * 256 - 1; ++i) huge += "0,";
 	huge += "0";
