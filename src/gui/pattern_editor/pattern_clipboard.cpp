@@ -37,6 +37,23 @@ QString toCutText(const QString& copyText)
 	return text;
 }
 
+QString encodeBlock(const Block& block)
+{
+	QString text = QString("PATTERN_COPY:%1,%2,%3,")
+					   .arg(block.startColumn)
+					   .arg(block.cells.columnSize())
+					   .arg(block.cells.rowSize());
+	bool first = true;
+	for (const auto& row : block.cells) {
+		for (const auto& cell : row) {
+			if (!first) text += ',';
+			text += QString::fromStdString(cell);
+			first = false;
+		}
+	}
+	return text;
+}
+
 bool looksLikePatternText(const QString& text)
 {
 	return text.startsWith("PATTERN_COPY") || text.startsWith("PATTERN_CUT");

@@ -39,6 +39,9 @@ struct Block
 // is allocated.
 std::optional<Block> decode(const QString& text);
 
+// The text of a decoded block (start column, width and height from the block itself).
+QString encodeBlock(const Block& block);
+
 // Whether a text claims to be pattern clipboard text (what enables the paste entries).
 bool looksLikePatternText(const QString& text);
 
