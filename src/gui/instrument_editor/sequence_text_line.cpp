@@ -168,6 +168,13 @@ std::optional<Parsed> parse(QString text, int permittedReleaseTypes, const Token
 		return std::nullopt;
 	}
 	if (!open.empty() || out.cols.empty()) return std::nullopt;
+	// Brackets around the very same values twice ("[[1]]") name one loop twice; the sequence
+	// keeps one loop per range, so the line is ambiguous.
+	for (std::size_t i = 0; i < out.loops.size(); ++i) {
+		for (std::size_t j = i + 1; j < out.loops.size(); ++j) {
+			if (out.loops[i].begin == out.loops[j].begin && out.loops[i].end == out.loops[j].end) return std::nullopt;
+		}
+	}
 	if (hasRelease && out.release.getBeginPos() >= static_cast<int>(out.cols.size())) return std::nullopt;
 	return out;
 }

@@ -107,6 +107,7 @@ TEST(SequenceTextLine, RejectsMalformedLines)
 		{"close_first", "] 1", 0},
 		{"never_closed", "[ 1 2", 0},
 		{"empty_loop", "1 [ ] 2", 0},
+		{"one_range_bracketed_twice", "[ [ 1 ] ]2", 0},
 		{"count_of_one", "[ 1 ]1", 0},
 		{"count_of_zero", "[ 1 ]0", 0},
 		{"count_too_long", "[ 1 ]99999999999", 0},
