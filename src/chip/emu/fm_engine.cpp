@@ -306,6 +306,7 @@ void FmEngine::keyOn(Operator& op)
 	op.phase = 0;
 	op.ssgHeld = false;
 	op.ssgTurned = false;
+	op.ssgFirstStep = true;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
 	startAttack(op);
 	updateEgOut(op);
@@ -371,7 +372,17 @@ void FmEngine::clockEnvelope(Operator& op)
 		}
 	}
 	else {
-		if (op.ssg && op.env < 0x200) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
+		if (op.ssg) {
+			inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
+			// Fitted to the die: at rates of 44 and up the first step after key-on is lost, so
+			// the first cycle runs one step late (later cycles do not); not so on the shapes that
+			// hold without alternating (09, 0D).
+			if (op.ssgFirstStep) {
+				op.ssgFirstStep = false;
+				const bool holdsPlain = (op.ssg & (kSsgHold | kSsgAlternate)) == kSsgHold;
+				if (op.currentRate >= 44 && !holdsPlain) inc = 0;
+			}
+		}
 		op.env = std::min(op.env + inc, kMaxAttenuation);
 		if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) enterState(op, EgState::Sustain);
 	}

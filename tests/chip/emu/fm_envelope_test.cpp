@@ -316,7 +316,8 @@ TEST_F(FmEnvelope, SsgEgDrawsItsEightShapes)
 			const size_t at = static_cast<size_t>(points[p] * static_cast<double>(cycle)) / kWindow;
 			const double db = decibels(std::max<int32_t>(e[at], 1) / full);
 			SCOPED_TRACE("at " + std::to_string(points[p]) + " cycles: " + std::to_string(db) + " dB");
-			if (c.levels[p] == 'L') EXPECT_GT(db, -12.0);
+			// (the first cycle runs one envelope step longer than the later ones, as on the chip)
+			if (c.levels[p] == 'L') EXPECT_GT(db, -13.0);
 			else EXPECT_LT(db, -30.0);
 		}
 	}

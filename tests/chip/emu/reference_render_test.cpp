@@ -34,11 +34,7 @@ struct Shortfall
 };
 constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_08_slow", 0.9957, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_08_fast", 0.9654, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_0a_fast", 0.9919, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_0c_fast", 0.9295, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_0e_fast", 0.9902, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_0f_fast", 0.9673, "SSG-EG: first cycle after key-on at fast rates"},
+	{"fm_ssgeg_0f_fast", 0.9851, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_keyoff_08", 0.9961, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_keyoff_0c", 0.9942, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_pitch_fnum_latch", 0.9514, "not yet measured out"},
@@ -292,14 +288,16 @@ TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
 }
 
 // Correlation does not see level, so the level is checked apart: every FM-part stream that
-// matches needs the same gain, and that gain is 1, the chip's 16-bit DAC scale.
+// matches needs the same gain, and that gain is 1, the chip's 16-bit DAC scale (both references
+// are at it). The gain is taken against the die model wherever it matches, else against ymfm.
 TEST_F(ReferenceRenders, FmPartIsAtTheChipsScale)
 {
 	std::vector<double> gains;
 	for (const Row& r : rows_) {
 		if (r.ssgPart || r.result.correlation < 0.99) continue;
-		gains.push_back(r.result.gain);
-		EXPECT_NEAR(r.result.gain, 1.0, 0.02) << r.stream;
+		const double gain = r.lle.correlation >= kRequired ? r.lle.gain : r.result.gain;
+		gains.push_back(gain);
+		EXPECT_NEAR(gain, 1.0, 0.02) << r.stream;
 	}
 	ASSERT_GT(gains.size(), 80u);
 	const auto [lo, hi] = std::minmax_element(gains.begin(), gains.end());
