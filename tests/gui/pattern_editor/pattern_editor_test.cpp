@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include "gui/pattern_editor/pattern_editor.h"
 #include "pattern_editor_rig.h"
@@ -20,4 +26,131 @@ TEST(PatternEditorFrame, a_loaded_song_sets_the_scroll_ranges_and_the_grid_follo
 	EXPECT_EQ(rig.panel->cursorPosition().track, 1);
 	EXPECT_EQ(rig.panel->cursorPosition().column, 1);
 	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 1);
+}
+
+namespace
+{
+// The frame's filter as Qt calls it (public on QObject).
+bool filter(EditorRig& rig, QObject* watched, QEvent* event)
+{
+	return static_cast<QObject*>(rig.editor.get())->eventFilter(watched, event);
+}
+
+void sendTo(QWidget* w, QEvent::Type type)
+{
+	const QPointF p(5, 5);
+	QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+				  Qt::NoModifier);
+	QApplication::sendEvent(w, &e);
+}
+}
+
+TEST(PatternEditorFrame, scroll_requests_raise_the_maximum_before_the_value_and_lower_it_after)
+{
+	EditorRig rig;
+	QScrollBar* v = rig.editor->verticalScrollBar();
+	v->setMaximum(63);
+	emit rig.panel->vScrollBarChangeRequested(80, 127);
+	EXPECT_EQ(v->maximum(), 127);
+	EXPECT_EQ(v->value(), 80);
+	emit rig.panel->vScrollBarChangeRequested(10, 31);
+	EXPECT_EQ(v->maximum(), 31);
+	EXPECT_EQ(v->value(), 10);
+}
+
+TEST(PatternEditorFrame, the_horizontal_range_waits_for_a_song_and_follows_the_mode)
+{
+	pattern_rig::EditorRig loaded;
+	const int columns = loaded.panel->getFullColmunSize();
+	loaded.editor->setHorizontalScrollMode(false, true);
+	EXPECT_EQ(loaded.editor->horizontalScrollBar()->maximum(), loaded.panel->getScrollableCountByTrack());
+	loaded.editor->setHorizontalScrollMode(true, true);
+	EXPECT_EQ(loaded.editor->horizontalScrollBar()->maximum(), columns);
+
+	PatternEditor fresh;
+	auto config = std::make_shared<Configuration>();
+	auto core = std::make_shared<OrrisComposer>(config);
+	fresh.setConfiguration(config);
+	fresh.setCore(core);
+	fresh.horizontalScrollBar()->setMaximum(7);
+	fresh.resize(300, 200);
+	fresh.setHorizontalScrollMode(false, true);
+	EXPECT_EQ(fresh.horizontalScrollBar()->maximum(), 7);
+}
+
+TEST(PatternEditorFrame, following_play_and_freezing_keep_input_away)
+{
+	EditorRig rig;
+	rig.editor->show();
+	QScrollBar* v = rig.editor->verticalScrollBar();
+	rig.core->setFollowPlay(true);
+	rig.core->startPlaySong();
+	const QEvent::Type blocked[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick};
+	for (QEvent::Type t : blocked) {
+		QMouseEvent e(t, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+		EXPECT_TRUE(filter(rig, v, &e)) << t;
+	}
+	QWheelEvent wheel(QPointF(3, 3), QPointF(3, 3), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+					  Qt::NoScrollPhase, false);
+	EXPECT_TRUE(filter(rig, v, &wheel));
+	rig.core->stopPlaySong();
+	EXPECT_FALSE(filter(rig, v, &wheel));
+
+	rig.editor->freeze();
+	EXPECT_TRUE(rig.editor->isFrozen());
+	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{0, 0, 0, 0}));
+	QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+	EXPECT_TRUE(filter(rig, rig.panel, &key));
+	QPaintEvent paint(QRect(0, 0, 10, 10));
+	EXPECT_FALSE(filter(rig, rig.panel, &paint));
+	QResizeEvent resize(QSize(1, 1), QSize(2, 2));
+	EXPECT_TRUE(filter(rig, v, &resize));
+	sendTo(rig.panel, QEvent::MouseButtonPress);
+	EXPECT_EQ(rig.note(0, 0, 0), -1);
+	rig.editor->unfreeze();
+	EXPECT_FALSE(filter(rig, rig.panel, &key));
+}
+
+TEST(PatternEditorFrame, frame_slots_reach_the_grid)
+{
+	EditorRig rig;
+	rig.core->setStepNote(0, 0, 0, 0, Note(50));
+	rig.panel->setSelectedRectangle({0, 0, 0, 0}, {0, 0, 0, 0});
+	rig.editor->onTransposePressed(false, false);
+	EXPECT_EQ(rig.note(0, 0, 0), 49);
+	rig.editor->onTransposePressed(true, true);
+	EXPECT_EQ(rig.note(0, 0, 0), 61);
+
+	bool selected = true;
+	QObject::connect(rig.editor.get(), &PatternEditor::selected, [&](bool s) { selected = s; });
+	rig.editor->onSelectPressed(0);
+	EXPECT_FALSE(selected);
+	rig.editor->onSelectPressed(4);
+	EXPECT_TRUE(selected);
+	rig.editor->onOrderListEdited();
+	EXPECT_FALSE(selected);
+
+	int track = -1;
+	QObject::connect(rig.editor.get(), &PatternEditor::currentTrackChanged, [&](int t) { track = t; });
+	rig.editor->onOrderListCurrentTrackChanged(3);
+	EXPECT_EQ(rig.panel->cursorPosition().track, 3);
+	EXPECT_EQ(track, -1);  // not echoed back to the order list
+	rig.editor->onOrderListCrrentOrderChanged(1);
+	EXPECT_EQ(rig.panel->cursorPosition().order, 1);
+	rig.editor->onPlayStepPressed();
+	EXPECT_EQ(rig.panel->cursorPosition().step, 1);
+
+	rig.editor->onToggleTrackPressed();
+	EXPECT_TRUE(rig.core->isMute(3));
+	rig.panel->onExpandEffectColumnPressed(3);
+	EXPECT_EQ(rig.core->getEffectDisplayWidth(0, 3), 1u);
+	EXPECT_EQ(rig.editor->horizontalScrollBar()->maximum(), rig.panel->getFullColmunSize());
+
+	const QFont rows = rig.editor->getDefaultRowsFont();
+	QFont big = rows;
+	big.setPointSize(rows.pointSize() + 6);
+	const int width = rig.panel->metrics().charWidth;
+	rig.editor->setFonts(rig.editor->getDefaultHeaderFont(), big);
+	EXPECT_GT(rig.panel->metrics().charWidth, width);
+	EXPECT_EQ(rig.editor->getRowsFont(), big);
 }
