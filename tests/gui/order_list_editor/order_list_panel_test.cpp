@@ -547,3 +547,24 @@ TEST_F(OrderListPanelTest, AnFm3chExpandedSongShowsItsNineteenTracks)
 	rig.editor->onSongLoaded();
 	EXPECT_EQ(panel->getVisibleTracks().size(), 16u);
 }
+
+TEST_F(OrderListPanelTest, DraggingPastAnEdgeScrollsOneColumnOrOrderPerMove)
+{
+	const auto& l = panel->layout();
+	panel->onPatternEditorCurrentOrderChanged(3);
+	const QPoint start = cellCentre(1, 3);
+	send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+	const QPoint right(panel->width() - 2, start.y());
+	send(QEvent::MouseMove, right, Qt::NoButton, Qt::LeftButton);
+	send(QEvent::MouseMove, right, Qt::NoButton, Qt::LeftButton);
+	EXPECT_EQ(cursor().track, 2);
+	const QPoint bottom(start.x(), panel->height() - 2);
+	send(QEvent::MouseMove, bottom, Qt::NoButton, Qt::LeftButton);
+	EXPECT_EQ(cursor().order, 4);
+	const QPoint top(start.x(), l.headerHeight() + 2);
+	send(QEvent::MouseMove, top, Qt::NoButton, Qt::LeftButton);
+	send(QEvent::MouseMove, top, Qt::NoButton, Qt::LeftButton);
+	EXPECT_EQ(cursor().order, 2);
+	send(QEvent::MouseButtonRelease, top, Qt::LeftButton, Qt::NoButton);
+	EXPECT_GE(panel->getSelectionLeftAbove().order, 0) << "the selection stays inside the song";
+}
