@@ -21,6 +21,9 @@ FmInstrumentEditor::FmInstrumentEditor(int num, QWidget* parent)
 	alScene_ = new QGraphicsScene(ui->alGraphicsView);
 	ui->alGraphicsView->setScene(alScene_);
 	ui->alGraphicsView->setRenderHint(QPainter::Antialiasing);
+	// The diagram's background brush decides what shows behind it, not the view's base colour.
+	ui->alGraphicsView->viewport()->setAutoFillBackground(false);
+	ui->alGraphicsView->setStyleSheet("QGraphicsView { background: transparent; }");
 	connectEnvelopeSection();
 
 	ui->lfoGroupBox->setContextMenuPolicy(Qt::CustomContextMenu);
