@@ -182,3 +182,19 @@ TEST_F(ManagerTest, ConfigurationReachesEveryEditorAndRemoveAllClosesThem)
 	EXPECT_TRUE(b.isNull());
 	EXPECT_EQ(man.getActivatedEditorIndex(), -1);
 }
+
+TEST_F(ManagerTest, TheActiveEditorWindowNamesItsInstrument)
+{
+	auto a = open(5, InstrumentType::FM);
+	auto b = open(9, InstrumentType::SSG);
+	EXPECT_EQ(man.getActivatedEditorIndex(), -1);
+	man.showEditor(9);
+	QApplication::setActiveWindow(b);
+	EXPECT_TRUE(b->isVisible());
+	EXPECT_EQ(man.getActivatedEditorIndex(), 9);
+	QWidget other;
+	other.show();
+	QApplication::setActiveWindow(&other);
+	EXPECT_EQ(man.getActivatedEditorIndex(), -1);
+	EXPECT_FALSE(a->isVisible());
+}
