@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,12 @@
 #include <QTemporaryDir>
 #include "audio/audio_stream.h"
 #include "gui/main_window/window_services.h"
+
+// Readable QStrings in test messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+	*os << '"' << s.toStdString() << '"';
+}
 
 class Configuration;
 class MainWindow;

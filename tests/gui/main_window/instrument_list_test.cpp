@@ -1,0 +1,319 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include "configuration/configuration.h"
+#include "core/orris_composer.h"
+#include "gui/main_window/instrument_selection_dialog.h"
+#include "gui/main_window/main_window.h"
+#include "instrument/abstract_instrument.h"
+#include "ui_main_window.h"
+#include "window_test_support.h"
+
+using window_test::WindowFixture;
+
+namespace
+{
+QStringList listTexts(const QListWidget* list)
+{
+	QStringList texts;
+	for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+	return texts;
+}
+
+QStringList facadeTexts(OrrisComposer& core)
+{
+	QStringList texts;
+	for (int n : core.getInstrumentIndices()) {
+		texts << QString("%1: ").arg(n, 2, 16, QChar('0')).toUpper() + QString::fromStdString(core.getInstrument(n)->getName());
+	}
+	return texts;
+}
+
+QString sample(const char* dir, const char* file)
+{
+	return QString(ORRIS_FORMAT_SAMPLES_DIR) + "/" + dir + "/" + file;
+}
+}
+
+class InstrumentListTest : public testing::Test
+{
+protected:
+	WindowFixture fx;
+	std::unique_ptr<MainWindow> window = fx.makeWindow();
+
+	Ui::MainWindow* ui() { return window->form(); }
+	QListWidget* list() { return window->form()->instrumentList; }
+	OrrisComposer& core() { return *window->core(); }
+};
+
+TEST_F(InstrumentListTest, EveryListEditUndoesAndRedoesInBothHistories)
+{
+	using Step = std::function<void(MainWindow&)>;
+	struct Case
+	{
+		const char* name;
+		Step setup;
+		Step edit;
+		QStringList after;
+	};
+	const Step none = [](MainWindow&) {};
+	const Step addSecond = [](MainWindow& w) {
+		w.form()->actionNew_Instrument->trigger();
+		w.form()->instrumentList->setCurrentRow(0);
+	};
+	const Case cases[] = {
+		{ "add", none, [](MainWindow& w) { w.form()->actionNew_Instrument->trigger(); },
+		  { "00: Instrument 00", "01: Instrument 1" } },
+		{ "add_drumkit_on_adpcm_track",
+		  [](MainWindow& w) { w.core()->setCurrentTrack(15); },
+		  [](MainWindow& w) { w.addDrumkit(); }, { "00: Instrument 00", "01: Instrument 1" } },
+		{ "clone", none, [](MainWindow& w) { w.form()->actionClone_Instrument->trigger(); },
+		  { "00: Instrument 00", "01: Instrument 00" } },
+		{ "deep_clone", none, [](MainWindow& w) { w.form()->actionDeep_Clone_Instrument->trigger(); },
+		  { "00: Instrument 00", "01: Instrument 00" } },
+		{ "remove", addSecond, [](MainWindow& w) { w.form()->actionRemove_Instrument->trigger(); },
+		  { "01: Instrument 1" } },
+		{ "delete_in_the_list", addSecond,
+		  [](MainWindow& w) {
+			  w.updateMenuByInstrumentList();
+			  w.form()->actionDelete->trigger();
+		  },
+		  { "01: Instrument 1" } },
+		{ "rename", none,
+		  [](MainWindow& w) {
+			  QListWidget* l = w.form()->instrumentList;
+			  w.form()->actionRename_Instrument->trigger();
+			  auto* edit = qobject_cast<QLineEdit*>(l->itemWidget(l->item(0)));
+			  ASSERT_NE(edit, nullptr);
+			  edit->setText("Lead");
+			  w.form()->actionRename_Instrument->trigger();  // again on the same item: commit
+		  },
+		  { "00: Lead" } },
+		{ "swap", addSecond, [](MainWindow& w) { w.swapInstruments(0, 1); },
+		  { "00: Instrument 1", "01: Instrument 00" } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		window = fx.makeWindow();
+		c.setup(*window);
+		const QStringList before = listTexts(list());
+		ASSERT_EQ(facadeTexts(core()), before);
+		c.edit(*window);
+		EXPECT_EQ(listTexts(list()), c.after);
+		EXPECT_EQ(facadeTexts(core()), c.after);
+		EXPECT_TRUE(window->isWindowModified());
+		ui()->actionUndo->trigger();
+		EXPECT_EQ(listTexts(list()), before);
+		EXPECT_EQ(facadeTexts(core()), before);
+		ui()->actionRedo->trigger();
+		EXPECT_EQ(listTexts(list()), c.after);
+		EXPECT_EQ(facadeTexts(core()), c.after);
+		EXPECT_TRUE(fx.services->messages.empty());
+	}
+}
+
+TEST_F(InstrumentListTest, RenamingToTheSameTextAddsNoHistoryAndNewTakesTheLowestFreeNumber)
+{
+	ui()->actionRename_Instrument->trigger();
+	ui()->actionRename_Instrument->trigger();
+	EXPECT_EQ(window->undoStack()->count(), 0);
+	for (int i = 0; i < 3; ++i) ui()->actionNew_Instrument->trigger();
+	core().removeInstrument(2);
+	window->undoStack()->clear();
+	core().clearCommandHistory();
+	delete list()->takeItem(2);
+	ui()->actionNew_Instrument->trigger();
+	EXPECT_EQ(list()->item(2)->text(), "02: Instrument 2");
+	EXPECT_EQ(list()->currentRow(), 2);
+	EXPECT_EQ(window->instrumentLabel()->text(), "Instrument: 02");
+}
+
+TEST_F(InstrumentListTest, RhythmTrackAddsNothingAndAFullListRefusesQuietly)
+{
+	core().setCurrentTrack(9);
+	window->onCurrentTrackChanged();
+	EXPECT_FALSE(ui()->actionNew_Instrument->isEnabled());
+	window->addInstrument();
+	EXPECT_EQ(list()->count(), 1);
+	core().setCurrentTrack(0);
+	for (int i = 1; i < 128; ++i) window->addInstrument();
+	EXPECT_EQ(list()->count(), 128);
+	window->addInstrument();
+	ui()->actionClone_Instrument->trigger();
+	EXPECT_EQ(list()->count(), 128);
+	list()->setCurrentRow(3);
+	EXPECT_FALSE(ui()->actionLoad_From_File->isEnabled());
+	EXPECT_TRUE(fx.services->messages.empty());
+}
+
+TEST_F(InstrumentListTest, EveryInstrumentFormatLoadsThroughTheMenu)
+{
+	const std::pair<const char*, const char*> files[] = {
+		{ "oci", "fm.oci" }, { "dmp", "fm.dmp" },	 { "tfi", "voice.tfi" }, { "vgi", "voice.vgi" },
+		{ "opni", "voice.opni" }, { "y12", "voice.y12" }, { "ins", "bass.ins" }, { "spb", "short.spb" },
+	};
+	int expected = 1;
+	for (const auto& [dir, file] : files) {
+		SCOPED_TRACE(file);
+		fx.services->fileAnswers.push_back({ sample(dir, file) });
+		ui()->actionLoad_From_File->trigger();
+		EXPECT_TRUE(fx.services->fileErrors.empty()) << fx.services->fileErrors.back().toStdString();
+		fx.services->fileErrors.clear();
+		EXPECT_EQ(list()->count(), ++expected);
+		EXPECT_EQ(list()->currentRow(), expected - 1);
+	}
+	EXPECT_EQ(fx.config->getWorkingDirectory(), QDir(QString(ORRIS_FORMAT_SAMPLES_DIR) + "/spb").path().toStdString());
+	// Each load is one undo step.
+	ui()->actionUndo->trigger();
+	EXPECT_EQ(list()->count(), expected - 1);
+}
+
+TEST_F(InstrumentListTest, AFailedLoadChangesNothingAndSaysWhy)
+{
+	const QString bad = fx.tempPath("broken.oci");
+	QFile f(bad);
+	ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+	f.write("OrrisComposer instrument file, truncated");
+	f.close();
+	const QString unknown = fx.tempPath("notes.xyz");
+	QFile u(unknown);
+	ASSERT_TRUE(u.open(QIODevice::WriteOnly));
+	u.write("abc");
+	u.close();
+	const std::string dirBefore = fx.config->getWorkingDirectory();
+	for (const QString& path : { bad, unknown, fx.tempPath("missing.oci") }) {
+		SCOPED_TRACE(path.toStdString());
+		fx.services->fileErrors.clear();
+		window->funcLoadInstrument(path);
+		ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+		EXPECT_TRUE(fx.services->fileErrors[0].startsWith(QString("Failed to load %1.\n").arg(path)))
+			<< fx.services->fileErrors[0].toStdString();
+		EXPECT_EQ(list()->count(), 1);
+		EXPECT_EQ(core().getInstrumentIndices().size(), 1u);
+		EXPECT_FALSE(window->isWindowModified());
+	}
+	EXPECT_TRUE(fx.services->fileErrors.back().endsWith("Could not open the file."));
+	EXPECT_EQ(fx.config->getWorkingDirectory(), dirBefore);
+}
+
+TEST_F(InstrumentListTest, SavingProposesASafeNameAndWritesThroughATemporaryFile)
+{
+	core().setInstrumentName(0, "../Evil/name");
+	fx.services->fileAnswers.push_back({ fx.tempPath("saved") });
+	ui()->actionSave_To_File->trigger();
+	ASSERT_FALSE(fx.services->dialogStartPaths.empty());
+	EXPECT_TRUE(fx.services->dialogStartPaths.back().endsWith("/_Evil_name.oci"))
+		<< fx.services->dialogStartPaths.back().toStdString();
+	ASSERT_TRUE(QFile::exists(fx.tempPath("saved.oci")));
+	// The saved file loads back as a new instrument.
+	window->funcLoadInstrument(fx.tempPath("saved.oci"));
+	ASSERT_EQ(list()->count(), 2);
+	EXPECT_EQ(list()->item(1)->text(), "01: ../Evil/name");
+	// A write that cannot happen reports and keeps the old file.
+	fx.services->fileAnswers.push_back({ fx.tempPath("no_such_dir/x.oci") });
+	ui()->actionSave_To_File->trigger();
+	ASSERT_FALSE(fx.services->fileErrors.empty());
+	EXPECT_TRUE(fx.services->fileErrors.back().startsWith("Failed to save the"));
+}
+
+TEST_F(InstrumentListTest, BankImportOfSeveralInstrumentsWithUndo)
+{
+	struct Case
+	{
+		const char* dir;
+		const char* file;
+	};
+	const Case banks[] = { { "ocb", "four.ocb" }, { "wopn", "melodic.wopn" }, { "ff", "four.ff" },
+						   { "dat", "voices.dat" }, { "ppc", "two.ppc" },	   { "p86", "two.p86" },
+						   { "pps", "two.pps" },	{ "pvi", "two.pvi" },	  { "pzi", "one.pzi" },
+						   { "pmb", "three.pmb" } };
+	for (const Case& c : banks) {
+		SCOPED_TRACE(c.file);
+		window = fx.makeWindow();
+		size_t offered = 0;
+		fx.services->onDialog = [&offered](QDialog& dialog) {
+			auto* sel = qobject_cast<InstrumentSelectionDialog*>(&dialog);
+			if (!sel) return static_cast<int>(QDialog::Rejected);
+			auto* l = sel->findChild<QListWidget*>("listWidget");
+			// Up to five entries: the big banks hold more than the module has room for.
+			offered = static_cast<size_t>(std::min(l->count(), 5));
+			for (int i = 0; i < static_cast<int>(offered); ++i) l->item(i)->setSelected(true);
+			return static_cast<int>(QDialog::Accepted);
+		};
+		fx.services->fileErrors.clear();
+		window->funcImportInstrumentsFromBank(sample(c.dir, c.file));
+		EXPECT_TRUE(fx.services->fileErrors.empty()) << fx.services->fileErrors.front().toStdString();
+		ASSERT_GE(offered, 1u);
+		EXPECT_EQ(static_cast<size_t>(list()->count()), 1 + offered);
+		EXPECT_EQ(list()->currentRow(), static_cast<int>(offered));
+		EXPECT_EQ(facadeTexts(core()), listTexts(list()));
+		for (size_t i = 0; i < offered; ++i) ui()->actionUndo->trigger();
+		EXPECT_EQ(list()->count(), 1);
+		EXPECT_EQ(core().getInstrumentIndices().size(), 1u);
+	}
+	fx.services->onDialog = nullptr;
+}
+
+TEST_F(InstrumentListTest, ABankLargerThanTheFreeNumbersImportsWhatFitsAndSaysSo)
+{
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* l = dialog.findChild<QListWidget*>("listWidget");
+		for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(true);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	const QString bank = sample("dat", "voices.dat");
+	window->funcImportInstrumentsFromBank(bank);
+	EXPECT_EQ(list()->count(), 128);
+	EXPECT_EQ(list()->currentRow(), 127);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_EQ(fx.services->fileErrors[0], QString("Failed to load %1.\nThe number of instruments has reached the upper limit.").arg(bank));
+	fx.services->onDialog = nullptr;
+}
+
+TEST_F(InstrumentListTest, CancelledOrFailedBankImportChangesNothing)
+{
+	fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Rejected); };
+	window->funcImportInstrumentsFromBank(sample("ocb", "four.ocb"));
+	EXPECT_EQ(list()->count(), 1);
+	const QString bad = fx.tempPath("bad.ocb");
+	QFile f(bad);
+	ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+	f.write(QByteArray(40, '\x7f'));
+	f.close();
+	window->funcImportInstrumentsFromBank(bad);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_TRUE(fx.services->fileErrors[0].startsWith(QString("Failed to load %1.").arg(bad)));
+	EXPECT_EQ(list()->count(), 1);
+	EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(InstrumentListTest, BankExportWritesTheChosenInstrumentsInNumberOrder)
+{
+	ui()->actionNew_Instrument->trigger();
+	ui()->actionNew_Instrument->trigger();
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* l = dialog.findChild<QListWidget*>("listWidget");
+		l->item(2)->setSelected(true);
+		l->item(0)->setSelected(true);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	fx.services->fileAnswers.push_back({ fx.tempPath("mine") });
+	ui()->actionExport_To_Bank_File->trigger();
+	ASSERT_TRUE(QFile::exists(fx.tempPath("mine"))) << "the name is used as given";
+	// Importing the written bank offers the two instruments, lowest number first.
+	std::vector<QString> offered;
+	fx.services->onDialog = [&offered](QDialog& dialog) {
+		auto* l = dialog.findChild<QListWidget*>("listWidget");
+		for (int i = 0; i < l->count(); ++i) offered.push_back(l->item(i)->text());
+		return static_cast<int>(QDialog::Rejected);
+	};
+	QFile::rename(fx.tempPath("mine"), fx.tempPath("mine.ocb"));
+	window->funcImportInstrumentsFromBank(fx.tempPath("mine.ocb"));
+	ASSERT_EQ(offered.size(), 2u);
+	EXPECT_TRUE(offered[0].contains("Instrument 00"));
+	EXPECT_TRUE(offered[1].contains("Instrument 2"));
+	fx.services->onDialog = nullptr;
+}
