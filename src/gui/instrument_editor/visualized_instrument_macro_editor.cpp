@@ -233,6 +233,7 @@ void VisualizedInstrumentMacroEditor::setText(int col, QString text)
 {
 	checkColumn(col);
 	cols_[static_cast<std::size_t>(col)].text = text;
+	isLayerDirty_ = true;  // shown at the next paint
 }
 
 void VisualizedInstrumentMacroEditor::setSubdata(int col, int subdata)
@@ -246,6 +247,7 @@ void VisualizedInstrumentMacroEditor::addLoop(int begin, int end, int times)
 {
 	loops_.insert(loops_.begin() + static_cast<std::ptrdiff_t>(sequence_loop_rules::insertionIndex(loops_, begin)),
 				  Loop{begin, end, times});
+	refreshLayer();
 	printMML();
 	emit loopAdded(InstrumentSequenceLoop(begin, end, times));
 }
@@ -253,6 +255,7 @@ void VisualizedInstrumentMacroEditor::addLoop(int begin, int end, int times)
 void VisualizedInstrumentMacroEditor::setRelease(const InstrumentSequenceRelease& release)
 {
 	release_ = release;
+	refreshLayer();
 	printMML();
 }
 

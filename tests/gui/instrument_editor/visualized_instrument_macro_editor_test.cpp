@@ -236,3 +236,20 @@ TEST_F(MacroEditorTest, HoverMovesRepaintOverTheCachedImage)
 	p->repaint();
 	EXPECT_EQ(g.layerPaintCount(), layers + 1);
 }
+
+TEST_F(MacroEditorTest, LoadingLoopsAndReleaseRedrawsTheCachedImage)
+{
+	fill({1, 2, 3, 4});
+	QWidget* p = panel(g);
+	p->repaint();
+	const QPoint strip = releaseStrip(g, 3);
+	const QRgb before = p->grab().toImage().pixel(strip);
+	g.setRelease(InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 2));
+	p->repaint();
+	EXPECT_NE(p->grab().toImage().pixel(strip), before);
+	const QPoint loop = loopStrip(g, 1);
+	const QRgb noLoop = p->grab().toImage().pixel(loop);
+	g.addLoop(1, 2, 1);
+	p->repaint();
+	EXPECT_NE(p->grab().toImage().pixel(loop), noLoop);
+}
