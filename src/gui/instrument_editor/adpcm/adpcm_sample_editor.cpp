@@ -199,15 +199,17 @@ void ADPCMSampleEditor::setInstrumentSampleParameters(int sampleNumber, bool rep
 
 void ADPCMSampleEditor::loadWorkingCopy(const std::vector<uint8_t>& rawSample)
 {
+	const size_t oldCount = sample.size();
 	sample = adpcm_sample::decode(rawSample);
 	hasPendingDrawing_ = false;
+	// A Direct Draw stroke goes on over the reload of what it stored; a new length ends it.
+	if (sample.size() != oldCount) view_.endDraw();
 	refitView();
 }
 
 void ADPCMSampleEditor::refitView()
 {
 	const int count = static_cast<int>(sample.size());
-	view_.endDraw();
 	view_.fitToSampleCount(count);
 	view_.detectCursor(0, 0, 0, 0, ui->horizontalScrollBar->value(), count);  // clamps the cursor
 	ui->horizontalScrollBar->setMaximum(view_.scrollMaximum(count));
@@ -414,6 +416,7 @@ void ADPCMSampleEditor::on_action_Resize_triggered()
 		ui->repeatEndSpinBox->setMaximumByBytes(lastByte);
 	}
 	sample.resize(static_cast<size_t>(*length), 0);
+	view_.endDraw();
 	refitView();
 	sendEditedSample();
 	updateSampleView();

@@ -93,7 +93,14 @@ InstrumentType AdpcmDrumkitEditor::getInstrumentType() const
 	return InstrumentType::Drumkit;
 }
 
-void AdpcmDrumkitEditor::updateByConfigurationChange() {}
+// The key names and the sample editor's root keys follow the notation system, as in the ADPCM
+// instrument editor.
+void AdpcmDrumkitEditor::updateByConfigurationChange()
+{
+	for (int key = 0; key < KEY_COUNT; ++key)
+		ui->keyTreeWidget->topLevelItem(key)->setText(0, NoteNameManager::getManager().getNoteString(key, KEY_NAME_SIGNATURE));
+	ui->sampleEditor->onNoteNamesUpdated();
+}
 
 void AdpcmDrumkitEditor::updateBySettingCore()
 {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -205,5 +206,35 @@ TEST_F(AdpcmEditorTest, AStoredPitchTypeWithoutAnEntryLeavesTheComboWhereItWas)
 	EXPECT_EQ(child<QComboBox>(e, "ptTypeComboBox")->currentData().toInt(), 1);
 	EXPECT_EQ(child<QComboBox>(e, "arpTypeComboBox")->currentData().toInt(), 3);
 	EXPECT_EQ(graph(e, "arp")->getSequenceType(), SequenceType::Relative);
+}
+}
+
+namespace
+{
+TEST_F(AdpcmEditorTest, ADirectDrawStrokeGoesOnOverTheReloadsOfWhatItStores)
+{
+	ASSERT_TRUE(core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(16, 0x08)));
+	core->setInstrumentADPCMSample(1, 0);
+	AdpcmInstrumentEditor* e = open(1);
+	e->resize(507, 430);
+	e->show();
+	QApplication::processEvents();
+	auto view = child<QWidget>(e, "sampleViewWidget");
+	auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+		QMouseEvent ev(type, QPointF(pos), view->mapToGlobal(QPointF(pos)),
+					   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+		QApplication::sendEvent(view, &ev);
+	};
+	e->findChild<QAction*>("actionDirec_t_Draw")->trigger();
+	QSignalSpy paramSpy(e, &AdpcmInstrumentEditor::sampleParameterChanged);
+	send(QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton);
+	const auto afterPress = core->getSampleADPCMRawSample(0);
+	send(QEvent::MouseMove, QPoint(view->width() / 2, view->height() - 1), Qt::LeftButton);
+	send(QEvent::MouseMove, QPoint(view->width() - 1, view->height() - 1), Qt::LeftButton);
+	EXPECT_EQ(paramSpy.count(), 3) << "the press and both moves were stored";
+	EXPECT_NE(core->getSampleADPCMRawSample(0), afterPress);
+	EXPECT_EQ(core->getSampleADPCMRawSample(0).size(), 16u);
+	const auto& shown = e->findChild<ADPCMSampleEditor*>("sampleEditor")->workingSample();
+	EXPECT_LT(shown.back(), -10000) << "the view shows the decoded stroke";
 }
 }

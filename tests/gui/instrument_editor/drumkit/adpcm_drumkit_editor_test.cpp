@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "configuration/color_palette.h"
 #include "core/facade_rig.h"
+#include "gui/common/note_name_manager.h"
 #include "gui/instrument_editor/adpcm/sample_editor_rig.h"
 #include "instrument/instrument_drumkit.h"
 
@@ -25,8 +26,11 @@ protected:
 	std::shared_ptr<OrrisComposer> core = std::make_shared<OrrisComposer>(config);
 	std::unique_ptr<AdpcmDrumkitEditor> editor;
 
+	// Also called again by the tables below for a fresh kit in a fresh module.
 	void SetUp() override
 	{
+		editor.reset();
+		core = std::make_shared<OrrisComposer>(config);
 		core->addInstrument(1, InstrumentType::Drumkit, "kit");
 		editor = std::make_unique<AdpcmDrumkitEditor>(1);
 		editor->setCore(core);
@@ -77,6 +81,13 @@ TEST_F(DrumkitEditorTest, ANewKitListsNinetySixEmptyKeysAndOpensOnC4)
 	EXPECT_EQ(tree()->currentIndex().row(), 48);
 	EXPECT_FALSE(child<QGroupBox>("sampleGroupBox")->isChecked());
 	EXPECT_EQ(child<QLabel>("panPosLabel")->text(), "Center");
+
+	NoteNameManager::getManager().setNotationSystem(NoteNotationSystem::GERMAN);
+	editor->updateByConfigurationChange();
+	EXPECT_EQ(tree()->topLevelItem(47)->text(0), "H-3") << "key names follow the notation";
+	NoteNameManager::getManager().setNotationSystem(NoteNotationSystem::ENGLISH);
+	editor->updateByConfigurationChange();
+	EXPECT_EQ(tree()->topLevelItem(47)->text(0), "B-3");
 }
 
 TEST_F(DrumkitEditorTest, GivingAKeyASampleAssignsSampleZeroCentredAndTakingItRemovesIt)
