@@ -414,3 +414,38 @@ TEST(PatternEditorContextMenu, entries_are_enabled_by_selection_clipboard_and_ja
 	};
 	rig.panel->showPatternContextMenu({-2, -2, 0, 2}, QPoint(10, 10));
 }
+
+TEST(PatternEditorClipboard, round_trips_through_the_grid_at_the_edges_of_the_song)
+{
+	EditorRig rig;
+	const int last = rig.trackCount() - 1;
+	const struct
+	{
+		const char* name;
+		PatternPosition from, to, at;
+		int track, step;  // where the block's first note column lands
+	} cases[] = {
+		{"last_track_into_itself_at_the_end", {last - 1, 0, 0, 62}, {last, 10, 0, 63}, {last - 1, 0, 1, 62}, last - 1, 62},
+		{"a_two_track_block_clipped_at_the_last_track", {0, 0, 0, 0}, {1, 4, 0, 1}, {last, 0, 0, 10}, last, 10},
+		{"the_first_cells_of_the_song", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}, 0, 0},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		for (int t = c.from.track; t <= c.to.track; ++t) {
+			for (int s = c.from.step; s <= c.to.step; ++s) rig.core->setStepNote(0, t, 0, s, Note((t * 3 + s) % 90), true, true);
+		}
+		select(rig, c.from, c.to);
+		rig.panel->copySelectedCells();
+		rig.panel->onSelectPressed(0);
+		const QString text = clipboard();
+		rig.panel->pasteCopiedCells(c.at);
+		EXPECT_TRUE(rig.errors.empty());
+		EXPECT_EQ(rig.note(c.track, c.at.order, c.step), (c.from.track * 3 + c.from.step) % 90);
+		// The same text again from the grid's copy of what was pasted.
+		select(rig, c.at, {c.at.track + (c.to.track - c.from.track) > last ? last : c.at.track + (c.to.track - c.from.track),
+						   c.to.column, c.at.order, c.at.step + (c.to.step - c.from.step)});
+		rig.panel->copySelectedCells();
+		if (c.at.track + (c.to.track - c.from.track) <= last) EXPECT_EQ(clipboard(), text);
+		rig.panel->onSelectPressed(0);
+	}
+}
