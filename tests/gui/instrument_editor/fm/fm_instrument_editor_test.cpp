@@ -222,6 +222,48 @@ TEST_F(FmEditorTest, SequenceSectionsEditTheSequenceShownAndFollowTheSelectors)
 	EXPECT_EQ(arp->getLabel(48), "C-4");
 }
 
+TEST_F(FmEditorTest, LfoPanAndOperatorSequenceEditsReachTheOtherEditorsSharingThem)
+{
+	FmInstrumentEditor* e1 = open(1);
+	FmInstrumentEditor* e2 = open(2);
+	FmInstrumentEditor* e0 = open(0);
+	// Instrument 2 joins instrument 1's LFO, pan and TL1 operator sequence.
+	child<QGroupBox>(*e1, "lfoGroupBox")->setChecked(true);
+	child<QGroupBox>(*e2, "lfoGroupBox")->setChecked(true);
+	child<QSpinBox>(*e2, "lfoNumSpinBox")->setValue(fm(1).getLFONumber());
+	child<QGroupBox>(*e1, "panEditGroupBox")->setChecked(true);
+	child<QGroupBox>(*e2, "panEditGroupBox")->setChecked(true);
+	child<QSpinBox>(*e2, "panNumSpinBox")->setValue(fm(1).getPanNumber());
+	for (FmInstrumentEditor* e : {e1, e2, e0}) {
+		auto* type = child<QComboBox>(*e, "opSeqTypeComboBox");
+		type->setCurrentIndex(type->findText("TL1"));
+	}
+	child<QGroupBox>(*e1, "opSeqEditGroupBox")->setChecked(true);
+	child<QGroupBox>(*e2, "opSeqEditGroupBox")->setChecked(true);
+	child<QSpinBox>(*e2, "opSeqNumSpinBox")->setValue(fm(1).getOperatorSequenceNumber(P::TL1));
+	// Instrument 0 moves to numbers nobody else shows.
+	child<QSpinBox>(*e0, "lfoNumSpinBox")->setValue(5);
+	child<QSpinBox>(*e0, "opSeqNumSpinBox")->setValue(5);
+	EXPECT_EQ(child<QLineEdit>(*e1, "lfoUsersLineEdit")->text(), "01,02");
+	EXPECT_EQ(child<QLineEdit>(*e1, "panUsersLineEdit")->text(), "01,02");
+
+	child<LabeledVerticalSlider>(*e1, "lfoFreqSlider")->setValue(6);
+	EXPECT_EQ(child<LabeledVerticalSlider>(*e2, "lfoFreqSlider")->value(), 6);
+	EXPECT_EQ(child<LabeledVerticalSlider>(*e0, "lfoFreqSlider")->value(), 0);
+
+	auto typeLine = [](VisualizedInstrumentMacroEditor* g, const char* text) {
+		auto* line = g->findChild<QLineEdit*>("lineEdit");
+		line->setText(text);
+		emit line->editingFinished();
+	};
+	typeLine(child<VisualizedInstrumentMacroEditor>(*e1, "panEditor"), "l r [ c ]");
+	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e2, "panEditor")->getMMLText(), "l r [ c ] ");
+	EXPECT_EQ(fm(2).getPanSequence().size(), 3u);
+	typeLine(child<VisualizedInstrumentMacroEditor>(*e1, "opSeqEditor"), "127_120");
+	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e2, "opSeqEditor")->getSequenceLength(), 8);
+	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e0, "opSeqEditor")->getSequenceLength(), 1);
+}
+
 TEST_F(FmEditorTest, ClipboardTextsCarryEnvelopesOperatorsAndLfosBetweenInstruments)
 {
 	rig.writePiano(1);
