@@ -36,9 +36,13 @@ void VgmRenderer::loadAdpcmBlock(const uint8_t* block, size_t size)
 
 void VgmRenderer::advance(uint64_t vgmSamples, const FmSink& fm, const SsgSink& ssg)
 {
+	advanceTo(fmSampleAt(vgmSamples, clock_), ssgSampleAt(vgmSamples, clock_), fm, ssg);
+}
+
+void VgmRenderer::advanceTo(uint64_t target, uint64_t ssgTarget, const FmSink& fm, const SsgSink& ssg)
+{
 	int32_t* left = left_.data();
 	int32_t* right = right_.data();
-	const uint64_t target = fmSampleAt(vgmSamples, clock_);
 	while (fmDone_ < target) {
 		const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, target - fmDone_));
 		chip_.generateFm(left, right, n);
@@ -46,7 +50,6 @@ void VgmRenderer::advance(uint64_t vgmSamples, const FmSink& fm, const SsgSink& 
 		fmDone_ += n;
 	}
 	if (!ssg) return;
-	const uint64_t ssgTarget = ssgSampleAt(vgmSamples, clock_);
 	while (ssgDone_ < ssgTarget) {
 		const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlock, ssgTarget - ssgDone_));
 		chip_.generateSsg(left, n);
@@ -66,6 +69,15 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 			if (pending) {
 				advance(vgmSamples, fm, ssg);
 				pending = 0;
+			}
+			if (bytePerSample_) {
+				// The address byte goes at the first free sample, the data byte at the next; a
+				// write with the bus free takes effect where an immediate one does, and reaches the
+				// SSG one sample later.
+				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_));
+				busFree_ = at + 2;
+				const bool toSsg = c.port == 0 && c.address < 0x10;
+				advanceTo(at, (toSsg ? at + 1 : at) * 9 / 2, fm, ssg);
 			}
 			chip_.writeAddress(c.port, c.address);
 			chip_.writeData(c.port, c.value);

@@ -26,6 +26,10 @@ public:
 	}
 
 	VgmRenderer(VgmReader& vgm, emu::Ym2608& chip, uint32_t clock);
+	// Feed register bytes (address, then data) one per FM sample, in order and never before
+	// their VGM time, as a chip on a bus takes them; off, every write due before a sample is
+	// written before it.
+	void setBytePerSample(bool on) { bytePerSample_ = on; }
 	// Runs the stream to its end or to maxVgmSamples; the SSG part is rendered only with a sink.
 	// Returns false when the stream was cut at maxVgmSamples.
 	bool run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSamples);
@@ -34,6 +38,7 @@ public:
 
 private:
 	void advance(uint64_t vgmSamples, const FmSink& fm, const SsgSink& ssg);
+	void advanceTo(uint64_t fmSample, uint64_t ssgSample, const FmSink& fm, const SsgSink& ssg);
 	void loadAdpcmBlock(const uint8_t* block, size_t size);
 
 	VgmReader& vgm_;
@@ -41,6 +46,8 @@ private:
 	uint32_t clock_;
 	uint64_t fmDone_ = 0;
 	uint64_t ssgDone_ = 0;
+	bool bytePerSample_ = false;
+	uint64_t busFree_ = 0;  // first FM sample at which the bus takes another byte
 	std::vector<int32_t> left_;
 	std::vector<int32_t> right_;
 };

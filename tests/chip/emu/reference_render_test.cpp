@@ -1,7 +1,9 @@
 // Renders every stream of the reference set (data/streams) through the kit with exact time and
 // compares the result, waveform by waveform, with the renders of two independent emulations of
 // the chip: ymfm (data/ymfm) and a model of the YM2608 die (data/lle). data/authority.tsv names,
-// per stream, the render that counts. Each comparison searches a lag and fits one gain.
+// per stream, the render that counts. Each comparison searches a lag and fits one gain. Each
+// reference is compared with a render fed the way it was: ymfm with every write due before a
+// sample applied before it, the die model one register byte per sample.
 #include "../../../tools/render_vgm/vgm_reader.cpp"
 #include "../../../tools/render_vgm/vgm_render.cpp"
 
@@ -37,36 +39,24 @@ constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_0f_fast", 0.9851, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_keyoff_08", 0.9961, "SSG-EG: first cycle after key-on at fast rates"},
 	{"fm_ssgeg_keyoff_0c", 0.9942, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_pitch_fnum_latch", 0.9514, "not yet measured out"},
-	{"adpcmb_dn_7000", 0.9989, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"fm_pitch_fnum_latch", 0.9865, "not yet measured out"},
 	{"adpcmb_dn_c000", 0.9984, "ADPCM-B end, repeat and interpolation not yet the die's"},
 	{"adpcmb_dn_ffff", 0.9939, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"adpcmb_repeat", 0.9923, "ADPCM-B end, repeat and interpolation not yet the die's"},
+	{"adpcmb_repeat", 0.9927, "ADPCM-B end, repeat and interpolation not yet the die's"},
 	{"adpcmb_limit", 0.9948, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"adpcmb_volume_pan", 0.9970, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"adpcmb_with_fm", 0.9987, "ADPCM-B 12 dB too quiet against FM"},
-	{"ssg_tone_periods", 0.6426, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_three_tones", 0.7465, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_three_tones", 0.9360, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_noise_p0", 0.9545, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_noise_p1", 0.9545, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_noise_p8", 0.9437, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_noise_p31", 0.8111, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_env_noise", 0.9445, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape0", 0.9856, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape1", 0.9856, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape2", 0.9856, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape3", 0.9856, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape4", 0.9843, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape5", 0.9843, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape6", 0.9843, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape7", 0.9843, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape8", 0.9470, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape9", 0.9856, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapea", 0.9891, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapeb", 0.9961, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapec", 0.9294, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapee", 0.9979, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapef", 0.9843, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape4", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape5", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape6", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape7", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shape8", 0.9975, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapec", 0.9967, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapef", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 };
 
 double requiredFor(const std::string& stream)
@@ -179,13 +169,16 @@ struct Row
 	std::string error;
 };
 
-std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, std::string& error)
+// bytePerSample: feed the register bytes as the die model was fed them, one per FM sample;
+// else as ymfm was, every write due before a sample written before it.
+std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, bool bytePerSample, std::string& error)
 {
 	std::vector<int32_t> out;
 	try {
 		VgmReader vgm(readFile(kData + "/streams/" + stream + ".vgm"));
 		emu::Ym2608 chip(vgm.ym2608Clock(), 262144);
 		VgmRenderer renderer(vgm, chip, vgm.ym2608Clock());
+		renderer.setBytePerSample(bytePerSample);
 		VgmRenderer::FmSink fm = [&](const int32_t* l, const int32_t* r, size_t n) {
 			if (ssgPart) return;
 			for (size_t i = 0; i < n; ++i) {
@@ -206,7 +199,8 @@ std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, std::
 void measure(Row& row)
 {
 	row.ssgPart = row.stream.rfind("ssg_", 0) == 0;
-	const std::vector<int32_t> test = renderStream(row.stream, row.ssgPart, row.error);
+	const std::vector<int32_t> test = renderStream(row.stream, row.ssgPart, false, row.error);
+	const std::vector<int32_t> testOnBus = renderStream(row.stream, row.ssgPart, true, row.error);
 	if (!row.error.empty()) return;
 	const std::string part = row.ssgPart ? ".ssg.wav.gz" : ".fm.wav.gz";
 	// Ours sits within a few samples of each reference; the die model's ADPCM-B runs some 20 late.
@@ -222,7 +216,7 @@ void measure(Row& row)
 	}
 	// The references tell time from reset exactly as we do; their lengths agree with ours.
 	row.ymfm = align(y, test, channels, lagFrom, lagTo);
-	row.lle = align(l, test, channels, lagFrom, lagTo);
+	row.lle = align(l, testOnBus, channels, lagFrom, lagTo);
 	if (row.authority == "either" || row.alsoAccepted == "ymfm") {
 		const bool ymfmBetter = row.ymfm.correlation > row.lle.correlation;
 		row.result = ymfmBetter ? row.ymfm : row.lle;
