@@ -28,7 +28,8 @@ void SsgEngine::reset()
 {
 	regs_.reset();
 	toneCount_.fill(0);
-	toneOut_.fill(0);
+	// Channel C's square starts in the other half-period (as the die's does).
+	toneOut_ = { 0, 0, 1 };
 	noiseCount_ = 0;
 	noiseHalf_ = 0;
 	lfsr_ = 1;
