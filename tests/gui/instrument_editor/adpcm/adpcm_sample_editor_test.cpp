@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include "chip/emu/ymb_codec.h"
 #include "core/facade_rig.h"
@@ -355,5 +356,57 @@ TEST(AdpcmSampleEditorTest, DropAcceptsExactlyOneWavFile)
 		QApplication::sendEvent(&rig.editor, &e);
 		EXPECT_EQ(e.isAccepted(), c.accepted);
 	}
+}
+}
+
+namespace
+{
+void wheel(QWidget* w, int delta, Qt::KeyboardModifiers mods)
+{
+	QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+				  Qt::NoScrollPhase, false);
+	QApplication::sendEvent(w, &e);
+}
+
+TEST(AdpcmSampleEditorTest, TheWheelZoomsWithCtrlAndScrollsWithout)
+{
+	Rig rig;
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(4096, 0x08)));
+	rig.load(0);
+	auto bar = rig.child<QScrollBar>("horizontalScrollBar");
+	wheel(rig.view(), 119, Qt::ControlModifier);
+	EXPECT_EQ(rig.editor.view().zoom(), 0) << "less than one notch does nothing";
+	wheel(rig.view(), 240, Qt::ControlModifier);
+	EXPECT_EQ(rig.editor.view().zoom(), 2);
+	EXPECT_EQ(rig.editor.view().viewedSampleCount(), 2048);
+	EXPECT_EQ(bar->maximum(), 8192 - 2048);
+	wheel(rig.view(), -360, Qt::NoModifier);
+	EXPECT_EQ(bar->value(), 3) << "down scrolls right, one sample a notch";
+	wheel(rig.view(), 120, Qt::NoModifier);
+	EXPECT_EQ(bar->value(), 2);
+	wheel(rig.view(), -120, Qt::ControlModifier);
+	EXPECT_EQ(rig.editor.view().zoom(), 1);
+	EXPECT_EQ(rig.child<QLabel>("detailLabel")->text().right(4), ", x2");
+}
+
+TEST(AdpcmSampleEditorTest, SwitchingDrawModesSendsOnlyADrawingThatEnds)
+{
+	Rig rig;
+	ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(8, 0x08)));
+	rig.load(0);
+	QWidget* view = rig.view();
+	QSignalSpy paramSpy(&rig.editor, &ADPCMSampleEditor::sampleParameterChanged);
+	rig.action("action_Draw_Sample")->trigger();
+	mouse(view, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton);
+	mouse(view, QEvent::MouseButtonRelease, QPoint(0, 0), Qt::NoButton);
+	EXPECT_EQ(paramSpy.count(), 0);
+	rig.action("actionDirec_t_Draw")->trigger();
+	EXPECT_EQ(paramSpy.count(), 1) << "Direct Draw sends the drawing first";
+	EXPECT_FALSE(rig.action("action_Draw_Sample")->isChecked());
+	rig.action("action_Draw_Sample")->trigger();
+	EXPECT_EQ(paramSpy.count(), 1) << "leaving Direct Draw sends nothing";
+	EXPECT_FALSE(rig.action("actionDirec_t_Draw")->isChecked());
+	rig.action("action_Draw_Sample")->trigger();
+	EXPECT_EQ(paramSpy.count(), 1) << "nothing was drawn since";
 }
 }
