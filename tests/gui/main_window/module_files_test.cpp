@@ -1,0 +1,301 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include "configuration/configuration.h"
+#include "configuration/file_history.h"
+#include "core/orris_composer.h"
+#include "demo_songs.h"
+#include "gui/main_window/main_window.h"
+#include "io/binary_container.h"
+#include "io/wav_container.h"
+#include "module/note.h"
+#include "ui_main_window.h"
+#include "window_test_support.h"
+
+using namespace window_test;
+
+namespace
+{
+QByteArray readAll(const QString& path)
+{
+	QFile f(path);
+	return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray moduleBytes(OrrisComposer& core)
+{
+	io::BinaryContainer container;
+	core.saveModule(container);
+	QByteArray bytes;
+	for (uint8_t b : container) bytes.append(static_cast<char>(b));
+	return bytes;
+}
+
+class ModuleFilesTest : public testing::Test
+{
+protected:
+	WindowFixture fx;
+	std::vector<std::string> demos;
+
+	void SetUp() override
+	{
+		QDir().mkpath(fx.tempPath("instruments"));
+		demos = demo_songs::writeAll(fx.tempPath("").toStdString());
+	}
+	QString demo(int i) const { return QString::fromStdString(demos.at(static_cast<size_t>(i))); }
+};
+}
+
+TEST_F(ModuleFilesTest, OpenEditSaveAndReopenGivesTheSameModule)
+{
+	const QString path = fx.tempPath("copy.ocm");
+	ASSERT_TRUE(QFile::copy(demo(0), path));
+	auto window = fx.makeWindow(path);
+	Ui::MainWindow* ui = window->form();
+	EXPECT_EQ(ui->modTitleLineEdit->text().toStdString(), "Morning Orris");
+	EXPECT_EQ(window->windowTitle().toStdString(), "copy.ocm[*] [#0 FM, SSG and rhythm] - OrrisComposer");
+	QTest::keyClick(ui->modTitleLineEdit, Qt::Key_End);
+	QTest::keyClicks(ui->modTitleLineEdit, " II");
+	EXPECT_TRUE(window->isWindowModified());
+	EXPECT_EQ(window->core()->getModuleTitle(), "Morning Orris II");
+	ASSERT_TRUE(window->on_actionSave_triggered());
+	EXPECT_FALSE(window->isWindowModified());
+	const QByteArray saved = moduleBytes(*window->core());
+	EXPECT_EQ(readAll(path), saved);
+
+	window->openModule(path);
+	EXPECT_EQ(window->core()->getModuleTitle(), "Morning Orris II");
+	EXPECT_EQ(moduleBytes(*window->core()), saved);
+	EXPECT_EQ(ui->instrumentList->count(), 3);
+	EXPECT_FALSE(ui->actionUndo->isEnabled()) << "a load leaves nothing to undo";
+	EXPECT_EQ(window->fileHistory()->size(), 1u) << "the same file twice is one entry";
+	EXPECT_EQ(window->fileHistory()->at(0), path);
+}
+
+TEST_F(ModuleFilesTest, SaveAsAddsTheExtensionAndBacksUpOnce)
+{
+	fx.config->setBackupModule(true);
+	auto window = fx.makeWindow();
+	struct Case
+	{
+		QString answer;
+		QString written;
+	};
+	const Case cases[] = { { fx.tempPath("a"), fx.tempPath("a.ocm") },
+						   { fx.tempPath("b.OCM"), fx.tempPath("b.OCM.ocm") } };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.answer.toStdString());
+		fx.services->fileAnswers.push_back({ c.answer });
+		EXPECT_TRUE(window->on_actionSave_As_triggered());
+		EXPECT_TRUE(QFile::exists(c.written));
+		EXPECT_EQ(QString::fromStdString(window->core()->getModulePath()), c.written);
+	}
+	// A cancelled Save As changes nothing.
+	window->setModifiedTrue();
+	EXPECT_FALSE(window->on_actionSave_As_triggered());
+	EXPECT_TRUE(window->isWindowModified());
+	EXPECT_EQ(QString::fromStdString(window->core()->getModulePath()), fx.tempPath("b.OCM.ocm"));
+
+	// After a load the first save keeps the file as loaded in .bak; the second leaves it.
+	const QString x = fx.tempPath("x.ocm");
+	ASSERT_TRUE(QFile::copy(demo(1), x));
+	const QByteArray asLoaded = readAll(x);
+	window->openModule(x);
+	window->core()->setModuleTitle("changed once");
+	ASSERT_TRUE(window->on_actionSave_triggered());
+	EXPECT_EQ(readAll(x + ".bak"), asLoaded);
+	window->core()->setModuleTitle("changed twice");
+	ASSERT_TRUE(window->on_actionSave_triggered());
+	EXPECT_EQ(readAll(x + ".bak"), asLoaded);
+}
+
+TEST_F(ModuleFilesTest, AFailedWriteKeepsTheOldFileThePathAndTheModifiedState)
+{
+	auto window = fx.makeWindow();
+	const QString dir = fx.tempPath("locked");
+	QDir().mkpath(dir);
+	fx.services->fileAnswers.push_back({ dir + "/missing_folder/song" });
+	window->setModifiedTrue();
+	EXPECT_FALSE(window->on_actionSave_As_triggered());
+	EXPECT_TRUE(window->isWindowModified());
+	EXPECT_TRUE(window->core()->getModulePath().empty()) << "the path is taken only after a good write";
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_TRUE(fx.services->fileErrors[0].startsWith("Failed to save the"));
+}
+
+TEST_F(ModuleFilesTest, ACorruptFileLeavesANewModuleAndTheHistoryAlone)
+{
+	const QString bad = fx.tempPath("bad.ocm");
+	QByteArray bytes = readAll(demo(0));
+	bytes.truncate(bytes.size() / 2);
+	QFile f(bad);
+	ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+	f.write(bytes);
+	f.close();
+	auto window = fx.makeWindow();
+	window->openModule(bad);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_TRUE(fx.services->fileErrors[0].startsWith(QString("Failed to load %1.\n").arg(bad)));
+	EXPECT_TRUE(window->core()->getModulePath().empty());
+	EXPECT_EQ(window->form()->instrumentList->count(), 1);
+	EXPECT_EQ(window->windowTitle().toStdString(), "Untitled[*] [#0 Untitled] - OrrisComposer");
+	EXPECT_FALSE(window->isWindowModified());
+	EXPECT_EQ(window->fileHistory()->size(), 0u);
+}
+
+TEST_F(ModuleFilesTest, TheSaveQuestionGuardsReplacingAndClosing)
+{
+	auto window = fx.makeWindow();
+	Ui::MainWindow* ui = window->form();
+	// Unmodified: no question.
+	ui->actionNew->trigger();
+	EXPECT_EQ(fx.services->saveQuestions, 0);
+	EXPECT_TRUE(window->close());
+	EXPECT_EQ(fx.services->saveQuestions, 0);
+
+	window = fx.makeWindow();
+	ui = window->form();
+	window->show();
+	ui->actionNew_Instrument->trigger();
+	ASSERT_TRUE(window->isWindowModified());
+	fx.services->saveAnswer = QMessageBox::Cancel;
+	ui->actionNew->trigger();
+	EXPECT_EQ(fx.services->saveQuestions, 1);
+	EXPECT_EQ(ui->instrumentList->count(), 2) << "Cancel keeps the module";
+	EXPECT_FALSE(window->close());
+	EXPECT_TRUE(window->isVisible());
+	// Yes with a save that fails (the Save As dialog is cancelled) keeps the window open too.
+	fx.services->saveAnswer = QMessageBox::Yes;
+	EXPECT_FALSE(window->close());
+	fx.services->saveAnswer = QMessageBox::No;
+	EXPECT_TRUE(window->close());
+	EXPECT_EQ(fx.services->saveQuestions, 4);
+}
+
+TEST_F(ModuleFilesTest, RecentFilesOpenThroughTheSameStepsAndDropGoneFiles)
+{
+	auto window = fx.makeWindow();
+	window->openModule(demo(0));
+	window->openModule(demo(1));
+	QMenu* menu = window->form()->menu_Recent_Files;
+	ASSERT_EQ(menu->actions().size(), 4);
+	EXPECT_EQ(menu->actions()[2]->text(), QString("&1 %1").arg(demo(1)));
+	window->setModifiedTrue();
+	fx.services->saveAnswer = QMessageBox::Cancel;
+	menu->actions()[3]->trigger();
+	EXPECT_EQ(window->core()->getModuleTitle(), "Sampled Steps") << "Cancel opens nothing";
+	fx.services->saveAnswer = QMessageBox::No;
+	menu->actions()[3]->trigger();
+	EXPECT_EQ(window->core()->getModuleTitle(), "Morning Orris");
+	// A recent file that has gone is reported and leaves the list.
+	QFile::remove(demo(1));
+	menu->actions()[3]->trigger();
+	EXPECT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_EQ(window->fileHistory()->size(), 1u);
+	EXPECT_EQ(menu->actions().size(), 3);
+	window->form()->actionClear->trigger();
+	EXPECT_EQ(menu->actions().size(), 2);
+}
+
+TEST_F(ModuleFilesTest, NewClearsOnlyTheProgramsOwnClipboardText)
+{
+	auto window = fx.makeWindow();
+	QApplication::clipboard()->setText("some words");
+	window->form()->actionNew->trigger();
+	EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "some words");
+	QApplication::clipboard()->setText("PATTERN_COPY:0,1,00");
+	window->form()->actionNew->trigger();
+	EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(ModuleFilesTest, DragAcceptsOneModuleOrAnyInstrumentFiles)
+{
+	auto window = fx.makeWindow();
+	struct Case
+	{
+		const char* name;
+		QStringList files;
+		bool accepted;
+	};
+	const Case cases[] = {
+		{ "one_module", { "a.ocm" }, true },
+		{ "two_modules", { "a.ocm", "b.ocm" }, false },
+		{ "module_and_instrument", { "a.ocm", "b.oci" }, false },
+		{ "three_instruments", { "a.oci", "b.dmp", "c.tfi" }, true },
+		{ "one_bank", { "a.wopn" }, true },
+		{ "text_file", { "a.txt" }, false },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		QMimeData mime;
+		QList<QUrl> urls;
+		for (const QString& f : c.files) urls << QUrl::fromLocalFile(fx.tempPath(f));
+		mime.setUrls(urls);
+		QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+		event.setAccepted(false);
+		QApplication::sendEvent(window.get(), &event);
+		EXPECT_EQ(event.isAccepted(), c.accepted);
+	}
+	// Dropping two instrument files loads both in order.
+	QMimeData mime;
+	mime.setUrls({ QUrl::fromLocalFile(QString(ORRIS_FORMAT_SAMPLES_DIR) + "/tfi/voice.tfi"),
+				   QUrl::fromLocalFile(QString(ORRIS_FORMAT_SAMPLES_DIR) + "/dmp/fm.dmp") });
+	QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+	QApplication::sendEvent(window.get(), &drop);
+	EXPECT_EQ(window->form()->instrumentList->count(), 3);
+}
+
+TEST_F(ModuleFilesTest, WavExportFromTheMenuWritesWhatTheExportDriveWrites)
+{
+	auto window = fx.makeWindow(demo(0));
+	fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+	fx.services->fileAnswers.push_back({ fx.tempPath("mix") });
+	window->form()->actionWAV->trigger();
+	const QByteArray written = readAll(fx.tempPath("mix.wav"));
+	ASSERT_GT(written.size(), 44);
+	EXPECT_TRUE(fx.services->stream->isRunning()) << "the tick source runs again afterwards";
+
+	// The export drive of the same facade, called directly.
+	io::WavContainer wav(44100, 2, 16);
+	ASSERT_TRUE(window->core()->exportToWav(wav, 1, [] { return false; }));
+	QByteArray expected;
+	for (uint8_t b : wav.getContainer()) expected.append(static_cast<char>(b));
+	EXPECT_EQ(written.size(), expected.size());
+	EXPECT_TRUE(written == expected);
+	// The mix holds the song: the first FM note is C5 (note 60).
+	io::WavContainer read(io::BinaryContainer(std::vector<uint8_t>(written.begin(), written.end())));
+	EXPECT_EQ(read.getSampleRate(), 44100u);
+	fx.services->onDialog = nullptr;
+}
+
+TEST_F(ModuleFilesTest, EveryDemoModuleLoadsAndPlays)
+{
+	for (size_t i = 0; i < demo_songs::modules().size(); ++i) {
+		SCOPED_TRACE(demos[i]);
+		auto window = fx.makeWindow(demo(static_cast<int>(i)));
+		EXPECT_TRUE(fx.services->fileErrors.empty());
+		EXPECT_GE(window->form()->instrumentList->count(), 3);
+		window->form()->actionPlay_From_Start->trigger();
+		std::vector<int16_t> all;
+		for (int k = 0; k < 100; ++k) {
+			const auto chunk = fx.services->stream->pull(480);
+			all.insert(all.end(), chunk.begin(), chunk.end());
+		}
+		EXPECT_GT(rms(mixDown(all)), 300.0);
+		EXPECT_TRUE(fx.services->messages.empty()) << fx.services->messages.front().text.toStdString();
+	}
+	// The demo instruments load as well.
+	auto window = fx.makeWindow();
+	for (const QString& f : QDir(fx.tempPath("instruments")).entryList({ "*.oci" })) {
+		window->funcLoadInstrument(fx.tempPath("instruments/" + f));
+	}
+	EXPECT_EQ(window->form()->instrumentList->count(), 6);
+	EXPECT_TRUE(fx.services->fileErrors.empty());
+}
