@@ -27,6 +27,17 @@ TEST(FmEditorScreenshot, FourOperatorInstrument)
 	seq->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(2);
 	gui_test::saveScreenshot(*seq, "fm_editor_arpeggio_pitch");
 
+	// An auto-pan swinging left and right, centred on release.
+	rig.core->setPanFMSequenceData(0, 0, 2);
+	for (int v : {2, 3, 1, 1, 3, 3}) rig.core->addPanFMSequenceData(0, v);
+	rig.core->addPanFMLoop(0, InstrumentSequenceLoop(0, 4, 1));
+	rig.core->setPanFMRelease(0, InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 5));
+	rig.core->setInstrumentFMPanEnabled(0, true);
+	auto pan = rig.open(0);
+	pan->resize(570, 750);
+	pan->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(3);
+	gui_test::saveScreenshot(*pan, "fm_editor_panning");
+
 	auto lfo = rig.open(0);
 	lfo->resize(570, 750);
 	rig.core->setInstrumentFMLFOEnabled(0, true);
