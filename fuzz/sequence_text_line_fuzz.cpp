@@ -2,13 +2,13 @@
 // (plain values with the arpeggio and pitch offsets, pan letters, tone/noise codes). A parse
 // may refuse; an accepted line must hold at least one value, every value in range, a release
 // before the end and nested-or-apart loops, and its printed form must parse back to itself.
-// The parser is plain code of the editor library; its two sources are compiled in here so
-// the target needs only Qt Core and the instrument model.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <QRegularExpression>
-#include "../src/gui/instrument_editor/sequence_loop_rules.cpp"
-#include "../src/gui/instrument_editor/sequence_text_line.cpp"
+#include <vector>
+#include <QString>
+#include "gui/instrument_editor/sequence_loop_rules.h"
+#include "gui/instrument_editor/sequence_text_line.h"
 
 namespace
 {
