@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -45,10 +46,12 @@ protected:
 		QApplication::processEvents();
 	}
 
+	QWidget* window() { return editor ? editor.get() : released; }
+	QWidget* released = nullptr;
 	template <typename T>
 	T* child(const char* name)
 	{
-		return editor->findChild<T*>(name);
+		return window()->findChild<T*>(name);
 	}
 	QTreeWidget* tree() { return child<QTreeWidget>("keyTreeWidget"); }
 	QStringList row(int key)
@@ -240,5 +243,41 @@ TEST_F(DrumkitEditorTest, AKeyPlaysItsSampleAtThePitchItSets)
 		EXPECT_NEAR(facade_rig::toneFrequency(tone), expected, expected * 0.01);
 		core->jamKeyOffForced(36, SoundSource::ADPCM);
 	}
+}
+}
+
+#include "gui/instrument_editor/adpcm/adpcm_instrument_editor.h"
+#include "gui/instrument_editor/manager/instrument_editor_manager.h"
+
+namespace
+{
+TEST_F(DrumkitEditorTest, ASampleEditedInAnAdpcmEditorReloadsTheKitShowingIt)
+{
+	core->addInstrument(2, InstrumentType::ADPCM, "adpcm");
+	core->setInstrumentADPCMSample(2, 0);
+	InstrumentEditorManager manager;
+	auto adpcm = new AdpcmInstrumentEditor(2);
+	adpcm->setCore(core);
+	adpcm->setConfiguration(config);
+	QObject::connect(adpcm, &AdpcmInstrumentEditor::sampleParameterChanged, &manager,
+					 &InstrumentEditorManager::onInstrumentADPCMSampleParameterChanged);
+	QObject::connect(adpcm, &AdpcmInstrumentEditor::sampleNumberChanged, &manager,
+					 &InstrumentEditorManager::onInstrumentADPCMSampleNumberChanged);
+	manager.add(2, adpcm);
+	AdpcmDrumkitEditor* kitEditor = editor.release();
+	released = kitEditor;
+	manager.add(1, kitEditor);
+	kitEditor->show();
+	QApplication::processEvents();
+	tree()->setCurrentItem(tree()->topLevelItem(48));
+	child<QGroupBox>("sampleGroupBox")->setChecked(true);
+	QMetaObject::invokeMethod(child<QGroupBox>("sampleGroupBox"), "clicked", Q_ARG(bool, true));
+	manager.onInstrumentADPCMSampleNumberChanged();
+
+	auto kitRate = kitEditor->findChild<QSpinBox*>("rootRateSpinBox");
+	adpcm->findChild<QSpinBox*>("rootRateSpinBox")->setValue(20000);
+	EXPECT_EQ(kitRate->value(), 20000) << "the kit's key plays sample 0 too";
+	EXPECT_EQ(kitEditor->findChild<QLineEdit*>("usersLineEdit")->text(), "01,02");
+	manager.removeAll();
 }
 }
