@@ -44,6 +44,7 @@ std::vector<int16_t> PulledAudioStream::pull(size_t frames)
 
 std::shared_ptr<AudioStream> ScriptedServices::makeAudioStream()
 {
+	if (useDeviceStream) return WindowServices::makeAudioStream();
 	stream = std::make_shared<PulledAudioStream>();
 	return stream;
 }

@@ -88,6 +88,8 @@ public:
 	std::vector<QString> dialogStartPaths;
 	int saveQuestions = 0;
 	std::shared_ptr<PulledAudioStream> stream;
+	// The real RtAudio stream on the configured back end instead of the pulled one.
+	bool useDeviceStream = false;
 
 private:
 	QStringList nextFiles(const QString& caption, const QString& dir, QString* selectedFilter);
