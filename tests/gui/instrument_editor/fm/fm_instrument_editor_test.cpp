@@ -264,6 +264,34 @@ TEST_F(FmEditorTest, LfoPanAndOperatorSequenceEditsReachTheOtherEditorsSharingTh
 	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e0, "opSeqEditor")->getSequenceLength(), 1);
 }
 
+TEST_F(FmEditorTest, OperatorSelectorsShowEachOperatorsOwnSequenceWithoutWriting)
+{
+	const int arp = 9;
+	rig.core->setInstrumentFMArpeggio(1, FMOperatorType::Op2, arp);
+	rig.core->setInstrumentFMArpeggioEnabled(1, FMOperatorType::Op2, true);
+	rig.core->addArpeggioFMSequenceData(arp, 60);
+	FmInstrumentEditor* e = open(1);
+	const int before = modifiedCount;
+	auto* op = child<QComboBox>(*e, "arpOpComboBox");
+	op->setCurrentIndex(op->findText("Op2"));
+	EXPECT_EQ(e->getArpeggioOperator(), FMOperatorType::Op2);
+	EXPECT_EQ(child<QSpinBox>(*e, "arpNumSpinBox")->value(), arp);
+	EXPECT_TRUE(child<QGroupBox>(*e, "arpEditGroupBox")->isChecked());
+	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e, "arpEditor")->getSequenceLength(), 2);
+	EXPECT_EQ(modifiedCount, before);
+
+	// A reload for another number changes nothing; unchecking switches the sequence off.
+	rig.core->addArpeggioFMSequenceData(arp, 61);
+	e->onArpeggioParameterChanged(arp + 1);
+	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e, "arpEditor")->getSequenceLength(), 2);
+	e->onArpeggioParameterChanged(arp);
+	EXPECT_EQ(child<VisualizedInstrumentMacroEditor>(*e, "arpEditor")->getSequenceLength(), 3);
+	child<QGroupBox>(*e, "arpEditGroupBox")->setChecked(false);
+	EXPECT_FALSE(fm(1).getArpeggioEnabled(FMOperatorType::Op2));
+	EXPECT_EQ(fm(1).getArpeggioNumber(FMOperatorType::Op2), arp);
+	EXPECT_FALSE(child<VisualizedInstrumentMacroEditor>(*e, "arpEditor")->isEnabled());
+}
+
 TEST_F(FmEditorTest, ClipboardTextsCarryEnvelopesOperatorsAndLfosBetweenInstruments)
 {
 	rig.writePiano(1);
