@@ -31,7 +31,7 @@ void SsgEngine::reset()
 	// Channel C's square starts in the other half-period (as the die's does).
 	toneOut_ = { 0, 0, 1 };
 	noiseCount_ = 0;
-	noiseHalf_ = 0;
+	noiseHalf_ = 1;  // the first noise count falls on the second sample
 	lfsr_ = 1;
 	restartEnvelope();
 	decode();
