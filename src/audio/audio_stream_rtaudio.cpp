@@ -215,5 +215,6 @@ int AudioStreamRtAudio::streamCallback(void* outputBuffer, void* inputBuffer, un
 	// generate() itself never throws; 1 asks RtAudio to drain and stop.
 	auto* self = static_cast<AudioStreamRtAudio*>(userData);
 	if (!self || !outputBuffer) return 0;
+	if (status & RTAUDIO_OUTPUT_UNDERFLOW) self->underflows_.fetch_add(1, std::memory_order_relaxed);
 	return self->generate(static_cast<int16_t*>(outputBuffer), nFrames) ? 0 : 1;
 }

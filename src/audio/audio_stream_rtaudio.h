@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include "audio/audio_stream.h"
 
@@ -27,8 +28,12 @@ public:
 	void start() override;
 	void stop() override;
 
+	// Device buffers the audio library reported as underflowed since the stream was made.
+	unsigned int getUnderflowCount() const { return underflows_.load(); }
+
 private:
 	std::unique_ptr<RtAudio> audio_;
+	std::atomic<unsigned int> underflows_{ 0 };
 
 	void setBackend(const QString& name);
 	static int streamCallback(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double streamTime,
