@@ -1,27 +1,24 @@
 #include "chip/emu/ssg_engine.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace emu
 {
 namespace
 {
-// The SSG DAC's level curve, step 31 = 4095. The fixed levels 0-15 are the odd steps; their
-// values are the chip's DAC levels (in 1/10000 of full scale: 0, 75, 131, 183, 276, 367, 535, 713,
-// 1057, 1392, 2013, 2670, 3951, 5196, 7528, 10000), not a curve of even 3 dB steps. An even step
-// lies halfway between its neighbours in decibels.
-constexpr std::array<int32_t, 16> kDacLevels = {0, 75, 131, 183, 276, 367, 535, 713, 1057, 1392, 2013, 2670, 3951, 5196, 7528, 10000};
+// The SSG DAC's level curve, step 31 = 4095: the chip's 32 envelope levels (in 1/10000 of full
+// scale; the fixed levels 0-15 are the odd steps), not a curve of even 1.5 dB steps: 8 levels
+// below full is -9.6 dB, not -12 dB. Steps 0 and 1 give no level.
+constexpr std::array<int32_t, 32> kDacLevels = {0, 0, 49, 75, 105, 131, 156, 183, 228, 276, 321, 367, 448, 535,
+	626, 713, 884, 1057, 1225, 1392, 1691, 2013, 2348, 2670, 3307, 3951, 4573, 5196, 6316, 7528, 8787, 10000};
 
-std::array<int32_t, 32> makeLevelTable()
+constexpr std::array<int32_t, 32> makeLevelTable()
 {
 	std::array<int32_t, 32> t{};
-	for (int l = 0; l < 16; ++l) t[2 * l + 1] = static_cast<int32_t>(kDacLevels[l] * 4095.0 / 10000.0 + 0.5);
-	for (int l = 1; l < 16; ++l) t[2 * l] = static_cast<int32_t>(std::sqrt(double(kDacLevels[l - 1]) * kDacLevels[l]) * 4095.0 / 10000.0 + 0.5);
-	t[2] = static_cast<int32_t>(kDacLevels[1] * std::sqrt(double(kDacLevels[1]) / kDacLevels[2]) * 4095.0 / 10000.0 + 0.5);
+	for (int i = 0; i < 32; ++i) t[i] = (kDacLevels[i] * 4095 + 5000) / 10000;
 	return t;
 }
-const std::array<int32_t, 32> LEVELS = makeLevelTable();
+constexpr std::array<int32_t, 32> LEVELS = makeLevelTable();
 }
 
 void SsgEngine::reset()

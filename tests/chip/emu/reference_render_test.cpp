@@ -53,7 +53,7 @@ constexpr Shortfall kShortfalls[] = {
 	{"ssg_env_shape6", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_env_shape7", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_env_shape8", 0.9975, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapec", 0.9967, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"ssg_env_shapec", 0.9968, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 	{"ssg_env_shapef", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
 };
 
