@@ -9,6 +9,7 @@
 #include "core/orris_composer.h"
 #include "gui/common/event_guard.h"
 #include "gui/instrument_editor/fm/fm_algorithm_diagram.h"
+#include "instrument/instrument_fm.h"
 #include "ui_fm_instrument_editor.h"
 
 FmInstrumentEditor::FmInstrumentEditor(int num, QWidget* parent)
@@ -55,6 +56,15 @@ FMOperatorTable* FmInstrumentEditor::operatorTable(int n) const
 	case 3: return ui->op4Table;
 	default: return nullptr;
 	}
+}
+
+std::unique_ptr<InstrumentFM> FmInstrumentEditor::loadInstrument() const
+{
+	auto core = core_.lock();
+	if (!core) return nullptr;
+	std::unique_ptr<AbstractInstrument> inst = core->getInstrument(instNum_);
+	if (!dynamic_cast<InstrumentFM*>(inst.get())) return nullptr;
+	return std::unique_ptr<InstrumentFM>(static_cast<InstrumentFM*>(inst.release()));
 }
 
 void FmInstrumentEditor::reloadSharedProperty(InstrumentPropertyKind kind, int num, int param)

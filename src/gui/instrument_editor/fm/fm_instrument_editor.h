@@ -11,6 +11,7 @@
 #include "instrument/instrument_type.h"
 #include "instrument/sequence_type.h"
 
+class InstrumentFM;
 class QComboBox;
 class QGraphicsScene;
 class VisualizedInstrumentMacroEditor;
@@ -135,6 +136,9 @@ private:
 	QGraphicsScene* alScene_;
 
 	FMOperatorTable* operatorTable(int n) const;
+	// The core's copy of the edited instrument; null when the core is gone or the number holds
+	// no FM instrument (the registry closes an editor whose instrument goes).
+	std::unique_ptr<InstrumentFM> loadInstrument() const;
 
 	// Loads
 	void setInstrumentEnvelopeParameters();

@@ -35,12 +35,6 @@ constexpr Ui::FMOperatorParameter TABLE_PARAMS[] = {
 	Ui::FMOperatorParameter::SSGEG,
 };
 
-std::unique_ptr<InstrumentFM> fmInstrument(OrrisComposer& core, int num)
-{
-	std::unique_ptr<AbstractInstrument> inst = core.getInstrument(num);
-	if (!dynamic_cast<InstrumentFM*>(inst.get())) return nullptr;
-	return std::unique_ptr<InstrumentFM>(static_cast<InstrumentFM*>(inst.release()));
-}
 }
 
 void FmInstrumentEditor::connectEnvelopeSection()
@@ -215,9 +209,7 @@ void FmInstrumentEditor::onLFOParameterChanged(int lfoNum)
 void FmInstrumentEditor::setInstrumentEnvelopeParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;  // the editor closes with its instrument
 	ui->envNumSpinBox->setValue(inst->getEnvelopeNumber());
 	onEnvelopeNumberChanged();
@@ -233,9 +225,7 @@ void FmInstrumentEditor::setInstrumentEnvelopeParameters()
 void FmInstrumentEditor::setInstrumentLFOParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;
 	ui->lfoNumSpinBox->setValue(inst->getLFONumber());
 	ui->lfoFreqSlider->setValue(inst->getLFOParameter(FMLFOParameter::FREQ));
@@ -258,9 +248,7 @@ void FmInstrumentEditor::setInstrumentLFOParameters()
 void FmInstrumentEditor::setInstrumentEnvelopeResetParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;
 	ui->envResetCheckBox->setChecked(inst->getEnvelopeResetEnabled(FMOperatorType::All));
 	ui->envResetOp1CheckBox->setChecked(inst->getEnvelopeResetEnabled(FMOperatorType::Op1));

@@ -13,12 +13,6 @@ namespace
 {
 constexpr int EXTRA_ITEM_ROLE = Qt::UserRole + 1;
 
-std::unique_ptr<InstrumentFM> fmInstrument(OrrisComposer& core, int num)
-{
-	std::unique_ptr<AbstractInstrument> inst = core.getInstrument(num);
-	if (!dynamic_cast<InstrumentFM*>(inst.get())) return nullptr;
-	return std::unique_ptr<InstrumentFM>(static_cast<InstrumentFM*>(inst.release()));
-}
 
 // Rows of the operator sequence graph per parameter: row count, visible rows, first top row.
 struct OpSeqRows
@@ -261,9 +255,7 @@ void FmInstrumentEditor::setOperatorSequenceEditor()
 void FmInstrumentEditor::setInstrumentOperatorSequenceParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;
 	const FMEnvelopeParameter param = getOperatorSequenceParameter();
 	ui->opSeqNumSpinBox->setValue(inst->getOperatorSequenceNumber(param));
@@ -346,9 +338,7 @@ void FmInstrumentEditor::selectSequenceType(QComboBox* box, SequenceType type)
 void FmInstrumentEditor::setInstrumentArpeggioParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;
 	const FMOperatorType op = getArpeggioOperator();
 	ui->arpNumSpinBox->setValue(inst->getArpeggioNumber(op));
@@ -427,9 +417,7 @@ void FmInstrumentEditor::on_arpNumSpinBox_valueChanged(int arg1)
 void FmInstrumentEditor::setInstrumentPitchParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;
 	const FMOperatorType op = getPitchOperator();
 	ui->ptNumSpinBox->setValue(inst->getPitchNumber(op));
@@ -509,9 +497,7 @@ void FmInstrumentEditor::on_ptNumSpinBox_valueChanged(int arg1)
 void FmInstrumentEditor::setInstrumentPanParameters()
 {
 	const Ui::EventGuard guard(ignoreWidgetEvents);
-	auto core = core_.lock();
-	if (!core) return;
-	std::unique_ptr<InstrumentFM> inst = fmInstrument(*core, instNum_);
+	std::unique_ptr<InstrumentFM> inst = loadInstrument();
 	if (!inst) return;
 	ui->panNumSpinBox->setValue(inst->getPanNumber());
 	ui->panEditor->clearData();
