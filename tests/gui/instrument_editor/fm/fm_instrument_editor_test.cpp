@@ -352,6 +352,22 @@ TEST_F(FmEditorTest, ConfiguredFormatsPasteAKnownEnvelopeOrChangeNothing)
 	EXPECT_THROW(e->setInstrumentEnvelopeParameters(index + 1, text), std::out_of_range);
 }
 
+TEST_F(FmEditorTest, ASettingsChangeSwitchesTheDetuneDisplayOfEveryOpenEditor)
+{
+	rig.core->setEnvelopeFMParameter(1, P::DT1, 6);
+	FmInstrumentEditor* e1 = open(1);
+	FmInstrumentEditor* e2 = open(2);
+	rig.config->setShowFMDetuneAsSigned(true);
+	man.updateByConfiguration();
+	for (FmInstrumentEditor* e : {e1, e2}) {
+		auto* dt = e->findChild<FMOperatorTable*>("op1Table")->findChild<LabeledVerticalSlider*>("dtSlider");
+		EXPECT_EQ(dt->minimum(), -3);
+	}
+	EXPECT_EQ(e1->findChild<FMOperatorTable*>("op1Table")->findChild<LabeledVerticalSlider*>("dtSlider")->value(), -2);
+	EXPECT_EQ(fm(1).getEnvelopeParameter(P::DT1), 6);
+	EXPECT_EQ(modifiedCount, 0);
+}
+
 TEST_F(FmEditorTest, NoteKeysPlayOnceAndEscapeCloses)
 {
 	FmInstrumentEditor* e = open(1);
