@@ -27,7 +27,9 @@ const std::string kData = ORRIS_TEST_DATA_DIR;
 constexpr uint32_t kClock = 7987200;
 constexpr double kRequired = 0.999;
 
-// Streams that do not reach kRequired yet, each held at the best figure reached so far.
+// Streams that do not reach kRequired yet: each is held at the best figure reached so far (floored
+// to four places), with what is known of the reason. A regression below it fails; a mend above
+// kRequired should take the stream out of this table.
 struct Shortfall
 {
 	const char* stream;
@@ -35,26 +37,26 @@ struct Shortfall
 	const char* why;
 };
 constexpr Shortfall kShortfalls[] = {
-	{"fm_ssgeg_08_slow", 0.9957, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_0f_fast", 0.9851, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_keyoff_08", 0.9961, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_ssgeg_keyoff_0c", 0.9942, "SSG-EG: first cycle after key-on at fast rates"},
-	{"fm_pitch_fnum_latch", 0.9865, "not yet measured out"},
-	{"adpcmb_dn_c000", 0.9984, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"adpcmb_dn_ffff", 0.9939, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"adpcmb_repeat", 0.9927, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"adpcmb_limit", 0.9948, "ADPCM-B end, repeat and interpolation not yet the die's"},
-	{"ssg_noise_p0", 0.9571, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_noise_p1", 0.9571, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_noise_p8", 0.9813, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_noise_p31", 0.9933, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape4", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape5", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape6", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape7", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shape8", 0.9975, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapec", 0.9968, "SSG level curve, noise sequence and channel C phase not yet the die's"},
-	{"ssg_env_shapef", 0.9989, "SSG level curve, noise sequence and channel C phase not yet the die's"},
+	{"fm_ssgeg_08_slow", 0.9957, "die: SSG-EG levels inside inverted phases and the cycle after a key-off differ by a step (E); not yet modelled"},
+	{"fm_ssgeg_0f_fast", 0.9851, "die: SSG-EG levels inside inverted phases and the cycle after a key-off differ by a step (E); not yet modelled"},
+	{"fm_ssgeg_keyoff_08", 0.9961, "die: SSG-EG levels inside inverted phases and the cycle after a key-off differ by a step (E); not yet modelled"},
+	{"fm_ssgeg_keyoff_0c", 0.9942, "die: SSG-EG levels inside inverted phases and the cycle after a key-off differ by a step (E); not yet modelled"},
+	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right; ymfm scores 0.72)"},
+	{"adpcmb_dn_c000", 0.9984, "die: output between decoded ADPCM-B values (not linear interpolation) and loop length (A/R); not yet modelled"},
+	{"adpcmb_dn_ffff", 0.9939, "die: output between decoded ADPCM-B values (not linear interpolation) and loop length (A/R); not yet modelled"},
+	{"adpcmb_repeat", 0.9927, "die: output between decoded ADPCM-B values (not linear interpolation) and loop length (A/R); not yet modelled"},
+	{"adpcmb_limit", 0.9948, "die: output between decoded ADPCM-B values (not linear interpolation) and loop length (A/R); not yet modelled"},
+	{"ssg_noise_p0", 0.9571, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
+	{"ssg_noise_p1", 0.9571, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
+	{"ssg_noise_p8", 0.9813, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
+	{"ssg_noise_p31", 0.9933, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
+	{"ssg_env_shape4", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
+	{"ssg_env_shape5", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
+	{"ssg_env_shape6", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
+	{"ssg_env_shape7", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
+	{"ssg_env_shape8", 0.9975, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
+	{"ssg_env_shapec", 0.9968, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
+	{"ssg_env_shapef", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
 };
 
 double requiredFor(const std::string& stream)
@@ -291,7 +293,7 @@ TEST_F(ReferenceRenders, FmPartIsAtTheChipsScale)
 		gains.push_back(gain);
 		EXPECT_NEAR(gain, 1.0, 0.02) << r.stream;
 	}
-	ASSERT_GT(gains.size(), 80u);
+	ASSERT_GT(gains.size(), 120u);
 	const auto [lo, hi] = std::minmax_element(gains.begin(), gains.end());
 	std::printf("FM-part gain over %zu streams: %.4f .. %.4f\n", gains.size(), *lo, *hi);
 }
