@@ -13,17 +13,28 @@ int maxValue(FMEnvelopeTextType type)
 	return MAX[(t - static_cast<int>(FMEnvelopeTextType::AR1)) % 9];
 }
 
-std::vector<QString> numbers(const QString& text)
+namespace
+{
+// At most limit numbers: a text with more than a format takes is refused anyway, so a huge
+// clipboard text is not read to its end.
+std::vector<QString> numbersUpTo(const QString& text, std::size_t limit)
 {
 	static const QRegularExpression RE("(-?\\d+)");
 	std::vector<QString> out;
-	for (QRegularExpressionMatchIterator it = RE.globalMatch(text); it.hasNext();) out.push_back(it.next().captured(1));
+	for (QRegularExpressionMatchIterator it = RE.globalMatch(text); it.hasNext() && out.size() < limit;)
+		out.push_back(it.next().captured(1));
 	return out;
+}
+}
+
+std::vector<QString> numbers(const QString& text)
+{
+	return numbersUpTo(text, static_cast<std::size_t>(-1));
 }
 
 std::optional<std::vector<Field>> read(const QString& text, const FMEnvelopeText& format)
 {
-	const std::vector<QString> nums = numbers(text);
+	const std::vector<QString> nums = numbersUpTo(text, format.types.size() + 1);
 	if (nums.size() != format.types.size()) return std::nullopt;
 	std::vector<Field> fields;
 	for (std::size_t i = 0; i < nums.size(); ++i) {
