@@ -646,4 +646,117 @@ TEST_F(JourneyTest, ThePlayingSongReachesTheSoundServer)
 	expectTune("heard", sound, rate, onset, multiplierOf(fmMl));
 	skipIfKnownFaults();
 }
+
+// Every menu entry whose text promises a dialog ("...") opens one, a question, a file dialog or a
+// tool window, over a window holding a real song; each is pictured and closed again. Then the
+// instrument list's context menu and the recent-files entry, and Exit closes the window.
+TEST_F(JourneyTest, EveryMenuEntryThatPromisesADialogOpensOne)
+{
+	startProgram(true);
+	if (QMessageBox* welcome = visibleTopLevel<QMessageBox>()) QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
+	QApplication::setActiveWindow(window.get());
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+	makeTheSong("journey_menus_");
+	if (HasFatalFailure()) return;
+	const QString path = home.path("menus.ocm");
+	services->fileAnswers.push_back({ path });
+	QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+	ASSERT_TRUE(QFileInfo::exists(path));
+	// A modified module, so that New and Open ask first; the question is answered Cancel.
+	goToTrack(0);
+	key(journey::keyOfJamKey(*config, JamKey::LowC));
+	ASSERT_TRUE(window->isWindowModified());
+	services->saveAnswer = QMessageBox::Cancel;
+	services->questionAnswer = QMessageBox::No;
+
+	std::vector<QAction*> entries;
+	std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+		for (QAction* a : menu->actions()) {
+			if (a->menu()) collect(a->menu());
+			else if (a->text().endsWith("...")) entries.push_back(a);
+		}
+	};
+	for (QAction* top : window->menuBar()->actions()) {
+		if (top->menu()) collect(top->menu());
+	}
+	EXPECT_GE(entries.size(), 25u);
+
+	std::vector<std::string> disabled;
+	for (QAction* action : entries) {
+		const std::string name = action->objectName().toStdString();
+		SCOPED_TRACE(name);
+		if (!action->isEnabled()) {
+			disabled.push_back(name);
+			continue;
+		}
+		std::set<QWidget*> before;
+		for (QWidget* w : QApplication::topLevelWidgets()) {
+			if (w->isVisible()) before.insert(w);
+		}
+		const size_t dialogs = services->dialogClasses.size();
+		const size_t files = services->fileCaptions.size();
+		const size_t messages = services->messages.size();
+		const size_t questions = services->saveQuestions.size();
+		services->onDialog = [&](QDialog& dialog) {
+			gui_test::saveScreenshot(dialog, QString::fromStdString("journey_dialog_" + name));
+			dialog.reject();
+		};
+		action->trigger();
+		QTest::qWait(100);
+		services->onDialog = {};
+		std::vector<QWidget*> opened;
+		for (QWidget* w : QApplication::topLevelWidgets()) {
+			if (w->isVisible() && !before.count(w) && !qobject_cast<QMenu*>(w)) opened.push_back(w);
+		}
+		for (QWidget* w : opened) {
+			gui_test::saveScreenshot(*w, QString::fromStdString("journey_window_" + name));
+			w->close();
+		}
+		const bool reacted = services->dialogClasses.size() > dialogs || services->fileCaptions.size() > files
+							 || services->messages.size() > messages || services->saveQuestions.size() > questions
+							 || !opened.empty();
+		EXPECT_TRUE(reacted) << "nothing opened";
+		for (size_t i = messages; i < services->messages.size(); ++i) {
+			EXPECT_NE(services->messages[i].title, "Not built yet") << services->messages[i].text.toStdString();
+			EXPECT_NE(services->messages[i].title, "Error") << services->messages[i].text.toStdString();
+		}
+		QApplication::setActiveWindow(window.get());
+		QTest::qWaitForWindowActive(window.get());
+	}
+	std::string list;
+	for (const std::string& d : disabled) list += d + " ";
+	EXPECT_TRUE(disabled.empty()) << "entries disabled with an instrument selected and a song loaded: " << list;
+	EXPECT_EQ(services->watchdogCloses, 0) << "a dialog stayed open until the watchdog closed it";
+	EXPECT_TRUE(window->isWindowModified()) << "a cancelled dialog changed the module's state";
+
+	// The instrument list's context menu, by a right click's context-menu event; the menu
+	// runs modally and is pictured and closed by a timer.
+	QListWidget* list2 = ui->instrumentList;
+	const QPoint at = list2->visualItemRect(list2->item(0)).center();
+	bool sawMenu = false;
+	QTimer::singleShot(200, [&] {
+		if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+			sawMenu = true;
+			EXPECT_EQ(menu->actions().size(), 16);
+			gui_test::saveScreenshot(*menu, "journey_instrument_context_menu");
+			menu->close();
+		}
+	});
+	QContextMenuEvent event(QContextMenuEvent::Mouse, at, list2->viewport()->mapToGlobal(at));
+	QApplication::sendEvent(list2->viewport(), &event);
+	QTest::qWait(300);
+	EXPECT_TRUE(sawMenu) << "no context menu on the instrument list";
+
+	// The recent-files entry of the saved module asks to save first; No opens the file.
+	services->saveAnswer = QMessageBox::No;
+	ASSERT_GE(ui->menu_Recent_Files->actions().size(), 3);
+	clickMenu(*window, { ui->menuFile, ui->menu_Recent_Files }, ui->menu_Recent_Files->actions().at(2));
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isWindowModified(); }, 2000));
+	EXPECT_EQ(window->core()->getModulePath(), path.toStdString());
+	expectTypedSong("recent file", fmInstrument, ssgInstrument);
+
+	// Exit closes the window.
+	clickMenu(*window, { ui->menuFile }, ui->actionExit);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000)) << "Exit left the window open";
+}
 }
