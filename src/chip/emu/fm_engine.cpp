@@ -389,7 +389,7 @@ void FmEngine::clockEnvelope(Operator& op)
 	updateEgOut(op);
 }
 
-inline int32_t FmEngine::channelOutput(Channel& c)
+__attribute__((always_inline)) inline int32_t FmEngine::channelOutput(Channel& c)
 {
 	// Operator 1 modulates itself by the mean of its last two outputs.
 	const int32_t fbMod = c.feedback ? (c.feedback1 + c.feedback2) >> (10 - c.feedback) : 0;
