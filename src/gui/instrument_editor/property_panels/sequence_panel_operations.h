@@ -1,6 +1,5 @@
 #pragma once
 
-#include <type_traits>
 #include "core/orris_composer.h"
 #include "gui/instrument_editor/property_panels/sequence_property_panel.h"
 

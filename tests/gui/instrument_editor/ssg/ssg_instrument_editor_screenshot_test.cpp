@@ -54,6 +54,16 @@ TEST(SsgInstrumentEditorScreenshot, EnvelopeArpeggioAndWaveformOfALeadSound)
 	core->addWaveformSSGSequenceData(3, Unit::makeOnlyDataUnit(1));
 	core->addWaveformSSGLoop(3, InstrumentSequenceLoop(1, 4, 3));
 
+	// Tone/noise #4: a noisy attack settling on the tone; pitch #5: a vibrato, relative.
+	core->setInstrumentSSGToneNoiseEnabled(1, true);
+	core->setInstrumentSSGToneNoise(1, 4);
+	for (int v : { 34, 36, 40, 44, 0 }) core->addToneNoiseSSGSequenceData(4, v);
+	core->setInstrumentSSGPitchEnabled(1, true);
+	core->setInstrumentSSGPitch(1, 5);
+	core->setPitchSSGType(5, SequenceType::Relative);
+	for (int v : { 127, 127, 129, 131, 129, 127, 125, 123, 125, 127 }) core->addPitchSSGSequenceData(5, v);
+	core->addPitchSSGLoop(5, InstrumentSequenceLoop(2, 10, 1));
+
 	SsgInstrumentEditor editor(1);
 	editor.setCore(core);
 	editor.setConfiguration(config);
@@ -72,5 +82,9 @@ TEST(SsgInstrumentEditorScreenshot, EnvelopeArpeggioAndWaveformOfALeadSound)
 	gui_test::saveScreenshot(editor, "ssg_instrument_editor_arpeggio");
 	tabs->setCurrentIndex(0);
 	gui_test::saveScreenshot(editor, "ssg_instrument_editor_waveform");
+	tabs->setCurrentIndex(1);
+	gui_test::saveScreenshot(editor, "ssg_instrument_editor_tone_noise");
+	tabs->setCurrentIndex(4);
+	gui_test::saveScreenshot(editor, "ssg_instrument_editor_pitch");
 }
 }
