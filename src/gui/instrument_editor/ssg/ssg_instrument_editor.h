@@ -96,6 +96,4 @@ private:
 	InstrumentSequenceExtendUnit setEnvelopeSequenceColumn(int col, int data);
 	InstrumentSequenceExtendUnit waveformUnit(int row, int col);
 	InstrumentSequenceExtendUnit envelopeUnit(int row, int col);
-	SequencePropertyPanel* makePanel(SequencePropertyPanel::Widgets widgets, SequencePanelOperations ops,
-									 SequencePanelNotices notices);
 };
