@@ -65,6 +65,7 @@ void SsgEngine::restartEnvelope()
 	envAttack_ = regs_.envelopeAttack();
 	envHolding_ = false;
 	envHoldValue_ = 0;
+	envExtra_ = 2;  // on the die a restart reaches the envelope counter two samples late
 }
 
 uint32_t SsgEngine::stepEnvelope(uint32_t step)
@@ -133,7 +134,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	size_t i = 0;
 	while (i < n) {
 		// Samples up to and including the next event of each counter.
-		uint32_t run = std::min({until(tc0, p0), until(tc1, p1), until(tc2, p2), until(envCount, ep)});
+		uint32_t run = std::min({until(tc0, p0), until(tc1, p1), until(tc2, p2), until(envCount, ep + envExtra_)});
 		const uint32_t shifts = until(noiseCount, np);  // noise counts on every second sample
 		run = std::min(run, noiseHalf ? 2 * shifts : 2 * shifts - 1);
 		run = static_cast<uint32_t>(std::min<size_t>(run, n - i));
@@ -171,8 +172,9 @@ void SsgEngine::generate(int32_t* out, size_t n)
 		}
 		// Envelope: one of its 32 steps per period E samples, so a 32-step saw repeats at
 		// clock / (1024 * E).
-		if (++envCount >= ep) {
+		if (++envCount >= ep + envExtra_) {
 			envCount = 0;
+			envExtra_ = 0;
 			envStep = stepEnvelope(envStep);
 			envLevel = level();
 		}

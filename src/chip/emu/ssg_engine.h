@@ -45,6 +45,7 @@ private:
 	uint32_t envStep_;    // 0..31 within the current segment
 	bool envAttack_;      // current segment rises
 	bool envHolding_;
+	uint32_t envExtra_;   // samples the first step after a restart lasts longer
 	uint32_t envHoldValue_;
 };
 }

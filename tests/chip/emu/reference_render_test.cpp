@@ -50,13 +50,6 @@ constexpr Shortfall kShortfalls[] = {
 	{"ssg_noise_p1", 0.9571, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
 	{"ssg_noise_p8", 0.9813, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
 	{"ssg_noise_p31", 0.9933, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
-	{"ssg_env_shape4", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
-	{"ssg_env_shape5", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
-	{"ssg_env_shape6", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
-	{"ssg_env_shape7", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
-	{"ssg_env_shape8", 0.9975, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
-	{"ssg_env_shapec", 0.9968, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
-	{"ssg_env_shapef", 0.9989, "die: the envelope's first step after a restart is a fraction of a period late (jumps of saw shapes)"},
 };
 
 double requiredFor(const std::string& stream)
