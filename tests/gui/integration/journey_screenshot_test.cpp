@@ -224,8 +224,20 @@ protected:
 		window = std::make_unique<MainWindow>(config, QString(), firstLaunch);
 		ui = window->form();
 		window->show();
-		QApplication::setActiveWindow(window.get());
-		ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+		activateMainWindow();
+	}
+
+	// Without a window manager nobody gives the window the keyboard but the window itself.
+	void activateMainWindow()
+	{
+		for (int attempt = 0; attempt < 3 && !window->isActiveWindow(); ++attempt) {
+			window->raise();
+			window->activateWindow();
+			QApplication::setActiveWindow(window.get());
+			QTest::qWaitForWindowActive(window.get(), 2000);
+		}
+		ASSERT_TRUE(window->isActiveWindow()) << "the main window never became active";
 	}
 
 	// Ends the program as its entry does after the event loop: the configuration is saved.
@@ -443,8 +455,7 @@ void JourneyTest::makeTheSong(const QString& shotPrefix)
 	gui_test::saveScreenshot(*fm, shotPrefix + "03_fm_editor");
 	QTest::keyClick(fm, Qt::Key_Escape);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !fm->isVisible(); }, 1000)) << "Escape did not close the FM editor";
-	QApplication::setActiveWindow(window.get());
-	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+	activateMainWindow();
 
 	// An SSG instrument: the same button on the SSG 1 track.
 	goToTrack(6);
@@ -456,8 +467,7 @@ void JourneyTest::makeTheSong(const QString& shotPrefix)
 	EXPECT_EQ(ssg->getInstrumentNumber(), ssgInstrument);
 	gui_test::saveScreenshot(*ssg, shotPrefix + "04_ssg_editor");
 	ssg->close();
-	QApplication::setActiveWindow(window.get());
-	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+	activateMainWindow();
 
 	// Edit mode, then the bass on SSG 1 with the SSG instrument selected.
 	goToTrack(6);
@@ -503,8 +513,7 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	gui_test::saveScreenshot(*welcome, "journey_01_welcome");
 	QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }, 1000));
-	QApplication::setActiveWindow(window.get());
-	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+	activateMainWindow();
 
 	makeTheSong("journey_");
 	if (HasFatalFailure()) return;
@@ -571,8 +580,7 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	EXPECT_EQ(fm->findChild<LabeledHorizontalSlider*>("alSlider")->value(), 7);
 	EXPECT_EQ(fm->findChild<QWidget*>("op1Table")->findChild<LabeledVerticalSlider*>("tlSlider")->value(), 0);
 	fm->close();
-	QApplication::setActiveWindow(window.get());
-	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+	activateMainWindow();
 
 	// Export to WAV from the File menu; the settings dialog is confirmed with its OK button.
 	const QString wavPath = home.path("songs/first song.wav");
@@ -654,8 +662,7 @@ TEST_F(JourneyTest, EveryMenuEntryThatPromisesADialogOpensOne)
 {
 	startProgram(true);
 	if (QMessageBox* welcome = visibleTopLevel<QMessageBox>()) QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
-	QApplication::setActiveWindow(window.get());
-	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+	activateMainWindow();
 	makeTheSong("journey_menus_");
 	if (HasFatalFailure()) return;
 	const QString path = home.path("menus.ocm");
@@ -720,8 +727,7 @@ TEST_F(JourneyTest, EveryMenuEntryThatPromisesADialogOpensOne)
 			EXPECT_NE(services->messages[i].title, "Not built yet") << services->messages[i].text.toStdString();
 			EXPECT_NE(services->messages[i].title, "Error") << services->messages[i].text.toStdString();
 		}
-		QApplication::setActiveWindow(window.get());
-		QTest::qWaitForWindowActive(window.get());
+		activateMainWindow();
 	}
 	std::string list;
 	for (const std::string& d : disabled) list += d + " ";
