@@ -1,10 +1,12 @@
-// render_vgm in.vgm fm.wav [ssg.wav]
+// render_vgm [--bus] in.vgm fm.wav [ssg.wav]
 // Renders the YM2608 stream of a VGM file through the emulation kit alone: no resampling and no
 // scaling, the FM part at clock / 144 as stereo 32-bit integer PCM and, when ssg.wav is given,
-// the SSG part at clock / 32 as mono 32-bit integer PCM. Time is mapped exactly (see VgmRenderer).
+// the SSG part at clock / 32 as mono 32-bit integer PCM. Time is mapped exactly (see VgmRenderer);
+// --bus feeds the register bytes one per FM sample, as a chip on a bus takes them.
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chip/emu/ym2608.h"
@@ -34,8 +36,13 @@ std::vector<uint8_t> readFile(const char* path)
 
 int run(int argc, char** argv)
 {
+	const bool bus = argc > 1 && std::string(argv[1]) == "--bus";
+	if (bus) {
+		--argc;
+		++argv;
+	}
 	if (argc < 3 || argc > 4) {
-		std::fprintf(stderr, "usage: render_vgm in.vgm fm.wav [ssg.wav]\n");
+		std::fprintf(stderr, "usage: render_vgm [--bus] in.vgm fm.wav [ssg.wav]\n");
 		return 2;
 	}
 	VgmReader vgm(readFile(argv[1]));
@@ -47,6 +54,7 @@ int run(int argc, char** argv)
 
 	std::vector<int32_t> frames;
 	VgmRenderer renderer(vgm, chip, vgm.ym2608Clock());
+	renderer.setBytePerSample(bus);
 	const VgmRenderer::FmSink fm = [&](const int32_t* left, const int32_t* right, size_t n) {
 		frames.resize(2 * n);
 		for (size_t i = 0; i < n; ++i) {
