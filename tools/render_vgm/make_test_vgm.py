@@ -40,7 +40,7 @@ def voice(port, ch, pan):
 
 
 def main(path):
-    data = b""
+    data = write(0, 0x29, 0x80)  # six FM channels, so key code 4 reaches channel 4
     data += voice(0, 0, 0xC0)
     data += write(0, 0xA4, (4 << 3) | (1040 >> 8)) + write(0, 0xA0, 1040 & 0xFF)
     data += write(0, 0x28, 0xF0)
