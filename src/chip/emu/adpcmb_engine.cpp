@@ -31,6 +31,7 @@ void AdpcmBEngine::reset()
 	previous_ = 0;
 	current_ = 0;
 	held_ = 0;
+	lastInterpolated_ = 0;
 	flags_ = 0;
 }
 
@@ -133,6 +134,7 @@ void AdpcmBEngine::startPlayback()
 	previous_ = 0;
 	current_ = 0;
 	held_ = 0;
+	lastInterpolated_ = 0;
 	playing_ = true;
 }
 
@@ -194,9 +196,13 @@ void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 		previous_ = current_;
 		current_ = predictor_;
 	}
-	// Linear interpolation between the last two decoded values.
-	const int32_t out = previous_ + static_cast<int32_t>(
+	// Linear interpolation between the last two decoded values, then (as the die's output does,
+	// measured) the mean of this sample's and the last one's: at high delta-N the output sits
+	// between two decoded values rather than on the newer one.
+	const int32_t interpolated = previous_ + static_cast<int32_t>(
 		(static_cast<int64_t>(current_ - previous_) * position_) >> 16);
+	const int32_t out = (interpolated + lastInterpolated_) >> 1;
+	lastInterpolated_ = interpolated;
 	// Level 255 is about full scale: a full-scale sample at level 255 nearly fills the DAC's 16 bits.
 	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 9;
 	if (regs_.left()) {

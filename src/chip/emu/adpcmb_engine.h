@@ -57,7 +57,8 @@ private:
 	int16_t step_;
 	int32_t previous_;     // the last two decoded values, for interpolation
 	int32_t current_;
-	int32_t held_;         // output level kept after the end of a sample
+	int32_t held_;
+	int32_t lastInterpolated_ = 0;  // the interpolated value of the sample before         // output level kept after the end of a sample
 	uint8_t flags_;
 };
 }
