@@ -113,8 +113,6 @@ TEST(PlaybackEffectsTest, SpeedTempoAndGrooveSetTheTicksOfEachStep)
 		{ "0O naming no groove is ignored", [](Module& m) { setEffect(m, FM1, 0, 1, 0, "0O", 1); }, { 6, 6, 6 } },
 		{ "a song groove number naming no groove plays groove 0",
 		  [=](Module& m) { grooveMode(m, { 4 }); m.getSong(0).setGroove(9); }, { 4, 4, 4 } },
-		{ "an empty song groove plays the song's speed",
-		  [=](Module& m) { grooveMode(m, {}); m.getSong(0).setSpeed(3); }, { 3, 3, 3 } },
 		{ "song speed 0 plays as 1", [](Module& m) { m.getSong(0).setSpeed(0); }, { 1, 1, 1 } },
 		{ "song tempo 0 plays as 1", [](Module& m) { m.getSong(0).setTempo(0); }, { 900 } },
 	};

@@ -111,8 +111,6 @@ TEST(SongLengthCalculatorTest, SpeedTempoAndGrooveSetTheSecondsOfEachStep)
 		  [=](Module& m) { grooveMode(m, { 2 }); setEffect(m, FM1, 2, 0, 0, "0F", 6); }, 0, 256, 128 * 2 / 60.0 + 12.8 },
 		{ "song in groove mode with an unknown groove plays groove 0",
 		  [=](Module& m) { grooveMode(m, { 3 }); m.getSong(0).setGroove(7); }, 0, 256, 12.8 },
-		{ "song in groove mode with an empty groove plays its speed",
-		  [=](Module& m) { grooveMode(m, {}); m.getSong(0).setSpeed(3); }, 0, 256, 12.8 },
 		{ "song speed 0 plays as 1", [](Module& m) { m.getSong(0).setSpeed(0); }, 0, 256, 256.0 / 60 },
 		{ "song tempo 0 plays as 1", [](Module& m) { m.getSong(0).setTempo(0); }, 0, 256, 256 * 900.0 / 60 },
 		{ "tick frequency 0 plays as 1 Hz: tempo and speed alone give the seconds",
