@@ -87,14 +87,20 @@ void BM_MainWindowPlayback(benchmark::State& state)
 		auto* stream = dynamic_cast<AudioStreamRtAudio*>(window.audioStream().get());
 		const unsigned int underflowsBefore = stream ? stream->getUnderflowCount() : 0;
 		window.startPlayFromStart();
+		// The first paints of the window are not part of playback.
+		QElapsedTimer warmUp;
+		warmUp.start();
+		while (warmUp.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 		QElapsedTimer clock;
 		clock.start();
 		qint64 last = 0;
 		qint64 longest = 0;
 		QTimer probe;
+		qint64 over16 = 0;
 		QObject::connect(&probe, &QTimer::timeout, [&] {
 			const qint64 now = clock.nsecsElapsed();
 			longest = std::max(longest, now - last);
+			if (now - last > 16000000) ++over16;
 			last = now;
 		});
 		probe.start(1);
@@ -103,6 +109,7 @@ void BM_MainWindowPlayback(benchmark::State& state)
 		window.stopPlaySong();
 		state.counters["underflows"] = stream ? stream->getUnderflowCount() - underflowsBefore : -1;
 		state.counters["longest_gui_stall_ms"] = longest / 1e6;
+		state.counters["stalls_over_16ms"] = over16;
 	}
 	WindowServices::setDefault(nullptr);
 }

@@ -216,6 +216,8 @@ private:
 	void stopStream();
 	void startStream();
 	void haltPlayback();
+	// An export is under way: no live notes, no loads, no second export.
+	bool exportRunning() const;
 
 	/********** Edit and menus (main_window_edit.cpp) **********/
 	window_rules::EditContext editContext() const;

@@ -168,7 +168,7 @@ void MainWindow::midiThreadReceivedEvent(double, const uint8_t* msg, size_t len,
 
 void MainWindow::midiKeyEvent(uchar status, uchar key, uchar velocity)
 {
-	if (bt_->isExporting()) return;
+	if (exportRunning()) return;
 	const int n = static_cast<int>(key) - 12;
 	octave_->setValue(n / 12);
 	const bool release = (status & 0xf0) == 0x80 || velocity == 0;

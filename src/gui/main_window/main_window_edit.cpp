@@ -530,7 +530,7 @@ void MainWindow::startVisualTimer()
 /********** Window events **********/
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-	if (event->isAutoRepeat() || bt_->isExporting()) return;
+	if (event->isAutoRepeat() || exportRunning()) return;
 	try {
 		const JamKey key = getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_);
 		bt_->jamKeyOn(key, !config_.lock()->getFixJammingVolume());
@@ -543,7 +543,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
-	if (event->isAutoRepeat() || bt_->isExporting()) return;
+	if (event->isAutoRepeat() || exportRunning()) return;
 	try {
 		const JamKey key = getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_);
 		bt_->jamKeyOff(key);

@@ -164,7 +164,7 @@ void MainWindow::openInstrumentEditorOf(int n)
 		editor->resize((cfg.get()->*size.width)(), (cfg.get()->*size.height)());
 		const SoundSource src = jamSourceOf(type);
 		connect(editor, &InstrumentEditor::jamKeyOnEvent, this, [this, src](JamKey key) {
-			if (!bt_->isExporting()) bt_->jamKeyOnForced(key, src, !config_.lock()->getFixJammingVolume());
+			if (!exportRunning()) bt_->jamKeyOnForced(key, src, !config_.lock()->getFixJammingVolume());
 		}, Qt::DirectConnection);
 		connect(editor, &InstrumentEditor::jamKeyOffEvent, this,
 				[this, src](JamKey key) { bt_->jamKeyOffForced(key, src); }, Qt::DirectConnection);

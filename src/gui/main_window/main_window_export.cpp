@@ -82,9 +82,14 @@ private:
 };
 }
 
+bool MainWindow::exportRunning() const
+{
+	return isExporting_ || bt_->isExporting();
+}
+
 void MainWindow::on_actionWAV_triggered()
 {
-	if (isExporting_ || bt_->isExporting()) return;
+	if (exportRunning()) return;
 	const int song = bt_->getCurrentSongNumber();
 	const SongStyle style = bt_->getSongStyle(song);
 	std::vector<bool> muted;
@@ -182,7 +187,7 @@ void MainWindow::on_actionS98_triggered()
 void MainWindow::exportRegisterLog(bool vgm)
 {
 #if ORRIS_HAS_LOG_EXPORT_DIALOGS
-	if (isExporting_ || bt_->isExporting()) return;
+	if (exportRunning()) return;
 	const io::FileType type = vgm ? io::FileType::VGM : io::FileType::S98;
 	const QString ext = vgm ? ".vgm" : ".s98";
 	std::unique_ptr<VgmExportSettingsDialog> vgmDialog;

@@ -65,7 +65,7 @@ bool MainWindow::showUndoResetWarningDialog(const QString& text)
 
 void MainWindow::on_actionNew_triggered()
 {
-	if (bt_->isExporting() || !askSaveBeforeReplacing()) return;
+	if (exportRunning() || !askSaveBeforeReplacing()) return;
 	bt_->stopPlaySong();
 	lockWidgets(false);
 	freezeViews();
@@ -81,7 +81,7 @@ void MainWindow::on_actionNew_triggered()
 
 void MainWindow::on_actionOpen_triggered()
 {
-	if (bt_->isExporting() || !askSaveBeforeReplacing()) return;
+	if (exportRunning() || !askSaveBeforeReplacing()) return;
 	const QString dir = QString::fromStdString(config_.lock()->getWorkingDirectory());
 	const QString path =
 		services_->getOpenFileName(this, tr("Open module"), dir.isEmpty() ? "./" : dir, moduleFilter(), nullptr);
@@ -93,7 +93,7 @@ void MainWindow::on_actionOpen_triggered()
 
 void MainWindow::openModule(const QString& path)
 {
-	if (bt_->isExporting()) return;
+	if (exportRunning()) return;
 	freezeViews();
 	stopTickSource();
 	try {
@@ -240,7 +240,7 @@ void MainWindow::on_actionClear_triggered()
 
 void MainWindow::openRecentFile(QAction* action)
 {
-	if (action == ui->actionClear || bt_->isExporting()) return;
+	if (action == ui->actionClear || exportRunning()) return;
 	const QString path = action->data().toString();
 	if (!QFileInfo(path).isFile()) {
 		// A file that has gone is reported and leaves the list.
@@ -281,7 +281,7 @@ QString MainWindow::getModuleFileBaseName() const
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
 	const QMimeData* mime = event->mimeData();
-	if (!mime->hasUrls() || bt_->isExporting()) return;
+	if (!mime->hasUrls() || exportRunning()) return;
 	const QList<QUrl> urls = mime->urls();
 	const std::string modules = io::ModuleIO::getInstance()->getLoadExtensionList();
 	const std::string banks = io::BankIO::getInstance()->getLoadExtensionList();
@@ -299,7 +299,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-	if (bt_->isExporting()) return;
+	if (exportRunning()) return;
 	const std::string modules = io::ModuleIO::getInstance()->getLoadExtensionList();
 	const std::string banks = io::BankIO::getInstance()->getLoadExtensionList();
 	const std::string instruments = io::InstrumentIO::getInstance()->getLoadExtensionList();
@@ -325,7 +325,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-	if (bt_->isExporting() || !askSaveBeforeReplacing()) {
+	if (exportRunning() || !askSaveBeforeReplacing()) {
 		event->ignore();
 		return;
 	}

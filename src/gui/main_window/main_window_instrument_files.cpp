@@ -91,7 +91,7 @@ void MainWindow::loadInstrument()
 
 void MainWindow::funcLoadInstrument(const QString& path)
 {
-	if (bt_->isExporting()) return;
+	if (exportRunning()) return;
 	const int n = bt_->findFirstFreeInstrumentNumber();
 	if (n == -1) {
 		FileIOErrorMessageBox(path, true, io::FileType::Instrument,
@@ -180,7 +180,7 @@ void MainWindow::importInstrumentsFromBank()
 
 void MainWindow::funcImportInstrumentsFromBank(const QString& path)
 {
-	if (bt_->isExporting()) return;
+	if (exportRunning()) return;
 	stopPlaySong();
 	std::unique_ptr<AbstractBank> bank;
 	try {

@@ -30,6 +30,7 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithADemoModule)
 		gui_test::settle(5);
 	}
 	window->updateVisuals();
-	window->form()->actionStop->trigger();
+	// Still playing, so the oscilloscope and the follow position show the song.
 	gui_test::saveScreenshot(*window, "main_window");
+	window->form()->actionStop->trigger();
 }
