@@ -11,6 +11,7 @@
 #include "instrument/abstract_instrument.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
+#include <QtTest/QTest>
 
 using window_test::WindowFixture;
 
@@ -315,5 +316,42 @@ TEST_F(InstrumentListTest, BankExportWritesTheChosenInstrumentsInNumberOrder)
 	ASSERT_EQ(offered.size(), 2u);
 	EXPECT_TRUE(offered[0].contains("Instrument 00"));
 	EXPECT_TRUE(offered[1].contains("Instrument 2"));
+	fx.services->onDialog = nullptr;
+}
+
+TEST_F(InstrumentListTest, BankEntriesPreviewFromTheSelectionDialogBeforeAnyImport)
+{
+	// Find a note key of the configured layout.
+	Qt::Key noteKey = Qt::Key_unknown;
+	for (int k = Qt::Key_A; k <= Qt::Key_Z && noteKey == Qt::Key_unknown; ++k) {
+		try {
+			getJamKeyFromLayoutMapping(static_cast<Qt::Key>(k), fx.config);
+			noteKey = static_cast<Qt::Key>(k);
+		}
+		catch (const std::exception&) {
+		}
+	}
+	ASSERT_NE(noteKey, Qt::Key_unknown);
+	double level = 0;
+	fx.services->onDialog = [&](QDialog& dialog) {
+		auto* l = dialog.findChild<QListWidget*>("listWidget");
+		dialog.show();
+		l->setFocus();
+		l->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+		QTest::keyPress(l, noteKey);
+		std::vector<int16_t> all;
+		for (int i = 0; i < 40; ++i) {
+			const auto chunk = fx.services->stream->pull(480);
+			all.insert(all.end(), chunk.begin(), chunk.end());
+		}
+		QTest::keyRelease(l, noteKey);
+		level = window_test::rms(window_test::mixDown(all));
+		return static_cast<int>(QDialog::Rejected);
+	};
+	window->funcImportInstrumentsFromBank(sample("ocb", "four.ocb"));
+	EXPECT_GT(level, 100.0) << "the previewed bank instrument sounds";
+	EXPECT_EQ(list()->count(), 1) << "a preview imports nothing";
+	EXPECT_EQ(core().getInstrumentIndices().size(), 1u);
+	EXPECT_FALSE(window->isWindowModified());
 	fx.services->onDialog = nullptr;
 }
