@@ -11,6 +11,7 @@
 #include "instrument/abstract_instrument.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
+#include "module/note.h"
 #include <QtTest/QTest>
 
 using window_test::WindowFixture;
@@ -354,4 +355,30 @@ TEST_F(InstrumentListTest, BankEntriesPreviewFromTheSelectionDialogBeforeAnyImpo
 	EXPECT_EQ(core().getInstrumentIndices().size(), 1u);
 	EXPECT_FALSE(window->isWindowModified());
 	fx.services->onDialog = nullptr;
+}
+
+TEST_F(InstrumentListTest, CleanUpsAskFirstAndThenResetBothHistories)
+{
+	ui()->actionNew_Instrument->trigger();  // instrument 1, used nowhere
+	core().setStepNote(0, 0, 0, 0, Note(48));
+	core().setStepInstrumentDigit(0, 0, 0, 0, 0, false);
+	fx.services->questionAnswer = QMessageBox::No;
+	ui()->actionRemove_Unused_Instruments->trigger();
+	EXPECT_EQ(list()->count(), 2) << "No changes nothing";
+	ASSERT_FALSE(fx.services->messages.empty());
+	EXPECT_EQ(fx.services->messages.back().text.toStdString(),
+			  "Do you want to remove all unused instruments? If you execute this command, the command history is reset.");
+	fx.services->questionAnswer = QMessageBox::Yes;
+	ui()->actionRemove_Unused_Instruments->trigger();
+	EXPECT_EQ(listTexts(list()), QStringList({ "00: Instrument 00" }));
+	EXPECT_EQ(facadeTexts(core()), listTexts(list()));
+	EXPECT_FALSE(ui()->actionUndo->isEnabled());
+	EXPECT_TRUE(window->isWindowModified());
+	for (QAction* a : { ui()->actionRemove_Unused_Patterns, ui()->actionRemove_Duplicate_Instruments,
+						ui()->actionRemove_Unused_ADPCM_Samples }) {
+		SCOPED_TRACE(a->objectName().toStdString());
+		a->trigger();
+		EXPECT_EQ(window->undoStack()->count(), 0);
+		EXPECT_EQ(list()->count(), 1);
+	}
 }
