@@ -133,11 +133,27 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	int32_t current = output();
 	size_t i = 0;
 	while (i < n) {
-		// Samples up to and including the next event of each counter.
+		// Samples up to and including the next edge of a tone counter or step of the envelope.
 		uint32_t run = std::min({until(tc0, p0), until(tc1, p1), until(tc2, p2), until(envCount, ep + envExtra_)});
-		const uint32_t shifts = until(noiseCount, np);  // noise counts on every second sample
-		run = std::min(run, noiseHalf ? 2 * shifts : 2 * shifts - 1);
 		run = static_cast<uint32_t>(std::min<size_t>(run, n - i));
+		// The noise shifts that come first, each a short run of its own.
+		for (;;) {
+			const uint32_t shifts = until(noiseCount, np);  // noise counts on every second sample
+			const uint32_t shiftAt = noiseHalf ? 2 * shifts : 2 * shifts - 1;
+			if (shiftAt >= run) break;
+			std::fill(out + i, out + i + shiftAt - 1, current);
+			i += shiftAt - 1;
+			tc0 += shiftAt;
+			tc1 += shiftAt;
+			tc2 += shiftAt;
+			envCount += shiftAt;
+			noiseCount = 0;
+			noiseHalf = 1;
+			lfsr = (lfsr >> 1) | (((lfsr ^ (lfsr >> 3)) & 1) << 16);
+			current = output();
+			out[i++] = current;
+			run -= shiftAt;
+		}
 		// The quiet part of the run: counters move, nothing changes.
 		const uint32_t quiet = run - 1;
 		std::fill(out + i, out + i + quiet, current);
