@@ -170,13 +170,16 @@ int16_t Buffer::addSteps(const int* samples, size_t n, int16_t last, bool fast)
 	const bool usable = k && factor_ != 0 && !k->taps.empty();
 	const size_t width = usable ? size_t(2 * k->halfWidth) : 0;
 	constexpr int kShift = kFracBits - kPhaseBits;
-	uint64_t x = offset_;
-	for (size_t j = 0; j < n; ++j, x += factor_) {
-		const int16_t v = static_cast<int16_t>(std::clamp(samples[j], -32768, 32767));
+	int previous = last;  // the raw sample before: equal samples are skipped without clamping
+	for (size_t j = 0; j < n; ++j) {
+		if (samples[j] == previous) continue;
+		previous = samples[j];
+		const int16_t v = static_cast<int16_t>(std::clamp(previous, -32768, 32767));
 		if (v == last) continue;
 		const int32_t d = int32_t(v) - int32_t(last);
 		last = v;
 		if (!usable) continue;
+		const uint64_t x = offset_ + uint64_t(j) * factor_;
 		uint64_t index = x >> kFracBits;
 		uint64_t phase = ((x & (kOne - 1)) + (uint64_t(1) << (kShift - 1))) >> kShift;
 		if (phase == uint64_t(kPhases)) {
