@@ -6,17 +6,18 @@
 // to WAV. The exported sound must hold every typed note at its pitch, the reopened module must
 // equal the saved one byte for byte, and each stage leaves a screenshot/journey_*.png.
 //
-// Reached by no other test before this file (each is opened in MenuDialogsTest below):
-//   File:       Configuration... through the window (the dialog's own tests build it alone),
-//               VGM... and S98... through the window, Recent Files entries, Exit
+// Parts of the window that no other test opens through the window (the dialogs' own tests
+// build them alone); each is opened here, in EveryMenuEntryThatPromisesADialogOpensOne unless
+// said otherwise:
+//   File:       Open... (and in the journey), Save As... (through Save of a new module, in the
+//               journey), Configuration..., VGM..., S98..., a Recent Files entry, Exit
+//   Edit:       Go To...
 //   Song:       Transpose Song..., Swap Tracks..., Hide Tracks..., Estimate Song Length...
 //   Module:     Module Properties..., Comments..., Groove Settings..., Bookmark Manager...,
-//               Key Signature Manager... (all only built alone by their own tests)
-//   Instrument: Load From File..., Save To File..., Import From Bank File...,
-//               Export To Bank File..., Edit... (the instrument editors through the window)
-//   Edit:       Go To...
-//   Help:       Effect List..., Shortcuts..., About..., Welcome...
-//   The instrument list's context menu and the Welcome box of a first launch.
+//               Key Signature Manager...
+//   Instrument: Import From Bank File..., Edit... (and by double click in the journey)
+//   Help:       Shortcuts..., About..., Welcome... (and the welcome box of a first launch)
+//   The instrument list's context menu.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -108,19 +110,33 @@ QAbstractButton* buttonOf(QDialog& dialog, QDialogButtonBox::StandardButton whic
 	return nullptr;
 }
 
-// Clicks a menu entry the way a user does: the menu bar title, then each submenu, then the entry.
+// Picks a menu entry the way a user does: the menu bar title, then each submenu, then the
+// entry, by mouse; where a platform without a pointer ignores the hover, by the arrow keys.
 void clickMenu(MainWindow& window, const std::vector<QMenu*>& path, QAction* action)
 {
 	QMenuBar* bar = window.menuBar();
 	QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.front()->menuAction()).center());
+	// An entry may be deleted by what it does (the recent files rebuild their menu): that counts
+	// as triggered too.
+	bool triggered = false;
+	QPointer<QAction> watched(action);
+	QMetaObject::Connection c = QObject::connect(action, &QAction::triggered, [&] { triggered = true; });
 	for (size_t i = 0; i < path.size(); ++i) {
 		QMenu* menu = path[i];
 		ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000)) << menu->objectName().toStdString();
-		QAction* next = i + 1 < path.size() ? path[i + 1]->menuAction() : action;
+		const bool last = i + 1 == path.size();
+		QAction* next = last ? action : path[i + 1]->menuAction();
+		const std::string name = next->text().toStdString();
 		const QPoint at = menu->actionGeometry(next).center();
 		QTest::mouseMove(menu, at);
 		QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+		const auto reached = [&] { return last ? triggered || !watched : path[i + 1]->isVisible(); };
+		if (QTest::qWaitFor(reached, 300)) continue;
+		for (int k = 0; k < menu->actions().size() && menu->activeAction() != next; ++k) QTest::keyClick(menu, Qt::Key_Down);
+		QTest::keyClick(menu, last ? Qt::Key_Return : Qt::Key_Right);
+		ASSERT_TRUE(QTest::qWaitFor(reached, 2000)) << "the menu did not reach " << name;
 	}
+	QObject::disconnect(c);
 }
 
 // Records a sink's monitor through parec, mono, while the window goes on running; parec is
