@@ -1,0 +1,145 @@
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+#include "configuration/configuration.h"
+#include "core/orris_composer.h"
+#include "gui/main_window/main_window.h"
+#include "module/note.h"
+#include "ui_main_window.h"
+#include "window_test_support.h"
+#if __has_include("gui/module_dialogs/groove_settings_dialog.h")
+#include "gui/module_dialogs/groove_settings_dialog.h"
+#define HAS_MODULE_DIALOGS 1
+#endif
+
+using namespace window_test;
+
+class WindowDialogsTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+#ifndef HAS_MODULE_DIALOGS
+		GTEST_SKIP() << "the module dialogs are not built";
+#endif
+	}
+	WindowFixture fx;
+	std::unique_ptr<MainWindow> window = fx.makeWindow();
+	OrrisComposer& core = *window->core();
+	Ui::MainWindow* ui = window->form();
+};
+
+TEST_F(WindowDialogsTest, RemovingGroovesNeverLeavesASongPointingAtOne)
+{
+#ifdef HAS_MODULE_DIALOGS
+	core.setGrooves({ { 6, 6 }, { 5, 7 }, { 4, 4, 8 } });
+	core.setSongGroove(0, 2);
+	fx.services->onDialog = [](QDialog& dialog) {
+		static_cast<GrooveSettingsDialog&>(dialog).setGrooveSquences({ { 6, 6 } });
+		return static_cast<int>(QDialog::Accepted);
+	};
+	ui->actionGroove_Settings->trigger();
+	EXPECT_EQ(core.getGrooveCount(), 1u);
+	EXPECT_EQ(core.getSongGroove(0), 0);
+	EXPECT_EQ(ui->grooveSpinBox->maximum(), 0);
+	EXPECT_TRUE(window->isWindowModified());
+#endif
+}
+
+TEST_F(WindowDialogsTest, GoToNeverTargetsAStepPastThePattern)
+{
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* step = dialog.findChild<QSpinBox*>("stepSpinBox");
+		if (!step) return static_cast<int>(QDialog::Rejected);
+		step->setMaximum(1000);
+		step->setValue(step->maximum());
+		return static_cast<int>(QDialog::Accepted);
+	};
+	ui->action_Go_To->trigger();
+	EXPECT_EQ(core.getCurrentStepNumber(), static_cast<int>(core.getPatternSizeFromOrderNumber(0, 0)) - 1);
+}
+
+TEST_F(WindowDialogsTest, TransposeAndSwapAskThenResetTheHistories)
+{
+	core.setStepNote(0, 0, 0, 0, Note(48));
+	ui->actionNew_Instrument->trigger();
+	ASSERT_TRUE(ui->actionUndo->isEnabled());
+	fx.services->onDialog = [](QDialog& dialog) {
+		if (auto* spin = dialog.findChild<QSpinBox*>("spinBox")) spin->setValue(12);
+		auto* t2 = dialog.findChild<QComboBox*>("track2ComboBox");
+		if (t2) t2->setCurrentIndex(1);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	fx.services->questionAnswer = QMessageBox::No;
+	ui->action_Transpose_Song->trigger();
+	EXPECT_EQ(core.getStepNoteNumber(0, 0, 0, 0), 48) << "No changes nothing";
+	fx.services->questionAnswer = QMessageBox::Yes;
+	ui->action_Transpose_Song->trigger();
+	EXPECT_EQ(core.getStepNoteNumber(0, 0, 0, 0), 60);
+	EXPECT_FALSE(ui->actionUndo->isEnabled());
+	ui->action_Swap_Tracks->trigger();
+	EXPECT_EQ(core.getStepNoteNumber(0, 1, 0, 0), 60);
+	EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(WindowDialogsTest, HidingATrackMutesItWhenSoConfigured)
+{
+	fx.config->setMuteHiddenTracks(true);
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* list = dialog.findChild<QListWidget*>("listWidget");
+		if (!list) return static_cast<int>(QDialog::Rejected);
+		list->item(3)->setCheckState(Qt::Unchecked);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	ui->action_Hide_Tracks->trigger();
+	EXPECT_FALSE(core.isVisibleTrack(0, 3));
+	EXPECT_TRUE(core.isMute(3));
+	EXPECT_TRUE(core.isVisibleTrack(0, 4));
+	EXPECT_FALSE(core.isMute(4));
+}
+
+TEST_F(WindowDialogsTest, SongLengthAndAbout)
+{
+	ui->action_Estimate_Song_Length->trigger();
+	ASSERT_FALSE(fx.services->messages.empty());
+	EXPECT_TRUE(fx.services->messages.back().text.startsWith("Approximate song length: "));
+	int shown = 0;
+	fx.services->onDialog = [&shown](QDialog& dialog) {
+		auto* box = qobject_cast<QMessageBox*>(&dialog);
+		if (box && box->text().contains("OrrisComposer v0.6.5")) ++shown;
+		return static_cast<int>(QDialog::Accepted);
+	};
+	ui->actionAbout->trigger();
+	EXPECT_EQ(shown, 1);
+}
+
+TEST_F(WindowDialogsTest, ModulePropertiesAskThenRefreshTheWholeWindow)
+{
+	ui->actionNew_Instrument->trigger();
+	ui->instrumentList->setCurrentRow(1);
+	fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+	fx.services->questionAnswer = QMessageBox::No;
+	ui->actionModule_Properties->trigger();
+	EXPECT_TRUE(ui->actionUndo->isEnabled()) << "No changes nothing";
+	fx.services->questionAnswer = QMessageBox::Yes;
+	ui->actionModule_Properties->trigger();
+	EXPECT_FALSE(ui->actionUndo->isEnabled());
+	EXPECT_EQ(ui->instrumentList->count(), 2);
+	EXPECT_EQ(ui->instrumentList->currentRow(), 1) << "the selected row comes back";
+	EXPECT_TRUE(window->isWindowModified());
+	EXPECT_TRUE(fx.services->stream->isRunning());
+}
+
+TEST_F(WindowDialogsTest, CommentsReachTheModuleAsTheyAreTyped)
+{
+	ui->actionComments->trigger();
+	auto* dialog = window->findChild<QDialog*>("CommentEditDialog");
+	ASSERT_NE(dialog, nullptr);
+	QMetaObject::invokeMethod(dialog, "commentChanged", Q_ARG(QString, "Written at dawn"));
+	EXPECT_EQ(core.getModuleComment(), "Written at dawn");
+	EXPECT_TRUE(window->isWindowModified());
+	dialog->close();
+	ui->actionComments->trigger();
+	EXPECT_EQ(window->findChildren<QDialog*>("CommentEditDialog").size(), 1) << "one dialog, shown again";
+}
