@@ -25,11 +25,11 @@ uint32_t keyCode(uint32_t block, uint32_t fnum)
 	return (block << 2) | (f11 << 1) | n3;
 }
 
-inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t attenuation)
+// level: the operator's attenuation (10 bits) times 4, in the log-sin table's units.
+inline int32_t operatorOutput(uint32_t phase, int32_t modulation, uint32_t level)
 {
 	const uint32_t index = ((phase >> 10) + static_cast<uint32_t>(modulation)) & 0x3FF;
-	const uint32_t level = fm_tables::kLogSinHalfWave[index & 0x1FF] + (attenuation << 2);
-	const int32_t magnitude = fm_tables::kLinear[level];
+	const int32_t magnitude = fm_tables::kLinear[fm_tables::kLogSinHalfWave[index & 0x1FF] + level];
 	return (index & 0x200) ? -magnitude : magnitude;
 }
 
@@ -182,7 +182,7 @@ void FmEngine::refreshChannel(int ch)
 
 inline void FmEngine::applyAm(Operator& op, uint32_t amLevel)
 {
-	op.attenuation = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0));
+	op.level = std::min<uint32_t>(kMaxAttenuation, op.egOut + (op.am ? amLevel : 0)) << 2;
 }
 
 void FmEngine::applyAm(Channel& c) const
@@ -393,11 +393,11 @@ __attribute__((always_inline)) inline int32_t FmEngine::channelOutput(Channel& c
 {
 	// Operator 1 modulates itself by the mean of its last two outputs.
 	const int32_t fbMod = c.feedback ? (c.feedback1 + c.feedback2) >> (10 - c.feedback) : 0;
-	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, c.op[0].attenuation);
+	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, c.op[0].level);
 	c.feedback2 = c.feedback1;
 	c.feedback1 = o1;
 
-	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, c.op[i].attenuation); };
+	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, c.op[i].level); };
 	int32_t out = 0;
 	switch (c.algorithm) {
 	case 0: {

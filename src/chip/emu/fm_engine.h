@@ -63,7 +63,7 @@ private:
 		bool am = false;
 		uint32_t egOut = 0x3FF;   // env after SSG inversion plus TL, limited to 10 bits
 		// what the sample loop reads, brought up to date at envelope clocks and LFO steps
-		uint32_t attenuation = 0x3FF;  // egOut plus AM
+		uint32_t level = 0x3FF << 2;   // egOut plus AM, times 4 (the log-sin table's units)
 		uint32_t step = 0;             // increment with the vibrato applied
 	};
 
