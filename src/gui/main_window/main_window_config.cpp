@@ -30,11 +30,12 @@ void MainWindow::changeConfiguration()
 	auto cfg = config_.lock();
 	const int chip = cfg->getRealChipInterface();
 	bool streamOpened = false;
-	if (chip != 0) setRealChipInterface(static_cast<RealChipInterfaceType>(chip));
+	// The tick source stops before the device path or the sample memory changes.
+	stopStream();
 	// Real chips cannot be had on this platform, so the audio stream always drives the ticks.
 	timer_.reset();
+	if (chip != 0) setRealChipInterface(static_cast<RealChipInterfaceType>(chip));
 	bt_->connectToRealChip(RealChipInterfaceType::NONE);
-	stopStream();
 	try {
 		QString error;
 		streamOpened = stream_->initialize(cfg->getSampleRate(), static_cast<uint32_t>(cfg->getBufferLength()),
