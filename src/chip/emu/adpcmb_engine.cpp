@@ -32,6 +32,7 @@ void AdpcmBEngine::reset()
 	current_ = 0;
 	held_ = 0;
 	lastInterpolated_ = 0;
+	lastOutput_ = 0;
 	flags_ = 0;
 }
 
@@ -76,7 +77,7 @@ uint8_t AdpcmBEngine::status() const
 
 void AdpcmBEngine::writeControl(uint8_t value)
 {
-	if (playing_) held_ = (current_ * static_cast<int32_t>(regs_.level())) >> 9;
+	if (playing_) held_ = (lastOutput_ * static_cast<int32_t>(regs_.level())) >> 9;
 	regs_.write(0x00, value);
 	playing_ = false;
 	if (regs_.resetBit()) held_ = 0;  // a reset silences the held value
@@ -135,6 +136,7 @@ void AdpcmBEngine::startPlayback()
 	current_ = 0;
 	held_ = 0;
 	lastInterpolated_ = 0;
+	lastOutput_ = 0;
 	playing_ = true;
 }
 
@@ -184,7 +186,7 @@ void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 			flags_ |= STATUS_EOS;
 			if (!regs_.repeat()) {
 				playing_ = false;
-				held_ = (current_ * static_cast<int32_t>(regs_.level())) >> 9;
+				held_ = (lastOutput_ * static_cast<int32_t>(regs_.level())) >> 9;
 				if (regs_.left()) left += held_;
 				if (regs_.right()) right += held_;
 				return;
@@ -203,6 +205,7 @@ void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 		(static_cast<int64_t>(current_ - previous_) * position_) >> 16);
 	const int32_t out = (interpolated + lastInterpolated_) >> 1;
 	lastInterpolated_ = interpolated;
+	lastOutput_ = out;
 	// Level 255 is about full scale: a full-scale sample at level 255 nearly fills the DAC's 16 bits.
 	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 9;
 	if (regs_.left()) {

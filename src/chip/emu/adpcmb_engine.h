@@ -58,7 +58,8 @@ private:
 	int32_t previous_;     // the last two decoded values, for interpolation
 	int32_t current_;
 	int32_t held_;
-	int32_t lastInterpolated_ = 0;  // the interpolated value of the sample before         // output level kept after the end of a sample
+	int32_t lastInterpolated_ = 0;  // the interpolated value of the sample before
+	int32_t lastOutput_ = 0;        // the output of the sample before, before the level         // output level kept after the end of a sample
 	uint8_t flags_;
 };
 }

@@ -43,7 +43,6 @@ constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_keyoff_0c", 0.9942, "die: SSG-EG levels inside inverted phases and the cycle after a key-off differ by a step (E); not yet modelled"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right; ymfm scores 0.72)"},
 	{"adpcmb_repeat", 0.9931, "die: output between decoded ADPCM-B values (not linear interpolation) and loop length (A/R); not yet modelled"},
-	{"adpcmb_limit", 0.9940, "die: output between decoded ADPCM-B values (not linear interpolation) and loop length (A/R); not yet modelled"},
 	{"ssg_noise_p0", 0.9571, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
 	{"ssg_noise_p1", 0.9571, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
 	{"ssg_noise_p8", 0.9813, "die's noise sequence (inverted, other phase) not matched; against ymfm the level curve is the die's, not ymfm's"},
