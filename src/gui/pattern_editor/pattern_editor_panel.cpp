@@ -62,7 +62,6 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 	  focusChanged_(false),
 	  followModeChanged_(false),
 	  hasFocussedBefore_(false),
-	  stepDownCount_(0),
 	  lastDrawnCursor_(NO_PATTERN_POSITION),
 	  isPaintFree_(true),
 	  paintCount_(0),
@@ -189,6 +188,7 @@ void PatternEditorPanel::setFonts(const QFont& headerFont, const QFont& rowsFont
 {
 	headerFont_ = headerFont;
 	rowsFont_ = rowsFont;
+	stamps_.clear();
 	updateSizes();
 	updateTracksWidthFromLeftToEnd();
 	redrawAll();
@@ -203,6 +203,7 @@ void PatternEditorPanel::updateSizes()
 
 void PatternEditorPanel::recreatePixmaps()
 {
+	stamps_.clear();  // the pixel ratio may have changed
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
 	const int w = std::max(1, geometry().width());
 	const int h = std::max(1, geometry().height());
@@ -212,7 +213,10 @@ void PatternEditorPanel::recreatePixmaps()
 		p.fill(Qt::transparent);
 		return p;
 	};
-	completePixmap_ = make(w, h);
+	// The finished image is opaque, so copying it to the window is a plain copy.
+	completePixmap_ = QPixmap(w * r, h * r);
+	completePixmap_.setDevicePixelRatio(r);
+	completePixmap_.fill(palette_->patternEditorBackground.rgb());
 	backPixmap_ = make(w, rowGeom_.rowsHeight);
 	textPixmap_ = make(w, rowGeom_.rowsHeight);
 	forePixmap_ = make(w, rowGeom_.rowsHeight);
@@ -311,8 +315,8 @@ void PatternEditorPanel::moveCursorToRight(int n)
 	if (!isIgnoreToSlider_) emitHorizontalScrollRequest(trackChanged);
 	if (!isIgnoreToOrder_ && trackChanged) emit currentTrackChanged(curPos_.track);
 
-	backChanged_ = true;
-	if (leftTrackVisIdx_ != oldLeft) textChanged_ = foreChanged_ = headerChanged_ = true;
+	if (leftTrackVisIdx_ != oldLeft) backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = true;
+	else cursorMovedH_ = true;
 	repaint();
 }
 
@@ -343,7 +347,7 @@ void PatternEditorPanel::moveCursorToDown(int n)
 	if (!core_) return;
 	const auto mv = pattern_cursor::moveDown(songShape(), curPos_.order, curPos_.step, n, config_->getWarpAcrossOrders());
 	applyVerticalMove(mv.order, mv.step);
-	backChanged_ = textChanged_ = foreChanged_ = true;
+	cursorMovedV_ = true;
 	repaint();
 }
 
@@ -527,26 +531,13 @@ void PatternEditorPanel::updatePositionByStepUpdate(bool isFirstUpdate, bool for
 	curPos_.step = core_->getCurrentStepNumber();
 
 	const bool same = oldOrder == curPos_.order && oldStep == curPos_.step;
-	const bool after = curPos_.order > oldOrder || (curPos_.order == oldOrder && curPos_.step > oldStep);
-	if (same && !isFirstUpdate) {
-		if (!trackChanged) return;
-	}
-	else if (after && !same) {
-		emit vScrollBarChangeRequested(curPos_.step, patternSize(curPos_.order) - 1);
-		if (isFirstUpdate || !config_->getShowPreviousNextOrders()) {
-			stepDownCount_ = 0;
-		}
-		else {
-			const int d = calculateStepDistance(oldOrder, oldStep, curPos_.order, curPos_.step);
-			stepDownCount_ = (d < rowGeom_.visibleRowCount / 2) ? d : 0;
-		}
-	}
-	else {
-		emit vScrollBarChangeRequested(curPos_.step, patternSize(curPos_.order) - 1);
-		stepDownCount_ = 0;
-	}
+	if (same && !isFirstUpdate && !trackChanged) return;
+	if (!same || isFirstUpdate) emit vScrollBarChangeRequested(curPos_.step, patternSize(curPos_.order) - 1);
 
-	backChanged_ = textChanged_ = foreChanged_ = true;
+	// Moves within the drawn rows scroll them; a first update draws everything.
+	if (isFirstUpdate) backChanged_ = textChanged_ = foreChanged_ = true;
+	else cursorMovedV_ = true;
+	if (trackChanged) cursorMovedH_ = true;
 	entryCnt_ = 0;
 	repaint();
 }

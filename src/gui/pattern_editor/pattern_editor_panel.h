@@ -8,6 +8,7 @@
 #include <vector>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
@@ -217,7 +218,10 @@ private:
 
 	// Dirty flags of the layers and the quick redraw while following.
 	bool backChanged_, textChanged_, foreChanged_, headerChanged_, focusChanged_, followModeChanged_, hasFocussedBefore_;
-	int stepDownCount_;
+	// The cursor moved by rows / within its row since the last paint (the drawn rows can move).
+	bool cursorMovedV_ = false;
+	bool cursorMovedH_ = false;
+	bool layersStale_ = false;
 	PatternPosition lastDrawnCursor_;
 	std::atomic<bool> isPaintFree_;
 	std::atomic<int> paintCount_;
@@ -229,6 +233,15 @@ private:
 	static constexpr int8_t INST_UNKNOWN = -2;
 	static constexpr int8_t INST_NONE = -1;
 	std::array<int8_t, 128> instSourceCache_{};
+	// Rendered cell texts by text and colour (rows font); emptied when the font changes.
+	struct Stamp
+	{
+		QString text;  // to tell apart the rare texts whose keys collide
+		QPixmap pixmap;
+	};
+	QHash<quint64, Stamp> stamps_;
+	int stampAscent_ = 0;
+	int stampMargin_ = 1;
 
 	std::vector<QShortcut*> shortcuts_;
 	int midiKeyEventMethod_;
@@ -259,14 +272,18 @@ private:
 	int drawStep(QPainter& fore, QPainter& text, QPainter& back, int trackVisIdx, int order, int step, int x,
 				 int baseY, int rowY);
 	void drawHeaders(int maxWidth);
-	void drawBorders(int maxWidth);
+	void drawBorders(int maxWidth, int top, int height);
+	void composeAll(int maxWidth);
+	void composeHeader();
+	void composeBand(int layerTop, int layerHeight, int maxWidth);
 	void drawShadow();
-	void fillMutedTracks(QPainter& fore, int maxWidth);
+	void fillMutedTracks(QPainter& fore, int maxWidth, int top, int height);
 	std::vector<PatternPosition> rowPositions() const;
 	bool canQuickDraw() const;
 	QColor rowColor(int order, int step) const;
 	// Sound source of an instrument as an int, INST_NONE when there is none; cached per paint.
 	int instrumentSource(int inst);
+	void stampText(QPainter& painter, int x, int baseline, const QString& str);
 
 	// Entry.
 	bool keyPressed(QKeyEvent* event);

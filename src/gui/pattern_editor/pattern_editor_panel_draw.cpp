@@ -1,5 +1,6 @@
 // Painting of the pattern grid from its cached layers.
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <QPaintEvent>
 #include <QPainter>
@@ -41,9 +42,25 @@ bool isMultiple(int step, int count) noexcept
 	return count > 0 && step % count == 0;
 }
 
-QString hex2(int v)
+// Two upper-case hex digits of 0-255, made once.
+const QString& hex2(int v)
 {
-	return QString("%1").arg(v, 2, 16, QChar('0')).toUpper();
+	static const std::array<QString, 256> TEXTS = [] {
+		std::array<QString, 256> t;
+		for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = QString("%1").arg(i, 2, 16, QChar('0')).toUpper();
+		return t;
+	}();
+	return TEXTS[static_cast<size_t>(std::clamp(v, 0, 255))];
+}
+
+// A short text and a colour as one number: texts of up to four UTF-16 units, which is every
+// cell text; longer ones answer 0 and are not kept.
+quint64 stampKey(const QString& str, QRgb color)
+{
+	if (str.size() > 4 || str.isEmpty()) return 0;
+	quint64 chars = 0;
+	for (QChar c : str) chars = (chars << 16) | c.unicode();
+	return (chars * 0x9E3779B97F4A7C15ull) ^ (static_cast<quint64>(color) << 1 | 1) ^ (static_cast<quint64>(str.size()) << 62);
 }
 }
 
@@ -129,50 +146,104 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 			recreatePixmaps();
 			backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = true;
 		}
-		const bool rowsDirty = backChanged_ || textChanged_ || foreChanged_ || stepDownCount_ > 0 || followModeChanged_;
-		if (rowsDirty || headerChanged_ || focusChanged_) {
-			const int maxWidth = std::min(width(), widthFromLeftToEnd_);
-			completePixmap_.fill(palette_->patternEditorBackground);
+		const int maxWidth = std::min(width(), widthFromLeftToEnd_);
+		const bool layersDirty = backChanged_ || textChanged_ || foreChanged_ || followModeChanged_;
+		const bool quick = (cursorMovedV_ || cursorMovedH_) && !layersDirty && canQuickDraw();
+		// After quick steps the layers hold only the rows that were drawn last: anything but
+		// another quick step needs them whole again.
+		if (layersStale_ && !quick) backChanged_ = textChanged_ = foreChanged_ = true;
 
-			if (rowsDirty) {
-				if (stepDownCount_ == 0 || followModeChanged_ || !canQuickDraw()) {
-					backPixmap_.fill(Qt::transparent);
-					if (textChanged_ || stepDownCount_ > 0 || followModeChanged_) {
-						textChanged_ = true;
-						textPixmap_.fill(Qt::transparent);
-					}
-					if (foreChanged_ || stepDownCount_ > 0 || followModeChanged_) {
-						foreChanged_ = true;
-						forePixmap_.fill(Qt::transparent);
-					}
-					drawRows(maxWidth);
-				}
-				else {
-					quickDrawRows(maxWidth);
-				}
-				drawBorders(maxWidth);
+		if (layersStale_ ? !quick : (layersDirty || ((cursorMovedV_ || cursorMovedH_) && !quick))) {
+			// Everything that is flagged, then the whole image.
+			// Opaque everywhere (rows beyond the song show the plain background), so it can be
+			// copied rather than blended.
+			backPixmap_.fill(palette_->patternEditorBackground.rgb());
+			if (textChanged_ || cursorMovedV_ || followModeChanged_) {
+				textChanged_ = true;
+				textPixmap_.fill(Qt::transparent);
 			}
+			if (foreChanged_ || cursorMovedV_ || followModeChanged_) {
+				foreChanged_ = true;
+				forePixmap_.fill(Qt::transparent);
+			}
+			drawRows(maxWidth);
+			drawBorders(maxWidth, 0, rowGeom_.rowsHeight);
 			if (headerChanged_) drawHeaders(maxWidth);
-
-			QPainter p(&completePixmap_);
-			const QRect src(0, rowGeom_.rowOffset * r, maxWidth * r, rowGeom_.rowsAreaHeight * r);
-			const QRect dst(0, metrics_.headerHeight, maxWidth, rowGeom_.rowsAreaHeight);
-			p.drawPixmap(dst, backPixmap_, src);
-			p.drawPixmap(dst, textPixmap_, src);
-			p.drawPixmap(dst, forePixmap_, src);
-			p.drawPixmap(0, 0, headerPixmap_);
-			p.end();
-			if (!hasFocus()) drawShadow();
+			composeAll(maxWidth);
+		}
+		else if (cursorMovedV_ || cursorMovedH_) {
+			// Only the cursor moved: scroll what is drawn and draw the rows that changed.
+			quickDrawRows(maxWidth);
+			if (headerChanged_) {
+				drawHeaders(maxWidth);
+				composeHeader();
+			}
+			if (focusChanged_) composeAll(maxWidth);
+		}
+		else if (headerChanged_ || focusChanged_) {
+			if (headerChanged_) drawHeaders(maxWidth);
+			composeAll(maxWidth);
 		}
 		backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = focusChanged_ = followModeChanged_ = false;
-		stepDownCount_ = 0;
+		cursorMovedV_ = cursorMovedH_ = false;
 	}
 
 	// Only the asked-for part, from the same part of the image.
 	QPainter painter(this);
+	painter.setCompositionMode(QPainter::CompositionMode_Source);
 	const QRect target = rect.intersected(this->rect());
 	painter.drawPixmap(target, completePixmap_,
 					   QRect(target.x() * r, target.y() * r, target.width() * r, target.height() * r));
+}
+
+void PatternEditorPanel::composeAll(int maxWidth)
+{
+	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+	completePixmap_.fill(palette_->patternEditorBackground.rgb());
+	QPainter p(&completePixmap_);
+	const QRect src(0, rowGeom_.rowOffset * r, maxWidth * r, rowGeom_.rowsAreaHeight * r);
+	const QRect dst(0, metrics_.headerHeight, maxWidth, rowGeom_.rowsAreaHeight);
+	p.setCompositionMode(QPainter::CompositionMode_Source);
+	p.drawPixmap(dst, backPixmap_, src);
+	p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+	p.drawPixmap(dst, textPixmap_, src);
+	p.drawPixmap(dst, forePixmap_, src);
+	p.drawPixmap(0, 0, headerPixmap_);
+	p.end();
+	if (!hasFocus()) drawShadow();
+}
+
+void PatternEditorPanel::composeHeader()
+{
+	QPainter p(&completePixmap_);
+	p.setCompositionMode(QPainter::CompositionMode_Source);
+	p.drawPixmap(0, 0, headerPixmap_);
+	if (!hasFocus()) {
+		p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+		p.fillRect(0, 0, width(), metrics_.headerHeight, palette_->patternEditorUnfocusedShadow);
+	}
+}
+
+void PatternEditorPanel::composeBand(int layerTop, int layerHeight, int maxWidth)
+{
+	// Layer rows [layerTop, layerTop + layerHeight) as they show in the rows area.
+	const int areaTop = rowGeom_.rowOffset;
+	const int areaBottom = rowGeom_.rowOffset + rowGeom_.rowsAreaHeight;
+	const int top = std::max(layerTop, areaTop);
+	const int bottom = std::min(layerTop + layerHeight, areaBottom);
+	if (bottom <= top) return;
+	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+	const int y = metrics_.headerHeight + top - areaTop;
+	const QRect src(0, top * r, maxWidth * r, (bottom - top) * r);
+	const QRect dst(0, y, maxWidth, bottom - top);
+	QPainter p(&completePixmap_);
+	p.fillRect(QRect(maxWidth, y, width() - maxWidth, bottom - top), palette_->patternEditorBackground);
+	p.setCompositionMode(QPainter::CompositionMode_Source);
+	p.drawPixmap(dst, backPixmap_, src);
+	p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+	p.drawPixmap(dst, textPixmap_, src);
+	p.drawPixmap(dst, forePixmap_, src);
+	if (!hasFocus()) p.fillRect(QRect(0, y, width(), bottom - top), palette_->patternEditorUnfocusedShadow);
 }
 
 std::vector<PatternPosition> PatternEditorPanel::rowPositions() const
@@ -197,11 +268,13 @@ std::vector<PatternPosition> PatternEditorPanel::rowPositions() const
 	}
 	order = curPos_.order;
 	step = curPos_.step;
+	int size = patternSize(order);
 	for (int i = mid + 1; i < count; ++i) {
-		if (++step >= patternSize(order)) {
+		if (++step >= size) {
 			if (!neighbours || order + 1 >= orders) break;
 			++order;
 			step = 0;
+			size = patternSize(order);
 		}
 		rows[static_cast<size_t>(i)] = {-1, -1, order, step};
 	}
@@ -210,10 +283,13 @@ std::vector<PatternPosition> PatternEditorPanel::rowPositions() const
 
 bool PatternEditorPanel::canQuickDraw() const
 {
-	if (headerChanged_ || lastDrawnCursor_.order < 0 || lastDrawnLeftTrack_ != leftTrackVisIdx_) return false;
-	if (stepDownCount_ >= rowGeom_.visibleRowCount / 2) return false;
-	return calculateStepDistance(lastDrawnCursor_.order, lastDrawnCursor_.step, curPos_.order, curPos_.step)
-		   == stepDownCount_;
+	// The drawn rows can be moved when the cursor stayed in its order and view, by less than
+	// half the rows; masks over other orders then move with them.
+	if (headerChanged_ && lastDrawnLeftTrack_ != leftTrackVisIdx_) return false;
+	if (lastDrawnCursor_.order != curPos_.order || lastDrawnLeftTrack_ != leftTrackVisIdx_) return false;
+	if (lastDrawnCursor_.track < 0 || lastDrawnCursor_.track >= trackLayout_.trackCount()) return false;
+	const int d = curPos_.step - lastDrawnCursor_.step;
+	return std::abs(d) < rowGeom_.visibleRowCount / 2;
 }
 
 void PatternEditorPanel::drawRows(int maxWidth)
@@ -233,71 +309,89 @@ void PatternEditorPanel::drawRows(int maxWidth)
 		const int baseline = rowGeom_.cursorRowBaseline + (i - mid) * rowH;
 		drawOneRow(fore, text, back, pos.order, pos.step, top, baseline, maxWidth, i == mid);
 	}
-	if (foreChanged_) fillMutedTracks(fore, maxWidth);
+	if (foreChanged_) fillMutedTracks(fore, maxWidth, 0, rowGeom_.rowsHeight);
 	lastDrawnCursor_ = curPos_;
 	lastDrawnLeftTrack_ = leftTrackVisIdx_;
+	layersStale_ = false;
 }
 
 void PatternEditorPanel::quickDrawRows(int maxWidth)
 {
+	// Only the finished image moves; the rows that change are drawn into the layers at their
+	// new places and copied into it. The layers' other rows are left behind (layersStale_).
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
-	const int d = stepDownCount_;
+	const int d = curPos_.step - lastDrawnCursor_.step;
 	const int rowH = metrics_.rowHeight;
 	const int count = rowGeom_.visibleRowCount;
 	const int mid = count / 2;
-	const QRect area(0, 0, maxWidth * r, rowGeom_.rowsHeight * r);
-	backPixmap_.scroll(0, -d * rowH * r, area);
-	textPixmap_.scroll(0, -d * rowH * r, area);
+	const auto rowTop = [&](int i) { return rowGeom_.cursorRowTop + (i - mid) * rowH; };
+
+	// Layer rows that scroll into the rows area from beyond its edge.
+	int exposedTop = 0;
+	int exposedHeight = 0;
+	if (d > 0) {
+		exposedHeight = std::min(d * rowH, rowGeom_.rowsAreaHeight);
+		exposedTop = rowGeom_.rowOffset + rowGeom_.rowsAreaHeight - exposedHeight;
+	}
+	else if (d < 0) {
+		exposedHeight = std::min(-d * rowH, rowGeom_.rowsAreaHeight);
+		exposedTop = rowGeom_.rowOffset;
+	}
+	if (d != 0) {
+		completePixmap_.scroll(0, -d * rowH * r,
+							   QRect(0, metrics_.headerHeight * r, maxWidth * r, rowGeom_.rowsAreaHeight * r));
+		layersStale_ = true;
+	}
+
+	std::vector<int> redraw;
+	const auto add = [&redraw, count](int i) {
+		if (i >= 0 && i < count && std::find(redraw.begin(), redraw.end(), i) == redraw.end()) redraw.push_back(i);
+	};
+	if (d != 0) add(mid - d);
+	add(mid);
+	for (int i = 0; i < count && exposedHeight > 0; ++i) {
+		if (rowTop(i) + rowH > exposedTop && rowTop(i) < exposedTop + exposedHeight) add(i);
+	}
 
 	const auto rows = rowPositions();
-	std::vector<int> redraw = {mid - d, mid};
-	for (int i = count - d; i < count; ++i) redraw.push_back(i);
+	const bool onlyBackground = d == 0;	 // a move within the row changes only cell colours
+	{
+		QPainter fore(&forePixmap_);
+		QPainter text(&textPixmap_);
+		QPainter back(&backPixmap_);
+		text.setFont(rowsFont_);
+		textChanged_ = foreChanged_ = !onlyBackground;
+		for (int i : redraw) {
+			const int top = rowTop(i);
+			for (QPainter* p : {&back, &text, &fore}) {
+				if (onlyBackground && p != &back) continue;
+				p->setCompositionMode(QPainter::CompositionMode_Source);
+				p->fillRect(0, top, maxWidth, rowH,
+							p == &back ? QColor(palette_->patternEditorBackground.rgb()) : QColor(Qt::transparent));
+				p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+			}
+			const PatternPosition& pos = rows[static_cast<size_t>(i)];
+			if (pos.order < 0) continue;
+			drawOneRow(fore, text, back, pos.order, pos.step, top, rowGeom_.cursorRowBaseline + (i - mid) * rowH,
+					   maxWidth, i == mid);
+			if (!onlyBackground) fillMutedTracks(fore, maxWidth, top, rowH);
+		}
+		textChanged_ = foreChanged_ = false;
+	}
+	for (int i : redraw) drawBorders(maxWidth, rowTop(i), rowH);
+	for (int i : redraw) composeBand(rowTop(i), rowH, maxWidth);
+	if (exposedHeight > 0) composeBand(exposedTop, exposedHeight, maxWidth);
 
-	QPainter fore(&forePixmap_);
-	QPainter text(&textPixmap_);
-	QPainter back(&backPixmap_);
-	text.setFont(rowsFont_);
-	for (int i : redraw) {
-		if (i < 0 || i >= count) continue;
-		const int top = rowGeom_.cursorRowTop + (i - mid) * rowH;
-		for (QPainter* p : {&text, &back}) {
-			p->setCompositionMode(QPainter::CompositionMode_Source);
-			p->fillRect(0, top, maxWidth, rowH, Qt::transparent);
-			p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-		}
-	}
-	// The masks are a few fills: redrawn whole rather than scrolled.
-	fore.setCompositionMode(QPainter::CompositionMode_Source);
-	fore.fillRect(forePixmap_.rect(), Qt::transparent);
-	fore.setCompositionMode(QPainter::CompositionMode_SourceOver);
-	textChanged_ = true;
-	foreChanged_ = false;  // the masks follow below for every row at once
-	for (int i : redraw) {
-		if (i < 0 || i >= count) continue;
-		const PatternPosition& pos = rows[static_cast<size_t>(i)];
-		if (pos.order < 0) continue;
-		const int top = rowGeom_.cursorRowTop + (i - mid) * rowH;
-		const int baseline = rowGeom_.cursorRowBaseline + (i - mid) * rowH;
-		drawOneRow(fore, text, back, pos.order, pos.step, top, baseline, maxWidth, i == mid);
-	}
-	for (int i = 0; i < count; ++i) {
-		const PatternPosition& pos = rows[static_cast<size_t>(i)];
-		if (pos.order >= 0 && pos.order != curPos_.order) {
-			fore.fillRect(0, rowGeom_.cursorRowTop + (i - mid) * rowH, maxWidth, rowH, palette_->patternEditorMask);
-		}
-	}
-	fillMutedTracks(fore, maxWidth);
-	foreChanged_ = true;
 	lastDrawnCursor_ = curPos_;
 	lastDrawnLeftTrack_ = leftTrackVisIdx_;
 }
 
-void PatternEditorPanel::fillMutedTracks(QPainter& fore, int maxWidth)
+void PatternEditorPanel::fillMutedTracks(QPainter& fore, int maxWidth, int top, int height)
 {
 	int x = metrics_.rowNumberWidth;
 	for (int t = leftTrackVisIdx_; t < trackLayout_.trackCount() && x < maxWidth; ++t) {
 		const int w = metrics_.trackWidth(trackLayout_.extraEffects(t));
-		if (core_->isMute(trackNumber(t))) fore.fillRect(x, 0, w, rowGeom_.rowsHeight, palette_->patternEditorMask);
+		if (core_->isMute(trackNumber(t))) fore.fillRect(x, top, w, height, palette_->patternEditorMask);
 		x += w;
 	}
 }
@@ -332,7 +426,7 @@ void PatternEditorPanel::drawOneRow(QPainter& fore, QPainter& text, QPainter& ba
 								: isMultiple(step, hl1Cnt_) ? palette_->patternEditorHighlightedStep1Number
 															: palette_->patternEditorDefaultStepNumber;
 		text.setPen(numColor);
-		text.drawText(1, baseline,
+		stampText(text, 1, baseline,
 					  QString("%1").arg(step, metrics_.rowNumberDigits, metrics_.rowNumberRadix, QChar('0')).toUpper());
 		try {
 			rowKey_ = core_->searchKeySignatureAt(curSongNum_, order, step);
@@ -387,7 +481,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	switch (note) {
 	case -1:
 		text.setPen(emptyColor);
-		text.drawText(noteX, baseY, "---");
+		stampText(text, noteX, baseY, "---");
 		break;
 	case -2:  // key off: two bars
 		text.fillRect(noteX, rowY + 2 * rowH / 7, 3 * w, std::max(1, rowH / 7), palette_->patternEditorNoteText);
@@ -398,7 +492,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	case -5:
 	case -6:
 		text.setPen(palette_->patternEditorNoteText);
-		text.drawText(noteX + w / 2, baseY, "^" + QString::number(-note - 3));
+		stampText(text, noteX + w / 2, baseY, "^" + QString::number(-note - 3));
 		break;
 	case -7:  // key cut: one bar
 		text.fillRect(noteX, rowY + 2 * rowH / 5, 3 * w, std::max(1, rowH / 5), palette_->patternEditorNoteText);
@@ -424,7 +518,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 			name = "???";
 		}
 		text.setPen(palette_->patternEditorNoteText);
-		text.drawText(noteX, baseY, name);
+		stampText(text, noteX, baseY, name);
 		break;
 	}
 	}
@@ -434,12 +528,12 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	const int instX = x + metrics_.textLeft(1);
 	if (inst < 0) {
 		text.setPen(emptyColor);
-		text.drawText(instX, baseY, "--");
+		stampText(text, instX, baseY, "--");
 	}
 	else {
 		text.setPen(instrumentSource(inst) == static_cast<int>(src) ? palette_->patternEditorInstrumentText
 																	 : palette_->patternEditorErrorText);
-		text.drawText(instX, baseY, hex2(inst));
+		stampText(text, instX, baseY, hex2(inst));
 	}
 
 	// Volume.
@@ -447,7 +541,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	const int volX = x + metrics_.textLeft(2);
 	if (vol < 0) {
 		text.setPen(emptyColor);
-		text.drawText(volX, baseY, "--");
+		stampText(text, volX, baseY, "--");
 	}
 	else {
 		int limit = 256;
@@ -460,11 +554,11 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 		if (vol < limit) {
 			text.setPen(palette_->patternEditorVolumeText);
 			const bool reversed = src == SoundSource::FM && config_->getReverseFMVolumeOrder();
-			text.drawText(volX, baseY, hex2(reversed ? 127 - vol : vol));
+			stampText(text, volX, baseY, hex2(reversed ? 127 - vol : vol));
 		}
 		else {
 			text.setPen(palette_->patternEditorErrorText);
-			text.drawText(volX, baseY, hex2(vol));
+			stampText(text, volX, baseY, hex2(vol));
 		}
 	}
 
@@ -474,13 +568,13 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 		const int idX = x + metrics_.textLeft(3 + 2 * i);
 		const bool emptyId = id == "--";
 		text.setPen(emptyId ? emptyColor : palette_->patternEditorEffectText);
-		text.drawText(idX, baseY, QString::fromStdString(id));
+		stampText(text, idX, baseY, QString::fromStdString(id));
 
 		const int v = core_->getStepEffectValue(curSongNum_, track, order, step, i);
 		const int valX = x + metrics_.textLeft(4 + 2 * i);
 		if (v < 0) {
 			text.setPen(emptyColor);
-			text.drawText(valX, baseY, "--");
+			stampText(text, valX, baseY, "--");
 		}
 		else {
 			int shown = v;
@@ -490,11 +584,43 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 				else if (type == EffectType::Brightness && v > 0) shown = 256 - v;
 			}
 			text.setPen(palette_->patternEditorEffectText);
-			text.drawText(valX, baseY, hex2(std::clamp(shown, 0, 255)));
+			stampText(text, valX, baseY, hex2(std::clamp(shown, 0, 255)));
 		}
 	}
 	(void)q;
 	return width;
+}
+
+void PatternEditorPanel::stampText(QPainter& painter, int x, int baseline, const QString& str)
+{
+	// Cell texts repeat endlessly ("--", hex pairs, note names): each is rendered once per
+	// colour and then only copied, which is what keeps a step of following cheap.
+	const QColor color = painter.pen().color();
+	const quint64 key = stampKey(str, color.rgba());
+	if (key == 0) {
+		painter.setFont(rowsFont_);
+		painter.drawText(x, baseline, str);
+		return;
+	}
+	auto it = stamps_.constFind(key);
+	if (it == stamps_.constEnd() || it->text != str) {
+		if (stamps_.size() > 4096) stamps_.clear();
+		const QFontMetrics fm(rowsFont_);
+		const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+		const int margin = std::max(1, metrics_.charWidth / 2);
+		QPixmap stamp((fm.horizontalAdvance(str) + 2 * margin) * r, (fm.ascent() + fm.descent()) * r);
+		stamp.setDevicePixelRatio(r);
+		stamp.fill(Qt::transparent);
+		QPainter p(&stamp);
+		p.setFont(rowsFont_);
+		p.setPen(color);
+		p.drawText(margin, fm.ascent(), str);
+		p.end();
+		it = stamps_.insert(key, Stamp{str, stamp});
+		stampAscent_ = fm.ascent();
+		stampMargin_ = margin;
+	}
+	painter.drawPixmap(x - stampMargin_, baseline - stampAscent_, it->pixmap);
 }
 
 int PatternEditorPanel::instrumentSource(int inst)
@@ -537,17 +663,16 @@ void PatternEditorPanel::drawHeaders(int maxWidth)
 	}
 }
 
-void PatternEditorPanel::drawBorders(int maxWidth)
+void PatternEditorPanel::drawBorders(int maxWidth, int top, int height)
 {
 	QPainter p(&backPixmap_);
-	p.setPen(palette_->patternEditorBorder);
-	const int h = rowGeom_.rowsHeight;
-	p.drawLine(metrics_.rowNumberWidth, 0, metrics_.rowNumberWidth, h);
+	const QColor& c = palette_->patternEditorBorder;
+	p.fillRect(metrics_.rowNumberWidth, top, 1, height, c);
 	int x = metrics_.rowNumberWidth;
 	for (int t = leftTrackVisIdx_; t < trackLayout_.trackCount(); ++t) {
 		x += metrics_.trackWidth(trackLayout_.extraEffects(t));
 		if (x > maxWidth) break;
-		p.drawLine(x, 0, x, h);
+		p.fillRect(x, top, 1, height, c);
 	}
 }
 

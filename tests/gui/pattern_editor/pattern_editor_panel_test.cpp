@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QHoverEvent>
 #include <QImage>
+#include <algorithm>
+#include <string>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -309,7 +311,7 @@ TEST(PatternEditorFollow, playback_steps_move_the_cursor_and_a_quick_redraw_keep
 	rig.panel->redrawAll();
 	rig.core->setFollowPlay(true);
 	rig.core->startPlaySong();
-	for (int i = 0; i < 200 && rig.core->getPlayingStepNumber() < 2; ++i) {
+	for (int i = 0; i < 2000 && rig.core->getPlayingStepNumber() < 12; ++i) {
 		rig.core->streamCountUp();
 		rig.editor->updatePositionByStepUpdate(false);
 	}
@@ -328,4 +330,68 @@ TEST(PatternEditorFollow, playback_steps_move_the_cursor_and_a_quick_redraw_keep
 	rig.editor->updatePositionByStepUpdate(true);
 	EXPECT_EQ(rig.panel->cursorPosition(), cursor);
 	rig.core->stopPlaySong();
+}
+
+// Where two images differ, for the failure message.
+static std::string differingArea(const QImage& a, const QImage& b)
+{
+	int minX = a.width(), maxX = -1, minY = a.height(), maxY = -1;
+	for (int y = 0; y < a.height(); ++y) {
+		for (int x = 0; x < a.width(); ++x) {
+			if (a.pixel(x, y) == b.pixel(x, y)) continue;
+			minX = std::min(minX, x);
+			maxX = std::max(maxX, x);
+			minY = std::min(minY, y);
+			maxY = std::max(maxY, y);
+		}
+	}
+	return "x " + std::to_string(minX) + "-" + std::to_string(maxX) + ", y " + std::to_string(minY) + "-" + std::to_string(maxY);
+}
+
+// Cursor moves scroll the drawn rows and draw only the rows that changed; the result must be
+// what drawing everything gives.
+TEST(PatternEditorDrawing, moved_rows_look_the_same_as_rows_drawn_afresh)
+{
+	EditorRig rig(900, 400, SongType::Standard, 3);
+	focus(rig);
+	pattern_rig::fillBusySong(*rig.core);
+	rig.core->setTrackMuteState(2, true);
+	rig.panel->setSelectedRectangle({1, 1, 0, 3}, {3, 2, 0, 9});
+	rig.core->setMarker(0, 6);
+	rig.editor->changeMarker();
+	const struct
+	{
+		const char* name;
+		int down, right;
+	} moves[] = {{"down_one", 1, 0}, {"down_four", 4, 0}, {"right_one", 0, 1}, {"up_three", -3, 0},
+				 {"left_two", 0, -2}, {"down_far", 9, 0}, {"up_far", -11, 0}, {"into_the_next_order", 62, 0},
+				 {"back_across_the_boundary", -2, 0}, {"right_into_the_next_track", 0, 5}, {"up_from_step_0", -1, 0}};
+	for (const bool neighbours : {true, false}) {
+		for (const bool focused : {true, false}) {
+			SCOPED_TRACE(testing::Message() << "neighbours " << neighbours << ", focused " << focused);
+			rig.config->setShowPreviousNextOrders(neighbours);
+			if (focused) rig.panel->setFocus();
+			else rig.panel->clearFocus();
+			QApplication::processEvents();
+			rig.panel->redrawAll();
+			for (const auto& m : moves) {
+				SCOPED_TRACE(m.name);
+				if (m.down) rig.panel->moveCursorToDown(m.down);
+				if (m.right) rig.panel->moveCursorToRight(m.right);
+				const QImage moved = rig.panel->grab().toImage();
+				rig.panel->redrawAll();
+				const QImage fresh = rig.panel->grab().toImage();
+				EXPECT_TRUE(moved == fresh) << differingArea(moved, fresh);
+			}
+			// Several moves in a row, each drawing only on top of the last.
+			for (const auto& m : moves) {
+				if (m.down) rig.panel->moveCursorToDown(m.down);
+				if (m.right) rig.panel->moveCursorToRight(m.right);
+			}
+			const QImage moved = rig.panel->grab().toImage();
+			rig.panel->redrawAll();
+			const QImage fresh = rig.panel->grab().toImage();
+			EXPECT_TRUE(moved == fresh) << "after all moves: " << differingArea(moved, fresh);
+		}
+	}
 }

@@ -1,0 +1,111 @@
+// Cost of the pattern editor's paints on a busy FM3ch-expanded song (19 tracks) in a
+// 1920x1080 window: one step of following playback (the layers scroll and only the new rows
+// are drawn; target under 2 ms), a cursor move to the next column (background layer only),
+// and a full redraw of every layer.
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <QApplication>
+#include <QImage>
+#include "../tests/gui/pattern_editor/pattern_editor_rig.h"
+
+namespace
+{
+QApplication& app()
+{
+	static int argc = 1;
+	static char name[] = "bench_gui_pattern_editor";
+	static char* argv[] = {name, nullptr};
+	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+	// Never destroyed: it must outlive every widget the benchmarks leave to static teardown.
+	static QApplication* instance = new QApplication(argc, argv);
+	return *instance;
+}
+
+std::unique_ptr<pattern_rig::EditorRig> makeRig(bool shown = true)
+{
+	app();
+	auto rig = std::make_unique<pattern_rig::EditorRig>(1920, 1080, SongType::FM3chExpanded, 4);
+	pattern_rig::fillBusySong(*rig->core);
+	rig->load();
+	if (!shown) return rig;
+	rig->editor->show();
+	QApplication::setActiveWindow(rig->editor.get());
+	rig->panel->setFocus();
+	QApplication::processEvents();
+	rig->panel->redrawAll();
+	return rig;
+}
+}
+
+// Steps the facade's position as playback does while following and lets the editor follow.
+struct Follower
+{
+	OrrisComposer& core;
+	int orders = static_cast<int>(core.getOrderSize(0));
+	int order = 0;
+	int step = 0;
+
+	void next()
+	{
+		if (++step >= static_cast<int>(core.getPatternSizeFromOrderNumber(0, order))) {
+			step = 0;
+			order = (order + 1) % orders;
+		}
+		core.setCurrentOrderNumber(order);
+		core.setCurrentStepNumber(step);
+	}
+};
+
+static void BM_FollowingStep(benchmark::State& state)
+{
+	auto rig = makeRig();
+	Follower follow{*rig->core};
+	for (auto _ : state) {
+		follow.next();
+		rig->editor->updatePositionByStepUpdate(false);
+	}
+}
+BENCHMARK(BM_FollowingStep)->Unit(benchmark::kMillisecond);
+
+// The same step with the window system left out: the editor paints into an image of its
+// size, so this is the editor's own drawing and copying.
+static void BM_FollowingStepPaintOnly(benchmark::State& state)
+{
+	auto rig = makeRig(false);
+	QImage image(rig->panel->size(), QImage::Format_ARGB32_Premultiplied);
+	rig->panel->render(&image);
+	Follower follow{*rig->core};
+	for (auto _ : state) {
+		follow.next();
+		rig->editor->updatePositionByStepUpdate(false);	 // hidden: only flags what to draw
+		rig->panel->render(&image);
+	}
+}
+BENCHMARK(BM_FollowingStepPaintOnly)->Unit(benchmark::kMillisecond);
+
+static void BM_CursorMoveRight(benchmark::State& state)
+{
+	auto rig = makeRig();
+	int n = 1;
+	for (auto _ : state) {
+		rig->panel->moveCursorToRight(n);	// back and forth within the tracks on screen
+		n = -n;
+	}
+}
+BENCHMARK(BM_CursorMoveRight)->Unit(benchmark::kMillisecond);
+
+static void BM_FullRedraw(benchmark::State& state)
+{
+	auto rig = makeRig();
+	for (auto _ : state) rig->panel->redrawAll();
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// The floor under every paint: a repaint with nothing flagged only copies the finished image
+// to the window.
+static void BM_RepaintUnchanged(benchmark::State& state)
+{
+	auto rig = makeRig();
+	for (auto _ : state) rig->panel->repaint();
+}
+BENCHMARK(BM_RepaintUnchanged)->Unit(benchmark::kMillisecond);
