@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -207,6 +208,38 @@ private:
 	pid_t pid_ = -1;
 	int fd_ = -1;
 	QByteArray bytes_;
+};
+
+// A null sink loaded into the private PulseAudio server for the life of the object.
+class PrivateSink
+{
+public:
+	explicit PrivateSink(const std::string& name) : name_(name)
+	{
+		QProcess pactl;
+		pactl.start("pactl", { "load-module", "module-null-sink", QString::fromStdString("sink_name=" + name),
+							   "rate=48000", "channels=2",
+							   QString::fromStdString("sink_properties=device.description=" + name) });
+		if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) return;
+		bool ok = false;
+		module_ = pactl.readAllStandardOutput().trimmed().toInt(&ok);
+		if (!ok) module_ = -1;
+	}
+
+	~PrivateSink()
+	{
+		if (module_ < 0) return;
+		QProcess pactl;
+		pactl.start("pactl", { "unload-module", QString::number(module_) });
+		pactl.waitForFinished(5000);
+	}
+
+	bool loaded() const { return module_ >= 0; }
+	const std::string& name() const { return name_; }
+
+private:
+	std::string name_;
+	int module_ = -1;
 };
 
 class JourneyTest : public testing::Test
@@ -635,8 +668,11 @@ TEST_F(JourneyTest, ThePlayingSongReachesTheSoundServer)
 	}
 	if (std::system("command -v parec >/dev/null 2>&1") != 0) GTEST_SKIP() << "parec is not installed";
 	services->pulledStream = false;
-	const std::string sink = "orris_null";
-	// The machine: its sound goes to the private server's default null sink.
+	// A null sink of this test's own on the private server, so that other tests playing at the
+	// same time into the shared sinks are not heard here; the shared default sink otherwise.
+	PrivateSink own("orris_journey_" + std::to_string(getpid()));
+	const std::string sink = own.loaded() ? own.name() : "orris_null";
+	// The machine: its sound goes to that sink.
 	{
 		auto machine = std::make_shared<Configuration>();
 		machine->setSoundAPI("Pulse");
@@ -648,6 +684,7 @@ TEST_F(JourneyTest, ThePlayingSongReachesTheSoundServer)
 	if (!window->audioStream() || window->audioStream()->getCurrentBackend() != "Pulse") {
 		GTEST_SKIP() << "the window's stream did not open on the Pulse back end";
 	}
+	EXPECT_EQ(config->getSoundDevice(), sink) << "the window did not keep the configured device";
 	EXPECT_TRUE(services->messages.empty()) << said();
 	makeTheSong("journey_pulse_");
 	if (HasFatalFailure()) return;
