@@ -1,3 +1,7 @@
+#include <QDir>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -6,6 +10,7 @@
 #include "gui/main_window/module_save_check_dialog.h"
 #include "gui/support/screenshot.h"
 #include "io/oc_bank.h"
+#include "resources/resources.h"
 
 TEST(DialogsScreenshotTest, InstrumentSelectionOverABankOfManyInstruments)
 {
@@ -35,4 +40,27 @@ TEST(DialogsScreenshotTest, SaveQuestion)
 	EXPECT_EQ(dialog.standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 	gui_test::saveScreenshot(dialog, "module_save_check_dialog");
 	EXPECT_EQ(ModuleSaveCheckDialog("").text().toStdString(), "Save changes to Untitled?");
+}
+
+TEST(DialogsScreenshotTest, EveryIconAtToolbarAndDoubleSize)
+{
+	orris_resources::initialize();
+	const QStringList names = QDir(":/icon").entryList();
+	ASSERT_GE(names.size(), 30);
+	QWidget sheet;
+	auto* grid = new QGridLayout(&sheet);
+	int row = 0;
+	for (const QString& name : names) {
+		const QIcon icon(":/icon/" + name);
+		auto* small = new QLabel;
+		small->setPixmap(icon.pixmap(16, 16));
+		auto* large = new QLabel;
+		large->setPixmap(icon.pixmap(32, 32));
+		grid->addWidget(small, row % 11, (row / 11) * 3);
+		grid->addWidget(large, row % 11, (row / 11) * 3 + 1);
+		grid->addWidget(new QLabel(name), row % 11, (row / 11) * 3 + 2);
+		EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << name.toStdString();
+		++row;
+	}
+	gui_test::saveScreenshot(sheet, "icons");
 }
