@@ -222,6 +222,8 @@ private:
 	bool cursorMovedV_ = false;
 	bool cursorMovedH_ = false;
 	bool layersStale_ = false;
+	// Rows (order and step) whose hover highlight changed since the last paint.
+	std::vector<PatternPosition> hoverRows_;
 	PatternPosition lastDrawnCursor_;
 	std::atomic<bool> isPaintFree_;
 	std::atomic<int> paintCount_;

@@ -148,12 +148,13 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		}
 		const int maxWidth = std::min(width(), widthFromLeftToEnd_);
 		const bool layersDirty = backChanged_ || textChanged_ || foreChanged_ || followModeChanged_;
-		const bool quick = (cursorMovedV_ || cursorMovedH_) && !layersDirty && canQuickDraw();
+		const bool rowsMoved = cursorMovedV_ || cursorMovedH_ || !hoverRows_.empty();
+		const bool quick = rowsMoved && !layersDirty && !focusChanged_ && canQuickDraw();
 		// After quick steps the layers hold only the rows that were drawn last: anything but
 		// another quick step needs them whole again.
 		if (layersStale_ && !quick) backChanged_ = textChanged_ = foreChanged_ = true;
 
-		if (layersStale_ ? !quick : (layersDirty || ((cursorMovedV_ || cursorMovedH_) && !quick))) {
+		if (layersStale_ ? !quick : (layersDirty || (rowsMoved && !quick))) {
 			// Everything that is flagged, then the whole image.
 			// Opaque everywhere (rows beyond the song show the plain background), so it can be
 			// copied rather than blended.
@@ -171,14 +172,14 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 			if (headerChanged_) drawHeaders(maxWidth);
 			composeAll(maxWidth);
 		}
-		else if (cursorMovedV_ || cursorMovedH_) {
-			// Only the cursor moved: scroll what is drawn and draw the rows that changed.
+		else if (quick) {
+			// Only the cursor or the hovered cell moved: scroll what is drawn and draw the rows
+			// that changed.
 			quickDrawRows(maxWidth);
 			if (headerChanged_) {
 				drawHeaders(maxWidth);
 				composeHeader();
 			}
-			if (focusChanged_) composeAll(maxWidth);
 		}
 		else if (headerChanged_ || focusChanged_) {
 			if (headerChanged_) drawHeaders(maxWidth);
@@ -186,6 +187,7 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		}
 		backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = focusChanged_ = followModeChanged_ = false;
 		cursorMovedV_ = cursorMovedH_ = false;
+		hoverRows_.clear();
 	}
 
 	// Only the asked-for part, from the same part of the image.
@@ -354,6 +356,12 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 	}
 
 	const auto rows = rowPositions();
+	// Rows whose hovered cell or row number came or went.
+	for (const PatternPosition& h : hoverRows_) {
+		for (int i = 0; i < count; ++i) {
+			if (rows[static_cast<size_t>(i)].order == h.order && rows[static_cast<size_t>(i)].step == h.step) add(i);
+		}
+	}
 	const bool onlyBackground = d == 0;	 // a move within the row changes only cell colours
 	{
 		QPainter fore(&forePixmap_);

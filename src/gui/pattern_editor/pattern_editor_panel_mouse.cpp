@@ -30,7 +30,14 @@ bool PatternEditorPanel::mouseHoverd(QHoverEvent* event)
 
 	hovPos_ = pos;
 	if (hovPos_ != old) {
-		headerChanged_ = backChanged_ = true;
+		if (old.order == -2 || hovPos_.order == -2) {
+			// A hovered track header lights its whole track.
+			headerChanged_ = backChanged_ = true;
+		}
+		else {
+			if (old.order >= 0) hoverRows_.push_back(old);
+			if (hovPos_.order >= 0) hoverRows_.push_back(hovPos_);
+		}
 		repaint();
 	}
 	return true;

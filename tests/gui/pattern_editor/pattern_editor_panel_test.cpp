@@ -392,6 +392,21 @@ TEST(PatternEditorDrawing, moved_rows_look_the_same_as_rows_drawn_afresh)
 			rig.panel->redrawAll();
 			const QImage fresh = rig.panel->grab().toImage();
 			EXPECT_TRUE(moved == fresh) << "after all moves: " << differingArea(moved, fresh);
+
+			// The pointer over cells, a row number and off the tracks, then a step down.
+			for (const QPoint p : {cellPoint(rig, 1, 2, 1), cellPoint(rig, 1, 3, 1), cellPoint(rig, 2, 0, -3),
+								   QPoint(3, cellPoint(rig, 0, 0, 2).y()), QPoint(rig.panel->width() - 2, 40)}) {
+				hover(rig, p);
+				const QImage hovered = rig.panel->grab().toImage();
+				rig.panel->redrawAll();
+				EXPECT_TRUE(hovered == rig.panel->grab().toImage()) << "hover at " << p.x() << "," << p.y();
+			}
+			hover(rig, cellPoint(rig, 0, 1, 0));
+			rig.panel->moveCursorToDown(1);
+			hover(rig, cellPoint(rig, 0, 2, 0));
+			const QImage both = rig.panel->grab().toImage();
+			rig.panel->redrawAll();
+			EXPECT_TRUE(both == rig.panel->grab().toImage()) << "hover after a step";
 		}
 	}
 }
