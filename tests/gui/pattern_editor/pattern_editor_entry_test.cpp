@@ -334,3 +334,38 @@ TEST(PatternEditorEntry, tab_and_backtab_jump_between_note_columns_with_wrap)
 	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{0, 0, 0, 0}));
 	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 4);
 }
+
+TEST(PatternEditorEntry, entered_values_are_reported_and_repeats_follow_the_setting)
+{
+	EditorRig rig;
+	focus(rig);
+	int instrument = -1;
+	int volume = -1;
+	QObject::connect(rig.editor.get(), &PatternEditor::instrumentEntered, [&](int n) { instrument = n; });
+	QObject::connect(rig.editor.get(), &PatternEditor::volumeEntered, [&](int v) { volume = v; });
+	key(rig, Qt::Key_Right);
+	type(rig, "2A");
+	EXPECT_EQ(instrument, 0x2A);
+	key(rig, Qt::Key_Right);
+	type(rig, "10");
+	EXPECT_EQ(volume, 0x10);  // as shown: FM volumes reversed
+	EXPECT_EQ(rig.vol(0, 0, 1), 127 - 0x10);
+
+	// An auto-repeated key edits only with key repetition on.
+	rig.panel->moveCursorToRight(-2);
+	const auto repeat = [&] {
+		QKeyEvent e(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z", true);
+		QApplication::sendEvent(rig.panel, &e);
+	};
+	rig.config->setKeyRepetition(false);
+	repeat();
+	EXPECT_EQ(rig.note(0, 0, 2), -1);
+	rig.config->setKeyRepetition(true);
+	repeat();
+	EXPECT_EQ(rig.note(0, 0, 2), 48);
+
+	// The Menu key opens the cell menu, in jam mode too.
+	rig.core->toggleJamMode();
+	key(rig, Qt::Key_Menu);
+	EXPECT_EQ(rig.menusShown, 1);
+}

@@ -154,3 +154,18 @@ TEST(PatternEditorFrame, frame_slots_reach_the_grid)
 	EXPECT_GT(rig.panel->metrics().charWidth, width);
 	EXPECT_EQ(rig.editor->getRowsFont(), big);
 }
+
+TEST(PatternEditorFrame, the_horizontal_bar_moves_the_view_by_tracks_when_set_so)
+{
+	EditorRig rig(420, 300);
+	rig.config->setMoveCursorByHScroll(false);
+	rig.editor->setHorizontalScrollMode(false, true);
+	QScrollBar* h = rig.editor->horizontalScrollBar();
+	EXPECT_EQ(h->maximum(), rig.panel->getScrollableCountByTrack());
+	ASSERT_GT(h->maximum(), 2);
+	h->setValue(2);
+	EXPECT_EQ(rig.panel->leftTrack(), 2);
+	EXPECT_GE(rig.panel->cursorPosition().track, 2);	// the cursor stays on screen
+	h->setValue(0);
+	EXPECT_EQ(rig.panel->leftTrack(), 0);
+}
