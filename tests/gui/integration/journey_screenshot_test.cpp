@@ -469,6 +469,16 @@ void JourneyTest::makeTheSong(const QString& shotPrefix)
 	ASSERT_EQ(ui->instrumentList->count(), 1);
 	gui_test::saveScreenshot(*window, shotPrefix + "02_new_module");
 
+	// The module's title and author, typed into their fields.
+	for (auto [edit, text] : { std::pair{ ui->modTitleLineEdit, "First Song" }, std::pair{ ui->authorLineEdit, "A. Musician" } }) {
+		QTest::mouseClick(edit, Qt::LeftButton);
+		QTest::keyClicks(edit, text);
+		QTest::keyClick(edit, Qt::Key_Return);
+	}
+	EXPECT_EQ(window->core()->getModuleTitle(), "First Song");
+	EXPECT_EQ(window->core()->getModuleAuthor(), "A. Musician");
+	EXPECT_TRUE(window->isWindowModified());
+
 	// An FM instrument from the instrument list's toolbar, on the FM 1 track.
 	goToTrack(0);
 	clickToolButtonOf(ui->actionNew_Instrument);
@@ -605,9 +615,22 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	EXPECT_EQ(saved, moduleBytes(*window));
 	gui_test::saveScreenshot(*window, "journey_07_saved");
 
-	// Close: nothing to ask, the settings are written.
+	// One more note over the first one; closing now asks first, with the module's title.
+	// Cancel keeps the window; No closes it without saving.
+	EXPECT_TRUE(services->saveQuestions.empty()) << "saving asked to save";
+	goToTrack(0);
+	key(journey::keyOfJamKey(*config, JamKey::LowG));
+	ASSERT_EQ(window->core()->getStepNoteNumber(0, 0, 0, 0), MELODY_OCTAVE * 12 + 7);
+	ASSERT_TRUE(window->isWindowModified());
+	services->saveAnswer = QMessageBox::Cancel;
+	window->close();
+	EXPECT_TRUE(window->isVisible()) << "Cancel on the save question closed the window";
+	ASSERT_EQ(services->saveQuestions.size(), 1u);
+	EXPECT_EQ(services->saveQuestions[0], "First Song");
+	services->saveAnswer = QMessageBox::No;
 	endProgram();
-	EXPECT_TRUE(services->saveQuestions.empty()) << "closing a saved module asked to save it";
+	EXPECT_EQ(services->saveQuestions.size(), 2u);
+	EXPECT_EQ(journey::readFile(path), saved) << "No on the save question wrote the file";
 	EXPECT_FALSE(home.isEmpty()) << "closing wrote no settings";
 
 	// Reopen through Open with the saved file; the recent files already list it.
@@ -620,6 +643,8 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	EXPECT_EQ(moduleBytes(*window), saved) << "the reopened module differs from the saved one";
 	expectTypedSong("reopened", fmInstrument, ssgInstrument);
 	EXPECT_EQ(ui->instrumentList->count(), 3);
+	EXPECT_EQ(ui->modTitleLineEdit->text(), "First Song");
+	EXPECT_EQ(ui->authorLineEdit->text(), "A. Musician");
 	gui_test::saveScreenshot(*window, "journey_08_reopened");
 
 	// The FM editor shows the algorithm and operator chosen before.
