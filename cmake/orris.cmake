@@ -89,7 +89,7 @@ function(orris_gui_tests)
     if(n MATCHES "_screenshot_test$")
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display.sh)
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS "${prefix};screenshot" ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     else()
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on an X server: the one in DISPLAY when there is one (test.sh
 # starts a private Xvfb), else a fresh Xvfb of its own for this one command.
+# The tests draw on that server, whatever platform the caller's shell names.
+export QT_QPA_PLATFORM=xcb
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
