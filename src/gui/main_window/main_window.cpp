@@ -121,7 +121,8 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 	  tickEventMethod_(-1),
 	  midiKeyEventMethod_(-1),
 	  midiProgramEventMethod_(-1),
-	  isExporting_(false)
+	  isExporting_(false),
+	  isConstructing_(true)
 {
 	orris_resources::initialize();
 	auto cfg = config_.lock();
@@ -232,7 +233,7 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 	setupStatusBar();
 	setupToolWindows();
 	setupShortcutActions();
-	setupWelcomeBox(isFirstLaunch);
+	setupWelcomeBox();
 
 	// MIDI.
 	setMidiConfiguration();
@@ -254,6 +255,21 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 		setInitialSelectedInstrument();
 		assignADPCMSamples();
 	}
+
+	// The device notices and the welcome box come once the window is on screen.
+	isConstructing_ = false;
+	QTimer::singleShot(0, this, [this, isFirstLaunch] {
+		std::vector<Notice> notices;
+		notices.swap(pendingNotices_);
+		for (const Notice& n : notices) services_->showMessage(this, n.icon, n.title, n.text);
+		if (isFirstLaunch) welcomeBox_->open();
+	});
+}
+
+void MainWindow::showNotice(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+	if (isConstructing_) pendingNotices_.push_back({ icon, title, text });
+	else services_->showMessage(this, icon, title, text);
 }
 
 MainWindow::~MainWindow()
@@ -411,7 +427,7 @@ void MainWindow::setupStatusBar()
 		tr("Welcome to OrrisComposer v%1!").arg(QString::fromStdString(Version::toString(0, 6, 5))));
 }
 
-void MainWindow::setupWelcomeBox(bool isFirstLaunch)
+void MainWindow::setupWelcomeBox()
 {
 	const QString text =
 		"<h2 align=\"center\">" + tr("Welcome to OrrisComposer!") + "</h2>"
@@ -434,7 +450,6 @@ void MainWindow::setupWelcomeBox(bool isFirstLaunch)
 	welcomeBox_->setTextFormat(Qt::RichText);
 	welcomeBox_->setWindowModality(Qt::ApplicationModal);
 	welcomeBox_->setWindowFlags(welcomeBox_->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-	if (isFirstLaunch) welcomeBox_->open();
 }
 
 void MainWindow::setupAudioStream(bool isFirstLaunch)
@@ -695,20 +710,20 @@ void MainWindow::showNotBuiltYet(const QString& what)
 
 void MainWindow::showStreamFailedDialog(const QString& detail)
 {
-	services_->showMessage(this, QMessageBox::Critical, tr("Error"),
+	showNotice(QMessageBox::Critical, tr("Error"),
 						   tr("Could not open the audio stream. Please change the sound settings in Configuration.")
 							   + "\n\n" + detail);
 }
 
 void MainWindow::showMidiFailedDialog(const QString& detail)
 {
-	services_->showMessage(this, QMessageBox::Critical, tr("Error"),
+	showNotice(QMessageBox::Critical, tr("Error"),
 						   tr("Could not initialize MIDI input.") + "\n\n" + detail);
 }
 
 void MainWindow::showStreamRateWarningDialog(unsigned int rate)
 {
-	services_->showMessage(this, QMessageBox::Warning, tr("Warning"),
+	showNotice(QMessageBox::Warning, tr("Warning"),
 						   tr("Could not set the sample rate of the audio stream to %1Hz. Currently the stream runs on "
 							  "%2Hz instead.")
 							   .arg(config_.lock()->getSampleRate())

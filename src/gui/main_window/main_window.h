@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QString>
 #include <QTimer>
@@ -193,6 +194,15 @@ private:
 	int midiKeyEventMethod_;
 	int midiProgramEventMethod_;
 	bool isExporting_;
+	// Notices raised while the window is being built wait until it is on screen.
+	bool isConstructing_;
+	struct Notice
+	{
+		QMessageBox::Icon icon;
+		QString title;
+		QString text;
+	};
+	std::vector<Notice> pendingNotices_;
 
 	/********** Construction (main_window.cpp) **********/
 	void setupSubToolbar();
@@ -201,7 +211,7 @@ private:
 	void setupStatusBar();
 	void setupToolWindows();
 	void setupShortcutActions();
-	void setupWelcomeBox(bool isFirstLaunch);
+	void setupWelcomeBox();
 	void setupAudioStream(bool isFirstLaunch);
 	void connectEditors();
 	void connectSongControls();
@@ -211,6 +221,7 @@ private:
 	void showMidiFailedDialog(const QString& detail);
 	void showStreamRateWarningDialog(unsigned int rate);
 	void showNotBuiltYet(const QString& what);
+	void showNotice(QMessageBox::Icon icon, const QString& title, const QString& text);
 	void startTickSource();
 	void stopTickSource();
 	void stopStream();

@@ -83,7 +83,7 @@ void MainWindow::setRealChipInterface(RealChipInterfaceType type)
 	bt_->connectToRealChip(RealChipInterfaceType::NONE);
 	if (type != RealChipInterfaceType::NONE && !told) {
 		told = true;
-		services_->showMessage(this, QMessageBox::Information, tr("Real chip"),
+		showNotice(QMessageBox::Information, tr("Real chip"),
 							   tr("Real chip interfaces are not available on this system. OrrisComposer plays "
 								  "through the emulation instead."));
 	}

@@ -293,7 +293,7 @@ void MainWindow::assignADPCMSamples()
 	const bool ok = bt_->assignSampleADPCMRawSamples();
 	instForms_->onInstrumentADPCMSampleMemoryUpdated();
 	if (!ok) {
-		services_->showMessage(this, QMessageBox::Warning, tr("Warning"),
+		showNotice(QMessageBox::Warning, tr("Warning"),
 							   tr("Insufficient memory size to load ADPCM samples. Please delete the unused samples."));
 	}
 	startTickSource();

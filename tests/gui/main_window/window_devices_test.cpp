@@ -23,7 +23,8 @@ TEST_F(WindowDevicesTest, FirstLaunchOpensTheWelcomeBoxAndStoresTheDevice)
 	auto window = fx.makeWindow(QString(), true);
 	auto* welcome = window->findChild<QMessageBox*>();
 	ASSERT_NE(welcome, nullptr);
-	EXPECT_TRUE(welcome->isVisible());
+	EXPECT_FALSE(welcome->isVisible()) << "it waits until the window is on screen";
+	EXPECT_TRUE(waitFor([welcome] { return welcome->isVisible(); }));
 	EXPECT_EQ(welcome->windowTitle().toStdString(), "Welcome");
 	EXPECT_EQ(fx.config->getSoundAPI(), "Test");
 	EXPECT_EQ(fx.config->getSoundDevice(), "Test device");
@@ -46,6 +47,8 @@ TEST_F(WindowDevicesTest, ARealChipThatCannotBeHadPlaysThroughTheEmulationAndSay
 	auto window = fx.makeWindow();
 	EXPECT_EQ(window->core()->getRealChipInterfaceType(), RealChipInterfaceType::NONE);
 	EXPECT_TRUE(fx.services->stream->isRunning()) << "the audio stream drives the ticks";
+	ASSERT_TRUE(waitFor([this] { return fx.services->messages.size() == 1; }));
+	EXPECT_EQ(fx.services->messages[0].title.toStdString(), "Real chip");
 	const size_t told = fx.services->messages.size();
 	window->changeConfiguration();
 	EXPECT_EQ(fx.services->messages.size(), told) << "said once per run";
