@@ -53,7 +53,13 @@ OPNAController::OPNAController(chip::OpnaEmulator emu, int clock, int rate, int 
 	isMuteADPCM_ = false;
 	storePointADPCM_ = 0;
 
+	// As every later reset: its writes reach the core at once. Queued, they would still wait
+	// when the first live note's writes pass them in the chip's priority queue, and would
+	// then undo that note (the SSG mixer switched off again behind the controller's back).
+	const bool immediate = opna_->isImmediateWriteMode();
+	opna_->setImmediateWriteMode(true);
 	resetState();
+	opna_->setImmediateWriteMode(immediate);
 
 	outputHistory_.fill(0);
 	outputHistoryReady_.fill(0);

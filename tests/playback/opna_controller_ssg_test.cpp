@@ -480,3 +480,46 @@ TEST_F(SSGTrace, TonePortamentoGlidesOnlyAfterAFirstNote)
 	c.tickEvent(SoundSource::SSG, 0);
 	EXPECT_FALSE(log.wrote(0x00)) << "the glide went past its note";
 }
+
+// A live note as the facade plays it: the instrument set, then a jam key-on, 20 ticks
+// rendered through the chip. The level of the note, the attack left out.
+double liveNoteRms(OPNAController& c, const std::shared_ptr<InstrumentSSG>& i)
+{
+	c.setInstrumentSSG(0, i);
+	c.keyOnSSG(0, A4, true);
+	std::vector<double> all;
+	for (int t = 0; t < 20; ++t) {
+		c.tickEvent(SoundSource::SSG, 0);
+		const auto s = renderTick(c);
+		all.insert(all.end(), s.begin(), s.end());
+	}
+	c.keyOffSSG(0, true, false);
+	for (int t = 0; t < 5; ++t) {
+		c.tickEvent(SoundSource::SSG, 0);
+		renderTick(c);
+	}
+	std::vector<double> held(all.begin() + static_cast<std::ptrdiff_t>(all.size() / 4), all.end());
+	double mean = 0.0;
+	for (double x : held) mean += x;
+	mean /= static_cast<double>(held.size());
+	for (double& x : held) x -= mean;
+	return rms(held);
+}
+
+// The first live note of a new controller, before anything was rendered, sounds as loud as
+// every later one (an instrument refresh between them changes nothing of a plain square).
+TEST(SSGSound, FirstLiveNoteIsAsLoudAsTheNextOnes)
+{
+	InstrumentsManager mgr(true);
+	mgr.addInstrument(1, InstrumentType::SSG, "lead");
+	auto i = std::dynamic_pointer_cast<InstrumentSSG>(mgr.getInstrumentSharedPtr(1));
+	auto c = makeController();
+	c->setMasterVolume(100);
+	const double first = liveNoteRms(*c, i);
+	const double second = liveNoteRms(*c, i);
+	c->updateInstrumentSSG(1);
+	const double refreshed = liveNoteRms(*c, i);
+	EXPECT_GT(refreshed, 1000.0) << "volume 15 square";
+	EXPECT_NEAR(20.0 * std::log10(std::max(first, 1e-3) / refreshed), 0.0, 0.5) << "first " << first << ", after a refresh " << refreshed;
+	EXPECT_NEAR(20.0 * std::log10(std::max(second, 1e-3) / refreshed), 0.0, 0.5) << "second " << second;
+}
