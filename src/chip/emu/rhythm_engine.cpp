@@ -102,8 +102,8 @@ void RhythmEngine::mix()
 			continue;
 		}
 		const uint32_t att = totalAtt + 31 - regs_.instrumentLevel(i);
-		// 12-bit drum output times 4: a drum at full level sits near one full FM channel.
-		const int32_t v = (d.decoder.value() * GAINS[att]) >> 13;
+		// 12-bit drum output times 2: a drum at full level sits near one full FM channel (4094).
+		const int32_t v = (d.decoder.value() * GAINS[att]) >> 14;
 		outLeft_ += regs_.left(i) ? v : 0;
 		outRight_ += regs_.right(i) ? v : 0;
 	}

@@ -116,7 +116,7 @@ TEST(RhythmEngine, EachDrumSoundsDecaysAndEnds)
 		EXPECT_TRUE(r.isPlaying(c.drum));
 		const auto s = render(r, 0.5);
 		const double start = rms(s.left, 0.0, 0.01);
-		EXPECT_GT(start, 800.0) << "audible";
+		EXPECT_GT(start, 400.0) << "audible";  // at the chip's scale: a full FM channel peaks at 4094
 		EXPECT_GT(start, 3.0 * rms(s.left, c.length * 0.6, c.length * 0.8)) << "decays";
 		EXPECT_EQ(rms(s.left, c.length, 0.5), 0.0) << "ends";
 		EXPECT_FALSE(r.isPlaying(c.drum));
@@ -144,7 +144,7 @@ TEST(RhythmEngine, DrumsHaveTheirCharacter)
 	auto hh = playDrum(HiHat, 0.4);
 	EXPECT_GT(crossingRate(top.left, 0.0, 0.2), 3000.0);
 	EXPECT_GT(crossingRate(hh.left, 0.0, 0.03), 3000.0);
-	EXPECT_GT(rms(top.left, 0.2, 0.25), 100.0);
+	EXPECT_GT(rms(top.left, 0.2, 0.25), 50.0);
 	EXPECT_EQ(rms(hh.left, 0.2, 0.25), 0.0);
 }
 
