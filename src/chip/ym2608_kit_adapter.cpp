@@ -9,6 +9,9 @@ namespace
 {
 constexpr int kFmDivider = 144;
 constexpr int kSsgDivider = 32;
+// The kit's FM part is at the chip's DAC scale; the adapters' scalings were made for twice that,
+// so the kit's samples are doubled before them and every adapter keeps its output level.
+constexpr int kKitFmToAdapter = 2;
 }
 
 Ym2608KitAdapter::Ym2608KitAdapter(Scaling scaling)
@@ -85,7 +88,7 @@ void Ym2608KitAdapter::updateStream(int** buffers, int nSamples)
 		return;
 	}
 	core_->generateFm(left, right, n);
-	const int f = scaling_.fmFactor;
+	const int f = kKitFmToAdapter * scaling_.fmFactor;
 	if (f != 1) {
 		for (size_t i = 0; i < n; ++i) {
 			left[i] *= f;
