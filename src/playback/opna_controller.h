@@ -291,6 +291,7 @@ public:
 		ExtendCursor wfIt;
 		InstrumentSequenceExtendUnit wfItem;
 		ExtendCursor envIt;
+		int envNum = -1;  // the envelope envIt follows: an edit can switch the held note to another
 		InstrumentSequenceExtendUnit envItem;
 		bool isHardEnv = false;
 		BaseCursor tnIt;
@@ -426,6 +427,7 @@ private:
 	void writeWaveformSSGToRegister(SSGChannel& ch);
 	void writeSquareWaveform(SSGChannel& ch);
 	void writeEnvelopeSSGToRegister(SSGChannel& ch);
+	void updateEnvelopeSSG(SSGChannel& ch);
 	void setRealVolumeSSG(SSGChannel& ch);
 	void writeMixerSSGToRegisterBySequence(SSGChannel& ch);
 	void writeMixerSSGToRegisterByEffect(SSGChannel& ch);

@@ -68,6 +68,7 @@ void OPNAController::initSSG()
 		s.skipNextTick = false;
 		s.wfIt.reset();
 		s.envIt.reset();
+		s.envNum = -1;
 		s.tnIt.reset();
 		s.arpIt.reset();
 		s.ptIt.reset();
@@ -96,8 +97,13 @@ void OPNAController::setInstrumentSSG(int ch, std::shared_ptr<InstrumentSSG> ins
 	else s.wfIt.reset();
 	if (inst->getToneNoiseEnabled()) s.tnIt = inst->getToneNoiseSequenceIterator();
 	else s.tnIt.reset();
-	if (inst->getEnvelopeEnabled()) s.envIt = inst->getEnvelopeSequenceIterator();
-	else s.envIt.reset();
+	if (inst->getEnvelopeEnabled()) {
+		s.envIt = inst->getEnvelopeSequenceIterator();
+		s.envNum = inst->getEnvelopeNumber();
+	}
+	else {
+		s.envIt.reset();
+	}
 	if (!s.isArpEff) {
 		if (inst->getArpeggioEnabled()) s.arpIt = inst->getArpeggioSequenceIterator();
 		else s.arpIt.reset();
@@ -114,11 +120,42 @@ void OPNAController::updateInstrumentSSG(int instNum)
 		if (!inst || !inst->isRegisteredWithManager() || inst->getNumber() != instNum) continue;
 		if (!inst->getWaveformEnabled()) s.wfIt.reset();
 		if (!inst->getToneNoiseEnabled()) s.tnIt.reset();
-		if (!inst->getEnvelopeEnabled()) s.envIt.reset();
+		updateEnvelopeSSG(s);
 		// A running arpeggio effect is not the instrument's: it goes on through the edit.
 		if (!s.isArpEff && !inst->getArpeggioEnabled()) s.arpIt.reset();
 		if (!inst->getPitchEnabled()) s.ptIt.reset();
 	}
+}
+
+// The envelope switched on, off or to another number while a note is held acts on that note
+// at once, as the FM editor's edits do: the held note is what the user listens to.
+void OPNAController::updateEnvelopeSSG(SSGChannel& s)
+{
+	const auto& inst = s.refInstSSG;
+	const bool sounding = s.isKeyOn && !s.isMute;
+	if (!inst->getEnvelopeEnabled()) {
+		if (!s.envIt) return;
+		s.envIt.reset();
+		if (!sounding) return;
+		// A hardware step of the envelope left the level following the envelope generator.
+		if (s.isHardEnv) {
+			s.isHardEnv = false;
+			s.envItem = Unit::makeOnlyDataUnit(-1);
+			s.needAutoEnvSet = false;
+		}
+		setRealVolumeSSG(s);
+		return;
+	}
+	if (s.envIt && s.envNum == inst->getEnvelopeNumber()) return;  // already running: left alone
+	s.envIt = inst->getEnvelopeSequenceIterator();
+	s.envNum = inst->getEnvelopeNumber();
+	if (!sounding) return;
+	s.isInKeyOnProcess = true;
+	s.envIt.front();
+	writeEnvelopeSSGToRegister(s);
+	s.isInKeyOnProcess = false;
+	// A hardware step whose period follows the note needs the pitch.
+	if (s.needAutoEnvSet) writePitchSSG(s);
 }
 
 void OPNAController::setVolumeSSG(int ch, int volume)

@@ -523,3 +523,75 @@ TEST(SSGSound, FirstLiveNoteIsAsLoudAsTheNextOnes)
 	EXPECT_NEAR(20.0 * std::log10(std::max(first, 1e-3) / refreshed), 0.0, 0.5) << "first " << first << ", after a refresh " << refreshed;
 	EXPECT_NEAR(20.0 * std::log10(std::max(second, 1e-3) / refreshed), 0.0, 0.5) << "second " << second;
 }
+
+// The SSG editor switches the envelope on or off while a note is held: the sounding note
+// takes it at once, as a held FM note takes the FM editor's edits.
+TEST(SSGSound, EnvelopeSwitchedWhileANoteIsHeldActsOnThatNote)
+{
+	InstrumentsManager mgr(true);
+	mgr.addInstrument(1, InstrumentType::SSG, "lead");
+	auto i = std::dynamic_pointer_cast<InstrumentSSG>(mgr.getInstrumentSharedPtr(1));
+	const int env = mgr.getInstrumentSSGEnvelope(1);
+	mgr.setEnvelopeSSGSequenceData(env, 0, Unit::makeOnlyDataUnit(8));
+	auto c = makeController();
+	c->setMasterVolume(100);
+	auto level = [&] {
+		std::vector<double> all;
+		for (int t = 0; t < 10; ++t) {
+			c->tickEvent(SoundSource::SSG, 0);
+			const auto s = renderTick(*c);
+			all.insert(all.end(), s.begin(), s.end());
+		}
+		std::vector<double> held(all.begin() + static_cast<std::ptrdiff_t>(all.size() / 4), all.end());
+		double mean = 0.0;
+		for (double x : held) mean += x;
+		mean /= static_cast<double>(held.size());
+		for (double& x : held) x -= mean;
+		return rms(held);
+	};
+	c->setInstrumentSSG(0, i);
+	c->keyOnSSG(0, A4, true);
+	const double full = level();
+	ASSERT_GT(full, 1000.0);
+
+	mgr.setInstrumentSSGEnvelopeEnabled(1, true);
+	c->updateInstrumentSSG(1);
+	const double enveloped = level();
+	// Level 8 is seven steps of about 3 dB below 15.
+	EXPECT_LT(20.0 * std::log10(enveloped / full), -15.0) << "full " << full << ", with the envelope " << enveloped;
+	EXPECT_GT(enveloped, 20.0) << "level 8 still sounds";
+
+	mgr.setInstrumentSSGEnvelopeEnabled(1, false);
+	c->updateInstrumentSSG(1);
+	EXPECT_NEAR(20.0 * std::log10(level() / full), 0.0, 0.5) << "switched off again: full level";
+	c->keyOffSSG(0, true, false);
+}
+
+TEST_F(SSGTrace, EnvelopeSwitchedOnWhileHeldStartsFromItsFirstStep)
+{
+	auto i = inst();
+	envelopes(0, {Unit::makeOnlyDataUnit(12), Unit::makeOnlyDataUnit(10), Unit::makeOnlyDataUnit(8)});
+	mgr.setInstrumentSSGEnvelopeEnabled(0, false);
+	c.setInstrumentSSG(0, i);
+	c.keyOnSSG(0, A4);
+	c.tickEvent(SoundSource::SSG, 0);
+	log.take();
+	mgr.setInstrumentSSGEnvelopeEnabled(0, true);
+	c.updateInstrumentSSG(0);
+	EXPECT_EQ(toString(log.take()), "008=0C") << "the first step at once";
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(toString(log.take()), "008=0A") << "then it runs on";
+	c.updateInstrumentSSG(0);
+	c.tickEvent(SoundSource::SSG, 0);
+	EXPECT_EQ(toString(log.take()), "008=08") << "a refresh of an envelope already running leaves it running";
+
+	// A hardware step switched off gives the level back to the volume.
+	envelopes(0, {Unit::makeRawUnit(16 + 5, 300)});
+	c.setInstrumentSSG(0, i);
+	c.keyOnSSG(0, A4);
+	ASSERT_EQ(last(0x08), 16);
+	log.take();
+	mgr.setInstrumentSSGEnvelopeEnabled(0, false);
+	c.updateInstrumentSSG(0);
+	EXPECT_EQ(toString(log.take()), "008=0F");
+}
