@@ -104,12 +104,12 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 	// Vertical keys: the plain form clears the selection, the Shift form extends it.
 	const auto vertical = [this](int index, std::function<int()> distance) {
 		QObject::connect(shortcuts_[index], &QShortcut::activated, this, [this, distance] {
-			if (!core_ || isFollowing()) return;
+			if (!ready() || isFollowing()) return;
 			moveCursorToDown(distance());
 			clearSelection();
 		});
 		QObject::connect(shortcuts_[index + 1], &QShortcut::activated, this, [this, distance] {
-			if (!core_ || isFollowing()) return;
+			if (!ready() || isFollowing()) return;
 			if (shiftPressedPos_.order < 0) shiftPressedPos_ = curPos_;
 			moveCursorToDown(distance());
 			extendSelection();
@@ -130,12 +130,12 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 
 	const auto horizontal = [this](int index, int n) {
 		QObject::connect(shortcuts_[index], &QShortcut::activated, this, [this, n] {
-			if (!core_) return;
+			if (!ready()) return;
 			moveCursorToRight(n);
 			clearSelection();
 		});
 		QObject::connect(shortcuts_[index + 1], &QShortcut::activated, this, [this, n] {
-			if (!core_) return;
+			if (!ready()) return;
 			if (shiftPressedPos_.order < 0) shiftPressedPos_ = curPos_;
 			moveCursorToRight(n);
 			extendSelection();
@@ -148,11 +148,11 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 	QObject::connect(shortcuts_[SC_KEY_CUT], &QShortcut::activated, this, &PatternEditorPanel::onKeyCutShortcut);
 	QObject::connect(shortcuts_[SC_ECHO], &QShortcut::activated, this, &PatternEditorPanel::onEchoBufferShortcut);
 	QObject::connect(shortcuts_[SC_ALT_UP], &QShortcut::activated, this, [this] {
-		if (!core_ || isJam() || isFollowing()) return;
+		if (!ready() || isJam() || isFollowing()) return;
 		deletePreviousStep();
 	});
 	QObject::connect(shortcuts_[SC_ALT_DOWN], &QShortcut::activated, this, [this] {
-		if (!core_ || isJam() || isFollowing()) return;
+		if (!ready() || isJam() || isFollowing()) return;
 		insertStep();
 		moveCursorToDown(1);
 	});
@@ -231,7 +231,7 @@ void PatternEditorPanel::updateTracksWidthFromLeftToEnd()
 PatternSongShape PatternEditorPanel::songShape() const
 {
 	PatternSongShape shape;
-	if (!core_) {
+	if (!ready()) {
 		shape.patternSize = [](int) { return 1; };
 		return shape;
 	}
@@ -242,7 +242,7 @@ PatternSongShape PatternEditorPanel::songShape() const
 
 int PatternEditorPanel::patternSize(int order) const
 {
-	if (!core_) return 1;
+	if (!ready()) return 1;
 	return std::max(1, static_cast<int>(core_->getPatternSizeFromOrderNumber(curSongNum_, order)));
 }
 
@@ -344,7 +344,7 @@ void PatternEditorPanel::applyVerticalMove(int order, int step)
 
 void PatternEditorPanel::moveCursorToDown(int n)
 {
-	if (!core_) return;
+	if (!ready()) return;
 	const auto mv = pattern_cursor::moveDown(songShape(), curPos_.order, curPos_.step, n, config_->getWarpAcrossOrders());
 	applyVerticalMove(mv.order, mv.step);
 	cursorMovedV_ = true;
@@ -444,7 +444,7 @@ void PatternEditorPanel::onOrderListCurrentTrackChanged(int idx)
 void PatternEditorPanel::onOrderListCurrentOrderChanged(int num)
 {
 	Ui::EventGuard guard(isIgnoreToOrder_);
-	if (!core_ || num < 0 || num >= static_cast<int>(core_->getOrderSize(curSongNum_))) return;
+	if (!ready() || num < 0 || num >= static_cast<int>(core_->getOrderSize(curSongNum_))) return;
 	const int step = std::min(curPos_.step, patternSize(num) - 1);
 	if (config_->getWarpAcrossOrders()) {
 		moveCursorToDown(calculateStepDistance(curPos_.order, curPos_.step, num, step));
@@ -473,7 +473,7 @@ void PatternEditorPanel::onOrderListEdited()
 
 void PatternEditorPanel::onDefaultPatternSizeChanged()
 {
-	if (!core_) return;
+	if (!ready()) return;
 	const int last = patternSize(curPos_.order) - 1;
 	if (curPos_.step > last) applyVerticalMove(curPos_.order, last);
 	backChanged_ = textChanged_ = foreChanged_ = true;
@@ -498,7 +498,7 @@ void PatternEditorPanel::setEditableStep(int n) { editableStepCnt_ = n; }
 
 void PatternEditorPanel::updatePositionByStepUpdate(bool isFirstUpdate, bool forceJump, bool trackChanged)
 {
-	if (!core_) return;
+	if (!ready()) return;
 	if (!forceJump && !config_->getFollowMode()) {
 		backChanged_ = true;
 		repaint();
@@ -544,7 +544,7 @@ void PatternEditorPanel::updatePositionByStepUpdate(bool isFirstUpdate, bool for
 
 void PatternEditorPanel::onFollowModeChanged()
 {
-	if (!core_) return;
+	if (!ready()) return;
 	curPos_.order = core_->getCurrentOrderNumber();
 	curPos_.step = core_->getCurrentStepNumber();
 	emit vScrollBarChangeRequested(curPos_.step, patternSize(curPos_.order) - 1);
@@ -599,10 +599,17 @@ void PatternEditorPanel::onSongLoaded()
 
 void PatternEditorPanel::setVisibleTracks(std::vector<int> tracks)
 {
-	const int trackCount = static_cast<int>(trackAttribs_.size());
+	// Before the first song the track count is not known yet; loading the song checks the list.
+	const int trackCount = isSongLoaded_ ? static_cast<int>(trackAttribs_.size()) : 256;
 	tracks.erase(std::remove_if(tracks.begin(), tracks.end(), [trackCount](int t) { return t < 0 || t >= trackCount; }),
 				 tracks.end());
 	if (tracks.empty()) return;	 // at least one track stays visible
+	if (!isSongLoaded_) {
+		visTracks_ = tracks;
+		trackLayout_.assign(std::vector<int>(tracks.size(), 0));
+		curPos_.track = std::min(curPos_.track, static_cast<int>(tracks.size()) - 1);
+		return;
+	}
 	visTracks_ = tracks;
 	std::vector<int> extra;
 	for (int t : visTracks_) {
@@ -624,7 +631,7 @@ void PatternEditorPanel::setVisibleTracks(std::vector<int> tracks)
 
 void PatternEditorPanel::onExpandEffectColumnPressed(int trackVisIdx)
 {
-	if (trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
+	if (!ready() || trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
 	const int e = trackLayout_.extraEffects(trackVisIdx);
 	if (e >= 3) return;
 	trackLayout_.setExtraEffects(trackVisIdx, e + 1);
@@ -641,7 +648,7 @@ void PatternEditorPanel::onExpandEffectColumnPressed(int trackVisIdx)
 
 void PatternEditorPanel::onShrinkEffectColumnPressed(int trackVisIdx)
 {
-	if (trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
+	if (!ready() || trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
 	const int e = trackLayout_.extraEffects(trackVisIdx);
 	if (e <= 0) return;
 	trackLayout_.setExtraEffects(trackVisIdx, e - 1);
@@ -666,7 +673,7 @@ void PatternEditorPanel::changeEditable()
 
 void PatternEditorPanel::changeMarker()
 {
-	if (!core_) return;
+	if (!ready()) return;
 	markerPos_.order = core_->getMarkerOrder();
 	markerPos_.step = core_->getMarkerStep();
 	backChanged_ = true;

@@ -253,6 +253,8 @@ private:
 	int trackNumber(int visIdx) const { return visTracks_.at(static_cast<size_t>(visIdx)); }
 	SoundSource trackSource(int visIdx) const;
 	bool isFollowing() const;
+	// A facade is set and a song has been loaded into the grid: until then nothing is edited.
+	bool ready() const { return core_ && isSongLoaded_.load(); }
 	bool isJam() const;
 	void updateSizes();
 	void updateTracksWidthFromLeftToEnd();

@@ -44,13 +44,13 @@ QString PatternEditorPanel::selectionText() const
 
 void PatternEditorPanel::copySelectedCells()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	QApplication::clipboard()->setText(selectionText());
 }
 
 void PatternEditorPanel::cutSelectedCells()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	// The cut text is built from what was copied, not read back from the clipboard.
 	const QString text = pattern_clipboard::toCutText(selectionText());
 	eraseSelectedCells();
@@ -80,7 +80,7 @@ std::vector<std::vector<std::string>> PatternEditorPanel::makeCopiedCellsForPast
 
 void PatternEditorPanel::paste(PasteKind kind, const PatternPosition& pos)
 {
-	if (!core_ || pos.track < 0 || pos.order < 0 || pos.track >= trackLayout_.trackCount()) return;
+	if (!ready() || pos.track < 0 || pos.order < 0 || pos.track >= trackLayout_.trackCount()) return;
 	const auto block = pattern_clipboard::decode(QApplication::clipboard()->text());
 	if (!block) {
 		showError(failedText());
@@ -146,7 +146,7 @@ void PatternEditorPanel::onPasteInsertPressed()
 
 void PatternEditorPanel::eraseSelectedCells()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
 	if (core_->erasePatternCells(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track),
@@ -160,7 +160,7 @@ void PatternEditorPanel::eraseSelectedCells()
 
 void PatternEditorPanel::onDeletePressed()
 {
-	if (!core_ || isJam()) return;
+	if (!ready() || isJam()) return;
 	if (selection_.exists()) {
 		eraseSelectedCells();
 		return;
@@ -194,7 +194,7 @@ void PatternEditorPanel::onDeletePressed()
 
 void PatternEditorPanel::transposeNote(const PatternPosition& begin, const PatternPosition& end, int semitones)
 {
-	if (!core_ || begin.track < 0 || end.track < 0) return;
+	if (!ready() || begin.track < 0 || end.track < 0) return;
 	const int first = begin.column == 0 ? begin.track : begin.track + 1;
 	// The next visible track may not exist when the block begins on the last one.
 	if (end.track < first || first >= trackLayout_.trackCount()) return;
@@ -207,14 +207,14 @@ void PatternEditorPanel::transposeNote(const PatternPosition& begin, const Patte
 
 void PatternEditorPanel::onNoteTransposePressed(int semitone)
 {
-	if (!core_ || isJam()) return;
+	if (!ready() || isJam()) return;
 	if (selection_.exists()) transposeNote(selection_.upperLeft, selection_.lowerRight, semitone);
 	else transposeNote(curPos_, curPos_, semitone);
 }
 
 void PatternEditorPanel::changeValuesInPattern(const PatternPosition& begin, const PatternPosition& end, int value)
 {
-	if (!core_ || begin.track < 0 || end.track < 0) return;
+	if (!ready() || begin.track < 0 || end.track < 0) return;
 	if (end.track < begin.track || (end.track == begin.track && end.column < begin.column)) return;
 	if (!core_->changeValuesInPattern(curSongNum_, trackNumber(begin.track), begin.column, begin.order, begin.step,
 									  trackNumber(end.track), end.column, end.step, value)) {
@@ -225,14 +225,14 @@ void PatternEditorPanel::changeValuesInPattern(const PatternPosition& begin, con
 
 void PatternEditorPanel::onChangeValuesPressed(int value)
 {
-	if (!core_ || isJam()) return;
+	if (!ready() || isJam()) return;
 	if (selection_.exists()) changeValuesInPattern(selection_.upperLeft, selection_.lowerRight, value);
 	else changeValuesInPattern(curPos_, curPos_, value);
 }
 
 void PatternEditorPanel::onExpandPressed()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
 	if (core_->expandPattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
@@ -241,7 +241,7 @@ void PatternEditorPanel::onExpandPressed()
 
 void PatternEditorPanel::onShrinkPressed()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
 	if (core_->shrinkPattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
@@ -250,7 +250,7 @@ void PatternEditorPanel::onShrinkPressed()
 
 void PatternEditorPanel::onInterpolatePressed()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
 	if (core_->interpolatePattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track),
@@ -259,7 +259,7 @@ void PatternEditorPanel::onInterpolatePressed()
 
 void PatternEditorPanel::onReversePressed()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	const PatternPosition& a = selection_.upperLeft;
 	const PatternPosition& b = selection_.lowerRight;
 	if (core_->reversePattern(curSongNum_, trackNumber(a.track), a.column, a.order, a.step, trackNumber(b.track), b.column,
@@ -268,7 +268,7 @@ void PatternEditorPanel::onReversePressed()
 
 void PatternEditorPanel::onReplaceInstrumentPressed()
 {
-	if (!core_ || !selection_.exists()) return;
+	if (!ready() || !selection_.exists()) return;
 	const int inst = core_->getCurrentInstrumentNumber();
 	if (inst == -1) return;
 	const PatternPosition& a = selection_.upperLeft;
@@ -287,7 +287,7 @@ void PatternEditorPanel::onReplaceInstrumentPressed()
 
 void PatternEditorPanel::showPatternContextMenu(const PatternPosition& pos, const QPoint& point)
 {
-	if (!core_) return;
+	if (!ready()) return;
 	const auto shortcuts = config_->getShortcuts();
 	const auto keyOf = [&shortcuts](Configuration::ShortcutAction a) {
 		const auto it = shortcuts.find(a);

@@ -40,7 +40,7 @@ constexpr int SC_SHRINK_EFFECT = 26;
 
 bool PatternEditorPanel::keyPressed(QKeyEvent* event)
 {
-	if (!core_ || visTracks_.empty()) return false;
+	if (!ready() || visTracks_.empty()) return false;
 	const int count = trackLayout_.trackCount();
 	const int here = trackLayout_.globalColumn(curPos_.track, curPos_.column);
 	switch (event->key()) {
@@ -237,7 +237,7 @@ void PatternEditorPanel::deletePreviousStep()
 
 void PatternEditorPanel::onKeyOffShortcut()
 {
-	if (!core_ || isJam() || curPos_.column != 0) return;
+	if (!ready() || isJam() || curPos_.column != 0) return;
 	if (!core_->setStepKeyOff(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step)) return;
 	pushCommand(new gui_command_impl::SetKeyOffToStepQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
@@ -245,7 +245,7 @@ void PatternEditorPanel::onKeyOffShortcut()
 
 void PatternEditorPanel::onKeyCutShortcut()
 {
-	if (!core_ || isJam() || curPos_.column != 0) return;
+	if (!ready() || isJam() || curPos_.column != 0) return;
 	if (!core_->setStepKeyCut(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step)) return;
 	pushCommand(new gui_command_impl::SetKeyCutToStepQtCommand(this));
 	if (!isFollowing()) moveCursorToDown(editableStepCnt_);
@@ -253,7 +253,7 @@ void PatternEditorPanel::onKeyCutShortcut()
 
 void PatternEditorPanel::onEchoBufferShortcut()
 {
-	if (!core_ || isJam() || curPos_.column != 0) return;
+	if (!ready() || isJam() || curPos_.column != 0) return;
 	const int buffer = std::clamp(core_->getCurrentOctave(), 0, 3);
 	if (!core_->setEchoBufferAccess(curSongNum_, trackNumber(curPos_.track), curPos_.order, curPos_.step, buffer)) return;
 	pushCommand(new gui_command_impl::SetEchoBufferAccessQtCommand(this));
@@ -273,13 +273,13 @@ void PatternEditorPanel::midiThreadReceivedEvent(double stamp, const unsigned ch
 
 void PatternEditorPanel::midiKeyEvent(uchar status, uchar key, uchar velocity)
 {
-	if (!core_ || isJam() || (status & 0xF0) == 0x80 || velocity == 0) return;
+	if (!ready() || isJam() || (status & 0xF0) == 0x80 || velocity == 0) return;
 	setStepKeyOn(Note(static_cast<int>(key) - 12));
 }
 
 void PatternEditorPanel::onPlayStepPressed()
 {
-	if (!core_) return;
+	if (!ready()) return;
 	moveCursorToDown(1);
 }
 

@@ -70,7 +70,7 @@ void PatternEditorPanel::mousePressEvent(QMouseEvent* event)
 
 void PatternEditorPanel::mouseMoveEvent(QMouseEvent* event)
 {
-	if (!core_ || !(event->buttons() & Qt::LeftButton) || mousePressPos_.track < 0 || mousePressPos_.order < 0) return;
+	if (!ready() || !(event->buttons() & Qt::LeftButton) || mousePressPos_.track < 0 || mousePressPos_.order < 0) return;
 	if (hovPos_.track >= 0 && hovPos_.order >= 0) setSelectedRectangle(mousePressPos_, hovPos_);
 
 	const int x = static_cast<int>(event->position().x());
@@ -94,7 +94,7 @@ void PatternEditorPanel::mouseMoveEvent(QMouseEvent* event)
 void PatternEditorPanel::mouseReleaseEvent(QMouseEvent* event)
 {
 	mouseReleasePos_ = hovPos_;
-	if (!core_) return;
+	if (!ready()) return;
 	switch (event->button()) {
 	case Qt::LeftButton:
 		if (mouseReleasePos_ == mousePressPos_) {
@@ -147,7 +147,7 @@ void PatternEditorPanel::mouseReleaseEvent(QMouseEvent* event)
 
 void PatternEditorPanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
-	if (!core_ || event->button() != Qt::LeftButton) {
+	if (!ready() || event->button() != Qt::LeftButton) {
 		mousePressEvent(event);
 		return;
 	}
@@ -179,7 +179,7 @@ void PatternEditorPanel::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PatternEditorPanel::wheelEvent(QWheelEvent* event)
 {
-	if (!core_ || isFollowing()) return;
+	if (!ready() || isFollowing()) return;
 	// Fine wheels and touch pads send parts of a notch: gather them into whole steps.
 	wheelRemainder_ += event->angleDelta().y();
 	const int n = wheelRemainder_ / 120;
@@ -217,7 +217,7 @@ void PatternEditorPanel::setSelectedRectangle(const PatternPosition& start, cons
 
 void PatternEditorPanel::onSelectPressed(int type)
 {
-	if (!core_) return;
+	if (!ready()) return;
 	PatternPosition ul, lr;
 	if (!pattern_select::blockFor(type, curPos_, patternSize(curPos_.order), trackLayout_.trackCount(), selectAllState_,
 								  ul, lr)) {
@@ -233,7 +233,7 @@ void PatternEditorPanel::onSelectPressed(int type)
 
 void PatternEditorPanel::toggleTrack(int trackVisIdx)
 {
-	if (!core_ || trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
+	if (!ready() || trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
 	const int n = trackNumber(trackVisIdx);
 	core_->setTrackMuteState(n, !core_->isMute(n));
 	isMuteElse_ = false;
@@ -243,7 +243,7 @@ void PatternEditorPanel::toggleTrack(int trackVisIdx)
 
 void PatternEditorPanel::soloTrack(int trackVisIdx)
 {
-	if (!core_ || trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
+	if (!ready() || trackVisIdx < 0 || trackVisIdx >= trackLayout_.trackCount()) return;
 	const int n = trackNumber(trackVisIdx);
 	const int count = static_cast<int>(trackAttribs_.size());
 	if (isMuteElse_ && !core_->isMute(n)) {
@@ -260,7 +260,7 @@ void PatternEditorPanel::soloTrack(int trackVisIdx)
 
 void PatternEditorPanel::unmuteAll()
 {
-	if (!core_) return;
+	if (!ready()) return;
 	for (int t = 0; t < static_cast<int>(trackAttribs_.size()); ++t) core_->setTrackMuteState(t, false);
 	isMuteElse_ = false;
 	foreChanged_ = headerChanged_ = true;
