@@ -169,3 +169,28 @@ TEST(PatternEditorFrame, the_horizontal_bar_moves_the_view_by_tracks_when_set_so
 	h->setValue(0);
 	EXPECT_EQ(rig.panel->leftTrack(), 0);
 }
+
+TEST(PatternEditorFrame, before_the_first_song_nothing_is_edited_and_a_track_list_waits_for_it)
+{
+	auto config = std::make_shared<Configuration>();
+	auto core = std::make_shared<OrrisComposer>(config);
+	if (core->isJamMode()) core->toggleJamMode();
+	PatternEditor editor;
+	editor.setConfiguration(config);
+	editor.setCore(core);
+	editor.resize(600, 300);
+	std::vector<int> nineteen;
+	for (int t = 0; t < 19; ++t) nineteen.push_back(t);
+	editor.setVisibleTracks(nineteen);	// more than the song will have
+	PatternEditorPanel* panel = editor.panel();
+	QTest::keyClick(panel, Qt::Key_Z);
+	editor.onDeletePressed();
+	editor.onPastePressed();
+	panel->onExpandEffectColumnPressed(18);
+	EXPECT_EQ(core->getStepNoteNumber(0, 0, 0, 0), -1);
+
+	editor.onSongLoaded();
+	EXPECT_EQ(editor.getVisibleTracks().size(), 16u);
+	QTest::keyClick(panel, Qt::Key_Z);
+	EXPECT_EQ(core->getStepNoteNumber(0, 0, 0, 0), 48);
+}
