@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenu>
 #include <QToolBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -87,4 +88,18 @@ TEST_F(WindowStateTest, AToolWindowJumpMovesTheCursorOnlyInsideTheSong)
 	QMetaObject::invokeMethod(bookmarks, "positionJumpRequested", Q_ARG(int, 0), Q_ARG(int, 9));
 	EXPECT_NE(window->core()->getCurrentStepNumber(), 9) << "ignored while playing";
 	window->form()->actionStop->trigger();
+}
+
+TEST_F(WindowStateTest, RecentFilesOutliveTheWindow)
+{
+	const QString path = fx.tempPath("kept.ocm");
+	writeDemoModule(path);
+	{
+		auto window = fx.makeWindow(path);
+		EXPECT_TRUE(window->close());
+	}
+	auto window = fx.makeWindow();
+	const QList<QAction*> actions = window->form()->menu_Recent_Files->actions();
+	ASSERT_EQ(actions.size(), 3);
+	EXPECT_EQ(actions[2]->data().toString(), path);
 }

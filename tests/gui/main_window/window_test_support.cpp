@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include "configuration/configuration.h"
@@ -102,8 +103,12 @@ int ScriptedServices::execDialog(QDialog& dialog)
 
 WindowFixture::WindowFixture() : config(std::make_shared<Configuration>()), services(std::make_shared<ScriptedServices>())
 {
-	QStandardPaths::setTestModeEnabled(true);
-	qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8() + "/config");
+	// One settings folder for the whole run (the settings library fixes its paths on first
+	// use), emptied for every test so no test reads what another one stored.
+	static QTemporaryDir settingsHome;
+	qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
+	QDir(settingsHome.path()).removeRecursively();
+	QDir().mkpath(settingsHome.path());
 	WindowServices::setDefault(services);
 	auto shared = services;
 	FileIOErrorMessageBox::setShowHook([shared](QWidget*, const QString&, const QString& message) {
