@@ -500,7 +500,11 @@ void PatternEditorPanel::updatePositionByStepUpdate(bool isFirstUpdate, bool for
 {
 	if (!ready()) return;
 	if (!forceJump && !config_->getFollowMode()) {
-		backChanged_ = true;
+		// Only the playing row's colour moves.
+		const PatternPosition playing{-1, -1, core_->getPlayingOrderNumber(), core_->getPlayingStepNumber()};
+		if (drawnPlayingPos_.order >= 0) backRows_.push_back(drawnPlayingPos_);
+		if (playing.order >= 0) backRows_.push_back(playing);
+		drawnPlayingPos_ = playing;
 		repaint();
 		return;
 	}

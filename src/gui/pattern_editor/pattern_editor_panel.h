@@ -222,8 +222,10 @@ private:
 	bool cursorMovedV_ = false;
 	bool cursorMovedH_ = false;
 	bool layersStale_ = false;
-	// Rows (order and step) whose hover highlight changed since the last paint.
-	std::vector<PatternPosition> hoverRows_;
+	// Rows (order and step) whose background alone changed since the last paint: the hover
+	// highlight or the playing row moved.
+	std::vector<PatternPosition> backRows_;
+	PatternPosition drawnPlayingPos_ = NO_PATTERN_POSITION;
 	PatternPosition lastDrawnCursor_;
 	std::atomic<bool> isPaintFree_;
 	std::atomic<int> paintCount_;

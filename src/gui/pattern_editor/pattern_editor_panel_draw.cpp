@@ -148,7 +148,7 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		}
 		const int maxWidth = std::min(width(), widthFromLeftToEnd_);
 		const bool layersDirty = backChanged_ || textChanged_ || foreChanged_ || followModeChanged_;
-		const bool rowsMoved = cursorMovedV_ || cursorMovedH_ || !hoverRows_.empty();
+		const bool rowsMoved = cursorMovedV_ || cursorMovedH_ || !backRows_.empty();
 		const bool quick = rowsMoved && !layersDirty && !focusChanged_ && canQuickDraw();
 		// After quick steps the layers hold only the rows that were drawn last: anything but
 		// another quick step needs them whole again.
@@ -187,7 +187,7 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		}
 		backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = focusChanged_ = followModeChanged_ = false;
 		cursorMovedV_ = cursorMovedH_ = false;
-		hoverRows_.clear();
+		backRows_.clear();
 	}
 
 	// Only the asked-for part, from the same part of the image.
@@ -315,6 +315,10 @@ void PatternEditorPanel::drawRows(int maxWidth)
 	lastDrawnCursor_ = curPos_;
 	lastDrawnLeftTrack_ = leftTrackVisIdx_;
 	layersStale_ = false;
+	drawnPlayingPos_ = NO_PATTERN_POSITION;
+	if (!config_->getFollowMode() && core_->isPlaySong()) {
+		drawnPlayingPos_ = {-1, -1, core_->getPlayingOrderNumber(), core_->getPlayingStepNumber()};
+	}
 }
 
 void PatternEditorPanel::quickDrawRows(int maxWidth)
@@ -356,8 +360,8 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 	}
 
 	const auto rows = rowPositions();
-	// Rows whose hovered cell or row number came or went.
-	for (const PatternPosition& h : hoverRows_) {
+	// Rows whose hovered cell, row number or playing colour came or went.
+	for (const PatternPosition& h : backRows_) {
 		for (int i = 0; i < count; ++i) {
 			if (rows[static_cast<size_t>(i)].order == h.order && rows[static_cast<size_t>(i)].step == h.step) add(i);
 		}

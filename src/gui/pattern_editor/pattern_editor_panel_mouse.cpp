@@ -35,8 +35,8 @@ bool PatternEditorPanel::mouseHoverd(QHoverEvent* event)
 			headerChanged_ = backChanged_ = true;
 		}
 		else {
-			if (old.order >= 0) hoverRows_.push_back(old);
-			if (hovPos_.order >= 0) hoverRows_.push_back(hovPos_);
+			if (old.order >= 0) backRows_.push_back(old);
+			if (hovPos_.order >= 0) backRows_.push_back(hovPos_);
 		}
 		repaint();
 	}

@@ -324,11 +324,18 @@ TEST(PatternEditorFollow, playback_steps_move_the_cursor_and_a_quick_redraw_keep
 
 	// With follow mode off only the playing row moves.
 	rig.config->setFollowMode(false);
+	rig.panel->redrawAll();
 	const PatternPosition cursor = rig.panel->cursorPosition();
 	rig.core->startPlaySong();
-	rig.core->streamCountUp();
-	rig.editor->updatePositionByStepUpdate(true);
+	for (int i = 0; i < 400; ++i) {
+		rig.core->streamCountUp();
+		rig.editor->updatePositionByStepUpdate(i == 0);
+	}
 	EXPECT_EQ(rig.panel->cursorPosition(), cursor);
+	EXPECT_GT(rig.core->getPlayingStepNumber(), 3);
+	const QImage stepped = rig.panel->grab().toImage();
+	rig.panel->redrawAll();
+	EXPECT_TRUE(stepped == rig.panel->grab().toImage());
 	rig.core->stopPlaySong();
 }
 
