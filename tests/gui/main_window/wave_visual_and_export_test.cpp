@@ -106,3 +106,30 @@ TEST(WavExportTest, SoloTracksGoToFilesOfTheirOwnAndTheMuteStateComesBack)
 	EXPECT_NEAR(estimateFrequency(mono, wav.getSampleRate()), 440.0, 9.0);
 	fx.services->onDialog = nullptr;
 }
+
+TEST(RegisterLogExportTest, VgmAndS98FromTheMenuWriteTheirFiles)
+{
+	struct Case
+	{
+		const char* name;
+		const char* answer;
+		const char* written;
+		QByteArray magic;
+	};
+	const Case cases[] = { { "vgm", "song", "song.vgm", "Vgm " }, { "s98", "song.S98", "song.S98.s98", "S983" } };
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		WindowFixture fx;
+		auto window = fx.makeWindow();
+		window->core()->setDefaultPatternSize(0, 8);
+		window->core()->setStepNote(0, 0, 0, 0, Note(57));
+		fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+		fx.services->fileAnswers.push_back({ fx.tempPath(c.answer) });
+		(std::string(c.name) == "vgm" ? window->form()->actionVGM : window->form()->actionS98)->trigger();
+		QFile f(fx.tempPath(c.written));
+		ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing written";
+		EXPECT_EQ(f.read(4), c.magic);
+		EXPECT_TRUE(fx.services->fileErrors.empty());
+		EXPECT_TRUE(fx.services->stream->isRunning());
+	}
+}
