@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
@@ -132,4 +134,25 @@ TEST(RegisterLogExportTest, VgmAndS98FromTheMenuWriteTheirFiles)
 		EXPECT_TRUE(fx.services->fileErrors.empty());
 		EXPECT_TRUE(fx.services->stream->isRunning());
 	}
+}
+
+TEST(WavExportTest, CancellingTheProgressWritesNothingAndRestoresTheTicks)
+{
+	WindowFixture fx;
+	auto window = fx.makeWindow();
+	window->core()->setStepNote(0, 0, 0, 0, Note(57));
+	fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+	fx.services->fileAnswers.push_back({ fx.tempPath("cancelled.wav") });
+	QTimer::singleShot(0, window.get(), [&window] {
+		if (auto* progress = window->findChild<QProgressDialog*>()) progress->cancel();
+	});
+	window->form()->actionWAV->trigger();
+	EXPECT_FALSE(QFile::exists(fx.tempPath("cancelled.wav")));
+	EXPECT_TRUE(fx.services->stream->isRunning());
+	EXPECT_FALSE(window->core()->isExporting());
+	// The window takes a second export afterwards.
+	fx.services->fileAnswers.push_back({ fx.tempPath("second.wav") });
+	window->core()->setDefaultPatternSize(0, 4);
+	window->form()->actionWAV->trigger();
+	EXPECT_TRUE(QFile::exists(fx.tempPath("second.wav")));
 }
