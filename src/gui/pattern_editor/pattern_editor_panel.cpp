@@ -445,17 +445,20 @@ void PatternEditorPanel::onOrderListCurrentOrderChanged(int num)
 {
 	Ui::EventGuard guard(isIgnoreToOrder_);
 	if (!ready() || num < 0 || num >= static_cast<int>(core_->getOrderSize(curSongNum_))) return;
-	const int step = std::min(curPos_.step, patternSize(num) - 1);
-	if (config_->getWarpAcrossOrders()) {
-		moveCursorToDown(calculateStepDistance(curPos_.order, curPos_.step, num, step));
+	moveCursorToPosition(num, std::min(curPos_.step, patternSize(num) - 1));
+}
+
+void PatternEditorPanel::moveCursorToPosition(int order, int step)
+{
+	if (config_->getWarpAcrossOrders() || order == curPos_.order) {
+		moveCursorToDown(calculateStepDistance(curPos_.order, curPos_.step, order, step));
+		return;
 	}
-	else {
-		// Without warping across orders a step walk stays in the pattern; the order list
-		// already shows the new order, so go there directly.
-		applyVerticalMove(num, step);
-		backChanged_ = textChanged_ = foreChanged_ = true;
-		repaint();
-	}
+	// Without warping across orders a walk by steps stays in the cursor's pattern, but the
+	// caller names a row of another order (the order list's, a clicked one): go there.
+	applyVerticalMove(order, step);
+	backChanged_ = textChanged_ = foreChanged_ = true;
+	repaint();
 }
 
 void PatternEditorPanel::onOrderListEdited()

@@ -86,6 +86,8 @@ public:
 	void moveCursorToRight(int n);
 	void moveCursorToDown(int n);
 	void moveViewToRight(int n);
+	// To a row of any order: by steps, or straight there when steps would not leave the pattern.
+	void moveCursorToPosition(int order, int step);
 	int calculateColumnDistance(int fromTrack, int fromCol, int toTrack, int toCol, bool allExpanded = false) const;
 	int calculateStepDistance(int fromOrder, int fromStep, int toOrder, int toStep) const;
 	PatternPosition calculatePositionFrom(int order, int step, int count) const;

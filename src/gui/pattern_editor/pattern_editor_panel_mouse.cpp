@@ -108,11 +108,11 @@ void PatternEditorPanel::mouseReleaseEvent(QMouseEvent* event)
 				}
 			}
 			else if (p.track == -2 && p.step >= 0) {
-				if (!isFollowing()) moveCursorToDown(calculateStepDistance(curPos_.order, curPos_.step, p.order, p.step));
+				if (!isFollowing()) moveCursorToPosition(p.order, p.step);
 			}
 			else if (p.track >= 0 && p.column >= 0 && p.step >= 0) {
 				moveCursorToRight(calculateColumnDistance(curPos_.track, curPos_.column, p.track, p.column));
-				if (!isFollowing()) moveCursorToDown(calculateStepDistance(curPos_.order, curPos_.step, p.order, p.step));
+				if (!isFollowing()) moveCursorToPosition(p.order, p.step);
 			}
 		}
 		break;
@@ -126,16 +126,7 @@ void PatternEditorPanel::mouseReleaseEvent(QMouseEvent* event)
 			const int orders = static_cast<int>(core_->getOrderSize(curSongNum_));
 			const int order = event->button() == Qt::BackButton ? (curPos_.order + orders - 1) % orders
 																: (curPos_.order + 1) % orders;
-			const int step = std::min(curPos_.step, patternSize(order) - 1);
-			if (config_->getWarpAcrossOrders()) {
-				moveCursorToDown(calculateStepDistance(curPos_.order, curPos_.step, order, step));
-			}
-			else {
-				// A step walk would stay in this pattern: go to the other order directly.
-				applyVerticalMove(order, step);
-				backChanged_ = textChanged_ = foreChanged_ = true;
-				repaint();
-			}
+			moveCursorToPosition(order, std::min(curPos_.step, patternSize(order) - 1));
 		}
 		break;
 	default:

@@ -121,6 +121,18 @@ TEST(PatternEditorMouse, a_click_moves_the_cursor_and_a_drag_selects_without_mov
 	EXPECT_EQ(rig.panel->cursorPosition().step, 1);
 	click(rig, cellPoint(rig, 0, 0, 0), Qt::ForwardButton);
 	EXPECT_EQ(rig.panel->cursorPosition().order, 1);
+
+	// Without warping across orders those still reach the other order.
+	rig.config->setWarpAcrossOrders(false);
+	click(rig, cellPoint(rig, 0, 0, 0), Qt::BackButton);
+	EXPECT_EQ(rig.panel->cursorPosition().order, 0);
+	EXPECT_EQ(rig.core->getCurrentOrderNumber(), 0);
+	rig.panel->moveCursorToDown(62);
+	click(rig, cellPoint(rig, 0, 0, 3), Qt::LeftButton);	 // three rows below step 63: step 2 of order 1
+	EXPECT_EQ(rig.panel->cursorPosition().order, 1);
+	EXPECT_EQ(rig.panel->cursorPosition().step, 2);
+	rig.editor->onOrderListCrrentOrderChanged(0);
+	EXPECT_EQ(rig.panel->cursorPosition().order, 0);
 }
 
 TEST(PatternEditorMouse, track_headers_mute_solo_and_grow_effect_columns)
