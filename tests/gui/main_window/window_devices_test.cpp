@@ -130,3 +130,20 @@ TEST_F(WindowDevicesTest, ConfiguredKeysTriggerTheirActions)
 		if (w != window.get() && w->isVisible()) w->close();
 	}
 }
+
+TEST_F(WindowDevicesTest, MidiSettingsThatCannotWorkSwitchOffOrSaySo)
+{
+	fx.config->setMidiEnabled(true);
+	fx.config->setMidiAPI("");
+	{
+		auto window = fx.makeWindow();
+		EXPECT_FALSE(fx.config->getMidiEnabled()) << "an empty back end name switches MIDI off quietly";
+		EXPECT_TRUE(fx.services->messages.empty());
+	}
+	fx.config->setMidiEnabled(true);
+	fx.config->setMidiAPI("No such MIDI system");
+	auto window = fx.makeWindow();
+	ASSERT_TRUE(waitFor([this] { return !fx.services->messages.empty(); }));
+	EXPECT_EQ(fx.services->messages[0].text.toStdString(), "Could not initialize MIDI input.\n\nInvalid API name.");
+	EXPECT_TRUE(fx.config->getMidiEnabled());
+}
