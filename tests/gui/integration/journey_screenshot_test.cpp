@@ -289,6 +289,23 @@ protected:
 		ASSERT_TRUE(window->isActiveWindow()) << "the main window never became active";
 	}
 
+	// The welcome box of a first launch, closed with its button: it is application modal, so
+	// until then the window takes no input.
+	void closeWelcomeBox(const QString& shot = QString())
+	{
+		QMessageBox* welcome = nullptr;
+		ASSERT_TRUE(QTest::qWaitFor(
+			[&] {
+				return (welcome = visibleTopLevel<QMessageBox>([](QMessageBox* b) { return b->windowTitle() == "Welcome"; }));
+			},
+			2000))
+			<< "no welcome box on the first launch";
+		if (!shot.isEmpty()) gui_test::saveScreenshot(*welcome, shot);
+		QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }, 1000));
+		activateMainWindow();
+	}
+
 	// Ends the program as its entry does after the event loop: the configuration is saved.
 	void endProgram()
 	{
@@ -308,6 +325,14 @@ protected:
 	}
 
 	PatternEditorPanel* panel() { return ui->patternEditor->panel(); }
+
+	// Where the keyboard goes, for failure reports.
+	static std::string focusState()
+	{
+		const auto name = [](QWidget* w) { return std::string(w ? w->metaObject()->className() : "none"); };
+		return "focus " + name(QApplication::focusWidget()) + ", modal " + name(QApplication::activeModalWidget())
+			   + ", active " + name(QApplication::activeWindow());
+	}
 
 	// What the window said, for failure reports.
 	std::string said() const
@@ -335,7 +360,7 @@ protected:
 			key(Qt::Key_Tab);
 			key(Qt::Key_Backtab);
 		}
-		ASSERT_EQ(cursor().track, track);
+		ASSERT_EQ(cursor().track, track) << focusState();
 		ASSERT_EQ(cursor().column, 0);
 		key(Qt::Key_Home);
 		ASSERT_EQ(window->core()->getCurrentStepNumber(), 0);
@@ -563,16 +588,8 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	ASSERT_TRUE(home.isEmpty());
 	startProgram(true);
 
-	// The welcome box of a first launch, closed with its button.
-	QMessageBox* welcome = nullptr;
-	ASSERT_TRUE(QTest::qWaitFor(
-		[&] { return (welcome = visibleTopLevel<QMessageBox>([](QMessageBox* b) { return b->windowTitle() == "Welcome"; })); },
-		2000))
-		<< "no welcome box on the first launch";
-	gui_test::saveScreenshot(*welcome, "journey_01_welcome");
-	QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
-	EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }, 1000));
-	activateMainWindow();
+	closeWelcomeBox("journey_01_welcome");
+	if (HasFatalFailure()) return;
 
 	makeTheSong("journey_");
 	if (HasFatalFailure()) return;
@@ -739,8 +756,8 @@ TEST_F(JourneyTest, ThePlayingSongReachesTheSoundServer)
 TEST_F(JourneyTest, EveryMenuEntryThatPromisesADialogOpensOne)
 {
 	startProgram(true);
-	if (QMessageBox* welcome = visibleTopLevel<QMessageBox>()) QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
-	activateMainWindow();
+	closeWelcomeBox();
+	if (HasFatalFailure()) return;
 	makeTheSong("journey_menus_");
 	if (HasFatalFailure()) return;
 	const QString path = home.path("menus.ocm");
@@ -813,6 +830,53 @@ TEST_F(JourneyTest, EveryMenuEntryThatPromisesADialogOpensOne)
 	EXPECT_EQ(services->watchdogCloses, 0) << "a dialog stayed open until the watchdog closed it";
 	EXPECT_TRUE(window->isWindowModified()) << "a cancelled dialog changed the module's state";
 
+	// The clean-ups ask before they clear the history; No changes nothing.
+	const QByteArray beforeCleanUps = moduleBytes(*window);
+	for (QAction* action : ui->menuCleanup->actions()) {
+		SCOPED_TRACE(action->objectName().toStdString());
+		const size_t messages = services->messages.size();
+		action->trigger();
+		ASSERT_EQ(services->messages.size(), messages + 1) << "no question";
+		EXPECT_EQ(services->messages.back().title, "Warning");
+		EXPECT_TRUE(services->messages.back().text.endsWith("If you execute this command, the command history is reset."))
+			<< services->messages.back().text.toStdString();
+	}
+	EXPECT_EQ(moduleBytes(*window), beforeCleanUps) << "a clean-up answered No changed the module";
+
+	// Every other entry of every menu, once, over the song: none may fail or leave a dialog open.
+	std::function<void(QMenu*, std::vector<QAction*>&)> all = [&](QMenu* menu, std::vector<QAction*>& out) {
+		for (QAction* a : menu->actions()) {
+			if (a->menu()) all(a->menu(), out);
+			else if (!a->isSeparator()) out.push_back(a);
+		}
+	};
+	std::vector<QAction*> everything;
+	for (QAction* top : window->menuBar()->actions()) {
+		if (top->menu()) all(top->menu(), everything);
+	}
+	for (QAction* action : everything) {
+		if (action == ui->actionExit || action->text().endsWith("...") || !action->isEnabled()) continue;
+		if (ui->menu_Recent_Files->actions().contains(action) || ui->menuCleanup->actions().contains(action)) continue;
+		SCOPED_TRACE(action->objectName().toStdString());
+		const size_t messages = services->messages.size();
+		services->onDialog = [](QDialog& dialog) { dialog.reject(); };
+		focusPattern();
+		action->trigger();
+		QTest::qWait(20);
+		services->onDialog = {};
+		for (size_t i = messages; i < services->messages.size(); ++i) {
+			EXPECT_NE(services->messages[i].title, "Error") << services->messages[i].text.toStdString();
+			EXPECT_NE(services->messages[i].title, "Not built yet") << services->messages[i].text.toStdString();
+		}
+		for (QWidget* w : QApplication::topLevelWidgets()) {
+			if (w != window.get() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
+		}
+		if (window->isPlaying()) QTest::keyClick(window.get(), Qt::Key_F8);
+		activateMainWindow();
+	}
+	EXPECT_EQ(services->watchdogCloses, 0);
+	ASSERT_TRUE(window->isVisible());
+
 	// The instrument list's context menu, by a right click's context-menu event; the menu
 	// runs modally and is pictured and closed by a timer.
 	QListWidget* list2 = ui->instrumentList;
@@ -837,7 +901,8 @@ TEST_F(JourneyTest, EveryMenuEntryThatPromisesADialogOpensOne)
 	clickMenu(*window, { ui->menuFile, ui->menu_Recent_Files }, ui->menu_Recent_Files->actions().at(2));
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isWindowModified(); }, 2000));
 	EXPECT_EQ(window->core()->getModulePath(), path.toStdString());
-	expectTypedSong("recent file", fmInstrument, ssgInstrument);
+	// The entries above included Save, so the file holds what they made of the song.
+	EXPECT_EQ(moduleBytes(*window), journey::readFile(path));
 
 	// Exit closes the window.
 	clickMenu(*window, { ui->menuFile }, ui->actionExit);
