@@ -630,6 +630,13 @@ void PatternEditorPanel::setVisibleTracks(std::vector<int> tracks)
 	leftTrackVisIdx_ = std::min(leftTrackVisIdx_, curPos_.track);
 	updateTracksWidthFromLeftToEnd();
 
+	// A selection reaching past the new list would name tracks that are not there.
+	if (selection_.exists() && selection_.lowerRight.track >= static_cast<int>(visTracks_.size())) {
+		selectAllState_ = -1;
+		selection_.clear();
+		emit selected(false);
+	}
+
 	if (core_) core_->setCurrentTrack(trackNumber(curPos_.track));
 	emit currentTrackChanged(curPos_.track);
 	if (limited) emitHorizontalScrollRequest(true);

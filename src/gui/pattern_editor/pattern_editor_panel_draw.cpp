@@ -484,7 +484,6 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	const int track = trackNumber(trackVisIdx);
 	const SoundSource src = trackSource(trackVisIdx);
 	const QColor& emptyColor = isCursorRow ? palette_->patternEditorCurrentStepText : palette_->patternEditorDefaultStepText;
-	const int q = metrics_.quarter;
 	const int w = metrics_.charWidth;
 
 	// Note.
@@ -599,7 +598,6 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 			stampText(text, valX, baseY, hex2(std::clamp(shown, 0, 255)));
 		}
 	}
-	(void)q;
 	return width;
 }
 

@@ -69,6 +69,13 @@ TEST(PatternEditorClipboard, copy_and_cut_write_the_documented_text)
 	rig.panel->copySelectedCells();
 	EXPECT_TRUE(clipboard().startsWith("PATTERN_COPY:0,23,1,48,1,")) << clipboard().toStdString();
 
+	// Fewer visible tracks than the selection spans: the selection goes, nothing breaks.
+	select(rig, {0, 0, 0, 0}, {1, 0, 0, 0});
+	rig.editor->setVisibleTracks({0});
+	EXPECT_FALSE(rig.panel->selection().exists());
+	rig.editor->copySelectedCells();
+	rig.editor->setVisibleTracks({0, 2});
+
 	rig.panel->onSelectPressed(0);
 	setClipboard("untouched");
 	rig.panel->copySelectedCells();
