@@ -1,5 +1,8 @@
 #include "gui/instrument_editor/sequence_graph_layout.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace sequence_graph_layout
 {
 std::vector<int> spread(int length, int n)
@@ -52,5 +55,32 @@ int hitRow(const std::vector<int>& rowHeights, int loopY, int releaseY, int y, i
 		if (y < bottom) return static_cast<int>(i);
 	}
 	return previous;
+}
+
+int labelStep(const std::vector<int>& rowHeights, int textHeight)
+{
+	if (rowHeights.empty() || textHeight <= 0) return 1;
+	const int lowest = *std::min_element(rowHeights.begin(), rowHeights.end());
+	if (lowest <= 0) return std::max(static_cast<int>(rowHeights.size()), 1);
+	return std::max((textHeight + lowest - 1) / lowest, 1);
+}
+
+std::vector<int> labelsClearOfEachOther(std::vector<int> candidates, const std::vector<int>& baselines, int ascent,
+										int descent, int floorY)
+{
+	const int n = static_cast<int>(baselines.size());
+	candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [n](int r) { return r < 0 || r >= n; }),
+					 candidates.end());
+	std::sort(candidates.begin(), candidates.end(), std::greater<int>());
+	candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+	std::vector<int> kept;
+	int limit = floorY;
+	for (int r : candidates) {
+		const int baseline = baselines[static_cast<std::size_t>(r)];
+		if (baseline + descent > limit) continue;
+		kept.push_back(r);
+		limit = baseline - ascent;
+	}
+	return kept;
 }
 }

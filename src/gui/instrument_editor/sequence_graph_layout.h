@@ -23,4 +23,14 @@ int hitColumn(const std::vector<int>& colWidths, int labelWidth, int x, int prev
 // Visible row under y: RELEASE_STRIP, LOOP_STRIP, or the first visible row whose bottom lies
 // beyond y; when none does, previous is kept.
 int hitRow(const std::vector<int>& rowHeights, int loopY, int releaseY, int y, int previous);
+
+// Every how many rows a row label can stand without touching the next one: the fewest rows
+// that together are at least as high as the text (1 when every row is).
+int labelStep(const std::vector<int>& rowHeights, int textHeight);
+
+// The candidate visible rows whose labels are drawn, bottom-most first: a candidate is kept
+// when its text (baseline - ascent to baseline + descent) stays above the text kept below it,
+// the first one above floorY (the top of text already drawn lower down, or the field's bottom).
+std::vector<int> labelsClearOfEachOther(std::vector<int> candidates, const std::vector<int>& baselines, int ascent,
+										int descent, int floorY);
 }

@@ -45,18 +45,14 @@ void ToneNoiseMacroEditor::drawField(QPainter& painter)
 	painter.fillRect(0, rowTop(noiseRow), width, rowHeight(noiseRow), palette_->toneNoiseNoiseBackground);
 
 	painter.setPen(palette_->sequenceEditorLabelText);
-	auto label = [&](int visRow) {
-		const int row = upperRow_ - visRow;
-		if (0 <= row && row < static_cast<int>(labels_.size()))
-			painter.drawText(1, rowBaseline(visRow), labels_[static_cast<std::size_t>(row)]);
-	};
-	if (isLabelOmitted_) {
-		label(0);
-		label(v / 2);
-		label(v - 3);
-	}
-	else {
-		for (int i = 0; i <= v - 3; ++i) label(i);
+	if (v > 2) {
+		const std::vector<int> candidates = isLabelOmitted_ ? std::vector<int>{0, v / 2, v - 3} : everyLabelRow(v - 3);
+		// Clear of the Noise lane's label, which is always drawn.
+		for (int visRow : labelledRows(candidates, rowBaseline(noiseRow) - fontAscent_)) {
+			const int row = upperRow_ - visRow;
+			if (0 <= row && row < static_cast<int>(labels_.size()))
+				painter.drawText(1, rowBaseline(visRow), labels_[static_cast<std::size_t>(row)]);
+		}
 	}
 	painter.setPen(palette_->toneNoiseNoiseText);
 	painter.drawText(1, rowBaseline(noiseRow), labels_[1]);

@@ -595,18 +595,13 @@ void VisualizedInstrumentMacroEditor::drawField(QPainter& painter)
 {
 	const int v = visibleRowCount();
 	painter.setPen(palette_->sequenceEditorLabelText);
-	auto label = [&](int visRow) {
-		const int row = upperRow_ - visRow;
-		if (0 <= row && row < static_cast<int>(labels_.size()))
-			painter.drawText(1, rowBaseline(visRow), labels_[static_cast<std::size_t>(row)]);
-	};
-	if (isLabelOmitted_ && v > 0) {
-		label(0);
-		label(v / 2);
-		label(v - 1);
-	}
-	else {
-		for (int i = 0; i < v; ++i) label(i);
+	if (v > 0) {
+		const std::vector<int> candidates = isLabelOmitted_ ? std::vector<int>{0, v / 2, v - 1} : everyLabelRow(v - 1);
+		for (int visRow : labelledRows(candidates, fieldHeight_)) {
+			const int row = upperRow_ - visRow;
+			if (0 <= row && row < static_cast<int>(labels_.size()))
+				painter.drawText(1, rowBaseline(visRow), labels_[static_cast<std::size_t>(row)]);
+		}
 	}
 
 	drawOddColumnStripes(painter, fieldHeight_);
@@ -617,9 +612,61 @@ void VisualizedInstrumentMacroEditor::drawField(QPainter& painter)
 		if (upperRow_ - v < col.row && col.row <= upperRow_) {
 			const int visRow = upperRow_ - col.row;
 			fillCell(painter, c, visRow, palette_->sequenceEditorCell);
-			painter.drawText(columnX(c) + 2, rowBaseline(visRow), col.text);
+			drawCellText(painter, c, visRow, col.text);
 		}
 	}
+}
+
+std::vector<int> VisualizedInstrumentMacroEditor::everyLabelRow(int last) const
+{
+	const int step = sequence_graph_layout::labelStep(rowHeights_, fontHeight_);
+	std::vector<int> rows;
+	for (int i = 0; i <= last; ++i) {
+		// Anchored on the row numbers, so scrolling keeps the same rows labelled.
+		const int row = upperRow_ - i;
+		if (row >= 0 && row % step == 0) rows.push_back(i);
+	}
+	return rows;
+}
+
+std::vector<int> VisualizedInstrumentMacroEditor::labelledRows(const std::vector<int>& candidates, int floorY) const
+{
+	std::vector<int> baselines;
+	const int v = visibleRowCount();
+	baselines.reserve(static_cast<std::size_t>(std::max(v, 0)));
+	for (int i = 0; i < v; ++i) baselines.push_back(rowBaseline(i));
+	// The descent is measured from the font; the leading above and below is shared.
+	return sequence_graph_layout::labelsClearOfEachOther(candidates, baselines, fontAscent_, metrics_.descent(), floorY);
+}
+
+void VisualizedInstrumentMacroEditor::drawCellText(QPainter& painter, int col, int visRow, const QString& text)
+{
+	if (text.isEmpty()) return;
+	const QRect cellRect(columnX(col) + 1, rowTop(visRow), columnWidth(col) - 1, rowHeight(visRow));
+	if (cellRect.width() <= 0 || cellRect.height() <= 0) return;
+	const int room = cellRect.width() - 2;
+	QFont f = painter.font();
+	QFontMetrics m(f);
+	// Shrink first (down to a size that still reads), then elide what is still too wide.
+	constexpr int MIN_POINT_SIZE = 6;
+	auto fits = [&] {
+		return m.horizontalAdvance(text) <= room && m.tightBoundingRect(text).height() <= cellRect.height();
+	};
+	while (!fits() && f.pointSize() > MIN_POINT_SIZE) {
+		f.setPointSize(f.pointSize() - 1);
+		m = QFontMetrics(f);
+	}
+	const QString shown = m.horizontalAdvance(text) > room ? m.elidedText(text, Qt::ElideRight, std::max(room, 0)) : text;
+	// On the row's baseline as the labels when the glyphs then lie inside the cell, else centred in it.
+	const QRect ink = m.tightBoundingRect(shown);
+	int baseline = rowBaseline(visRow);
+	if (baseline + ink.top() < cellRect.top() || baseline + ink.bottom() > cellRect.bottom())
+		baseline = cellRect.top() + (cellRect.height() - ink.height()) / 2 - ink.top();
+	painter.save();
+	painter.setFont(f);
+	painter.setClipRect(cellRect);
+	painter.drawText(cellRect.left() + 1, baseline, shown);
+	painter.restore();
 }
 
 void VisualizedInstrumentMacroEditor::drawLoop(QPainter& painter)

@@ -143,6 +143,14 @@ protected:
 	int columnX(int col) const;
 	int columnWidth(int col) const;
 	void fillCell(QPainter& painter, int col, int visRow, const QColor& color);
+	// The visible rows whose labels are drawn, out of the candidates: where rows are lower than
+	// the font, only rows whose number is a multiple of the label step, and never two labels
+	// that touch (floorY: the top of a label already drawn lower down).
+	std::vector<int> labelledRows(const std::vector<int>& candidates, int floorY) const;
+	// The candidates of the all-labels mode among visible rows 0 to last.
+	std::vector<int> everyLabelRow(int last) const;
+	// A cell's text, shrunk and then elided as needed so that it stays inside the cell.
+	void drawCellText(QPainter& painter, int col, int visRow, const QString& text);
 	void drawOddColumnStripes(QPainter& painter, int height);
 	void checkColumn(int col) const;
 	// Marks the cached image of the panel for redrawing and schedules a paint; call it after

@@ -21,6 +21,7 @@ public:
 	using Editor::columnX;
 	using Editor::rowHeight;
 	using Editor::rowTop;
+	using Editor::visibleRowCount;
 	using Editor::fieldHeight_;
 	using Editor::fontHeight_;
 	using Editor::labelWidth_;

@@ -27,6 +27,21 @@ TEST(SequenceGraphLayout, HitTestsColumnsRowsAndStrips)
 	EXPECT_EQ(sgl::columnLeft(widths, 40, 2), 60);
 }
 
+TEST(SequenceGraphLayout, LabelsEveryKthRowAndNeverTwoThatTouch)
+{
+	EXPECT_EQ(sgl::labelStep({20, 20, 20}, 16), 1);
+	EXPECT_EQ(sgl::labelStep({8, 9, 8, 9}, 16), 2);
+	EXPECT_EQ(sgl::labelStep({5, 6, 5}, 16), 4);
+	EXPECT_EQ(sgl::labelStep({}, 16), 1);
+	// Baselines 8 apart, text 12 high (ascent 9, descent 3), the field ending at 40.
+	const std::vector<int> baselines = {6, 14, 22, 30, 38};
+	EXPECT_EQ(sgl::labelsClearOfEachOther({0, 1, 2, 3, 4}, baselines, 9, 3, 41), (std::vector<int>{4, 2, 0}));
+	EXPECT_EQ(sgl::labelsClearOfEachOther({4, 0, 2, 9, -1}, baselines, 9, 3, 41), (std::vector<int>{4, 2, 0}))
+		<< "any order; rows not shown are dropped";
+	EXPECT_EQ(sgl::labelsClearOfEachOther({0, 4}, baselines, 9, 3, 30), (std::vector<int>{0}))
+		<< "clear of text drawn below";
+}
+
 TEST(InstrumentEditorUtils, UsersLineListsNumbersInHexWithRepeats)
 {
 	EXPECT_EQ(inst_edit_utils::generateUsersString({10, 2, 10}), "02,0A,0A");

@@ -1,4 +1,5 @@
 // The sequence graph widget, driven offscreen by hover-then-click mouse events.
+#include <utility>
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QScrollBar>
@@ -252,4 +253,66 @@ TEST_F(MacroEditorTest, LoadingLoopsAndReleaseRedrawsTheCachedImage)
 	g.addLoop(1, 2, 1);
 	p->repaint();
 	EXPECT_NE(p->grab().toImage().pixel(loop), noLoop);
+}
+
+// Rows lower than the font (the SSG envelope's 16 rows in a short window) label only every
+// k-th row, and no two labels touch; tall rows keep a label each. Read from the grabbed image:
+// the label ink forms bands of rows, one per label, none higher than a line of text.
+TEST_F(MacroEditorTest, RowLabelsNeverOverlapHoweverLowTheRows)
+{
+	palette->sequenceEditorLabelText = QColor(255, 0, 0);
+	for (int h : {120, 160, 260, 420}) {
+		SCOPED_TRACE(h);
+		g.resize(420, h);
+		QApplication::processEvents();
+		QWidget* p = panel(g);
+		p->repaint();
+		const QImage img = p->grab().toImage();
+		std::vector<int> bands;  // heights of the runs of rows with label ink
+		int run = 0;
+		for (int y = 0; y < g.fieldHeight_; ++y) {
+			bool ink = false;
+			for (int x = 0; x < g.labelWidth_ && !ink; ++x) {
+				const QColor c = img.pixelColor(x, y);
+				ink = c.red() > 120 && c.green() < 80 && c.blue() < 80;
+			}
+			if (ink) ++run;
+			else if (run) bands.push_back(std::exchange(run, 0));
+		}
+		if (run) bands.push_back(run);
+		ASSERT_FALSE(bands.empty()) << "no label drawn";
+		for (int b : bands) EXPECT_LE(b, g.fontHeight_) << "labels run into each other";
+		const int v = g.visibleRowCount();
+		if (g.rowHeight(0) >= g.fontHeight_) EXPECT_EQ(static_cast<int>(bands.size()), v) << "tall rows: every row labelled";
+		else EXPECT_GE(static_cast<int>(bands.size()) * (g.fontHeight_ / g.rowHeight(0) + 2), v) << "every k-th row still labelled";
+	}
+}
+
+// A text wider than its cell ("1200", a hardware period) is shrunk or elided: nothing of it
+// reaches the next column.
+TEST_F(MacroEditorTest, CellTextStaysInsideItsCell)
+{
+	g.clearData();
+	g.addSequenceData(15, "1200", -1);
+	g.addSequenceData(0, "", -1);
+	for (int i = 0; i < 14; ++i) g.addSequenceData(0, "", -1);
+	g.resize(420, 160);
+	QApplication::processEvents();
+	QWidget* p = panel(g);
+	p->repaint();
+	const QImage img = p->grab().toImage();
+	const int x0 = g.columnX(1);
+	const int x1 = g.columnX(2);
+	const int y0 = std::max(g.rowTop(0) - g.fontHeight_, 0);
+	const int y1 = g.rowTop(0) + g.rowHeight(0) + g.fontHeight_;
+	int lit = 0;
+	for (int x = x0 + 1; x < x1; ++x)  // the grid line at x0 is the border, not text
+		for (int y = y0; y < y1 && y < img.height(); ++y)
+			if (qGray(img.pixel(x, y)) > 100) ++lit;
+	EXPECT_EQ(lit, 0) << "the text of column 0 spills into column 1 (" << g.columnWidth(0) << " px wide)";
+	int ink = 0;
+	for (int x = g.columnX(0); x < x0; ++x)
+		for (int y = g.rowTop(0); y < g.rowTop(0) + g.rowHeight(0); ++y)
+			if (qGray(img.pixel(x, y)) > 200) ++ink;
+	EXPECT_GT(ink, 0) << "the cell shows some text";
 }

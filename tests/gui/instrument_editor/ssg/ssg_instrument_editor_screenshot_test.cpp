@@ -68,7 +68,7 @@ TEST(SsgInstrumentEditorScreenshot, EnvelopeArpeggioAndWaveformOfALeadSound)
 	editor.setCore(core);
 	editor.setConfiguration(config);
 	editor.setColorPalette(std::make_shared<ColorPalette>());
-	editor.resize(config->getInstrumentSSGWindowWidth(), config->getInstrumentSSGWindowHeight() + 40);
+	editor.resize(config->getInstrumentSSGWindowWidth(), config->getInstrumentSSGWindowHeight());
 	editor.findChild<QRadioButton*>("hardFreqRatioRadioButton")->setChecked(true);
 	editor.findChild<QSpinBox*>("hardFreqToneSpinBox")->setValue(2);
 	editor.findChild<QSpinBox*>("squareMaskRawSpinBox")->setValue(300);
