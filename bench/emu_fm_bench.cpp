@@ -11,6 +11,7 @@ constexpr uint32_t kClock = 7987200;
 // All six FM channels keyed: algorithm 4, feedback 5, LFO on, every operator with AM, AMS and PMS set.
 void keyAllChannels(emu::Ym2608& chip)
 {
+	chip.write(0x29, 0x80);  // six FM channels, as the program sets the chip up
 	chip.write(0x22, 0x08 | 3);
 	const int slot[4] = {0, 8, 4, 12};
 	for (int ch = 0; ch < 6; ++ch) {

@@ -17,6 +17,7 @@ constexpr size_t RAM = 262144;
 
 void setUpFm(emu::Ym2608& chip)
 {
+	chip.write(0x29, 0x80);  // six FM channels, as the program sets the chip up
 	for (int ch = 0; ch < 6; ++ch) {
 		const uint32_t base = (ch < 3 ? 0x000 : 0x100) + uint32_t(ch % 3);
 		chip.write(base + 0xB0, 0x3C);  // feedback 7, algorithm 4
