@@ -600,8 +600,10 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	QTest::keyClick(window.get(), Qt::Key_F5);
 	EXPECT_TRUE(window->isPlaying());
 	const uint32_t rate = services->stream->getStreamRate();
-	const std::vector<double> played = journey::mixDown(services->stream->pull(static_cast<size_t>(rate * 1.7)));
-	QTest::qWait(50);
+	const std::vector<double> played = journey::mixDown(services->stream->pull(static_cast<size_t>(rate * 1.75)));
+	// 1.75 s is one pass of sixteen steps and half a step into the next: the window follows.
+	EXPECT_TRUE(QTest::qWaitFor([&] { return window->positionLabel()->text().endsWith("/01"); }, 2000))
+		<< "the shown position is " << window->positionLabel()->text().toStdString() << ", playing " << window->core()->getPlayingOrderNumber() << "/" << window->core()->getPlayingStepNumber();
 	gui_test::saveScreenshot(*window, "journey_06_playing");
 	QTest::keyClick(window.get(), Qt::Key_F8);
 	EXPECT_FALSE(window->isPlaying());
