@@ -23,7 +23,8 @@ public:
 	void write(uint32_t address, uint8_t value);  // convenience: bit 8 selects port B
 	uint32_t fmRate() const;                      // clock / 144 (55466)
 	uint32_t ssgRate() const;                     // clock / 32  (249600)
-	// FM part = FM channels + rhythm + ADPCM-B, stereo, at fmRate(); never allocates.
+	// FM part = FM channels + rhythm + ADPCM-B, stereo, at fmRate(), at the chip's 16-bit DAC scale
+	// (limited to it as the DAC limits it); never allocates.
 	void generateFm(int32_t* left, int32_t* right, size_t n);
 	// SSG part, mono, at ssgRate(): sum of the three channels, each 0..about 4095 at full level
 	// (unipolar, as the chip's DAC gives it), so twice the value always fits in 16 bits.
