@@ -194,3 +194,23 @@ TEST(PatternEditorFrame, before_the_first_song_nothing_is_edited_and_a_track_lis
 	QTest::keyClick(panel, Qt::Key_Z);
 	EXPECT_EQ(core->getStepNoteNumber(0, 0, 0, 0), 48);
 }
+
+TEST(PatternEditorFrame, a_loaded_song_starts_on_the_first_visible_track)
+{
+	EditorRig rig;
+	rig.editor->setVisibleTracks({3, 4, 5});
+	rig.core->setCurrentTrack(0);
+	rig.editor->onSongLoaded();
+	EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{0, 0, 0, 0}));
+	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 3);
+
+	// Fewer tracks than the cursor's index: the cursor goes to the last one and says so.
+	rig.panel->moveCursorToRight(10);
+	ASSERT_EQ(rig.panel->cursorPosition().track, 2);
+	int requested = -1;
+	QObject::connect(rig.panel, &PatternEditorPanel::hScrollBarChangeRequested, [&](int n) { requested = n; });
+	rig.editor->setVisibleTracks({7});
+	EXPECT_EQ(rig.panel->cursorPosition().track, 0);
+	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 7);
+	EXPECT_EQ(requested, rig.panel->cursorPosition().column);
+}
