@@ -412,3 +412,25 @@ TEST_F(MainWindowTest, OscilloscopeShowsTheLastOutput)
 	ASSERT_EQ(shown.size(), 1024u);
 	EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int16_t s) { return s != 0; }));
 }
+
+TEST_F(MainWindowTest, AFloatingToolbarAndThePasteModeFollowTheSettings)
+{
+	auto& mainTb = fx.config->getMainToolbarConfiguration();
+	mainTb.setPosition(Configuration::ToolbarConfiguration::Position::Floating);
+	mainTb.setX(40);
+	mainTb.setY(50);
+	auto window = fx.makeWindow();
+	Ui::MainWindow* ui = window->form();
+	EXPECT_TRUE(ui->mainToolBar->windowFlags() & Qt::FramelessWindowHint);
+	EXPECT_EQ(ui->mainToolBar->pos(), QPoint(40, 50));
+	ui->action_Fill->trigger();
+	EXPECT_EQ(fx.config->getPasteMode(), 2);
+	EXPECT_FALSE(ui->action_Cursor->isChecked());
+	ui->action_Cursor->trigger();
+	EXPECT_EQ(fx.config->getPasteMode(), 0);
+	ui->action_Instrument_Mask->trigger();
+	EXPECT_EQ(fx.config->getInstrumentMask(), ui->action_Instrument_Mask->isChecked());
+	ui->action_Wave_View->trigger();
+	EXPECT_FALSE(fx.config->getVisibleWaveView());
+	EXPECT_TRUE(ui->waveVisual->isHidden());
+}
