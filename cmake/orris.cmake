@@ -63,7 +63,8 @@ endfunction()
 # QApplication main, screenshot helper, leak suppressions for the windowing
 # libraries). Files named *_screenshot_test.cpp run on a real X server
 # (Xvfb) through scripts/with-display.sh and write PNGs into
-# <build>/screenshots; every other widget test runs offscreen.
+# <build>/screenshots, one at a time (they share the display and its keyboard
+# focus); every other widget test runs offscreen.
 function(orris_gui_tests)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(ORRIS_TSAN)
@@ -89,7 +90,7 @@ function(orris_gui_tests)
     if(n MATCHES "_screenshot_test$")
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display.sh)
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK x_display)
     else()
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
