@@ -43,9 +43,7 @@ inline int32_t invertedLevel(int32_t env)
 // Trailing zero bits of the envelope counter: every rate whose shift is at most this steps now.
 inline uint32_t counterZeros(uint32_t counter)
 {
-	uint32_t n = 0;
-	while (n < 12 && !(counter & (1u << n))) ++n;
-	return n;
+	return counter ? std::min<uint32_t>(static_cast<uint32_t>(__builtin_ctz(counter)), 12) : 12;
 }
 }
 
@@ -74,6 +72,7 @@ void FmEngine::reset()
 	status_ = 0;
 	csmHold_ = 0;
 	ssgOperators_ = 0;
+	minShift_ = 0;
 	refreshDirty();
 }
 
@@ -138,6 +137,8 @@ void FmEngine::refreshChannel(int ch)
 	c.pms = regs_.pms(ch);
 	c.left = regs_.left(ch);
 	c.right = regs_.right(ch);
+	c.leftMask = c.left ? -1 : 0;
+	c.rightMask = c.right ? -1 : 0;
 	const bool special = ch == 2 && regs_.fm3Special();
 	for (int i = 0; i < 4; ++i) {
 		Operator& op = c.op[i];
@@ -226,6 +227,12 @@ void FmEngine::updateEgOut(Operator& op)
 }
 
 void FmEngine::enterState(Operator& op, EgState state)
+{
+	enterStateOf(op, state);
+	minShift_ = std::min<uint32_t>(minShift_, op.currentShift);
+}
+
+void FmEngine::enterStateOf(Operator& op, EgState state)
 {
 	if (state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) state = EgState::Sustain;
 	op.state = state;
@@ -492,8 +499,8 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 	int32_t r = 0;
 	for (Channel& c : channels_) {
 		const int32_t out = channelOutput(c);
-		if (c.left) l += out;
-		if (c.right) r += out;
+		l += out & c.leftMask;
+		r += out & c.rightMask;
 	}
 	left = l;
 	right = r;
@@ -501,14 +508,21 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		egDivider_ = 0;
 		++egCounter_;
 		egZeros_ = counterZeros(egCounter_);
-		for (Channel& c : channels_) {
-			const uint32_t amLevel = lfoAm_ >> c.amShift;
-			for (Operator& op : c.op) {
-				// most clocks leave a slow envelope where it is
-				if (op.currentShift > egZeros_ && !op.ssg) continue;
-				clockEnvelope(op);
-				applyAm(op, amLevel);
+		// Most clocks move no envelope at all: only rates whose step shift is at most egZeros_
+		// step now.
+		if (egZeros_ >= minShift_ || ssgOperators_) {
+			uint32_t least = 31;
+			for (Channel& c : channels_) {
+				const uint32_t amLevel = lfoAm_ >> c.amShift;
+				for (Operator& op : c.op) {
+					if (op.currentShift <= egZeros_ || op.ssg) {
+						clockEnvelope(op);
+						applyAm(op, amLevel);
+					}
+					least = std::min<uint32_t>(least, op.currentShift);
+				}
 			}
+			minShift_ = least;
 		}
 	}
 }

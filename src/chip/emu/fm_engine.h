@@ -78,6 +78,8 @@ private:
 		uint32_t pms = 0;
 		bool left = true;
 		bool right = true;
+		int32_t leftMask = -1;   // all ones when the channel goes to that output
+		int32_t rightMask = -1;
 		uint8_t registerKeys = 0;  // operators keyed by 0x28
 		uint8_t csmKeys = 0;       // operators keyed by a CSM overflow, for one sample
 	};
@@ -90,7 +92,8 @@ private:
 	void keyOn(Operator& op);
 	void keyOff(Operator& op);
 	void startAttack(Operator& op);
-	static void enterState(Operator& op, EgState state);
+	void enterState(Operator& op, EgState state);  // and notes the state's step shift in minShift_
+	static void enterStateOf(Operator& op, EgState state);
 	void clockEnvelope(Operator& op);
 	void checkSsg(Operator& op);
 	static void updateEgOut(Operator& op);
@@ -121,5 +124,6 @@ private:
 	uint8_t status_ = 0;
 	uint32_t csmHold_ = 0;  // samples since a CSM key-on
 	uint32_t ssgOperators_ = 0;  // bit 4 * channel + operator: SSG-EG enabled
+	uint32_t minShift_ = 0;      // no operator's envelope steps on a clock with fewer trailing zeros
 };
 }
