@@ -1,5 +1,7 @@
 #include "chip/emu/rhythm_engine.h"
 
+#include <algorithm>
+
 #include "chip/emu/rhythm_rom.h"
 
 namespace emu
@@ -111,6 +113,12 @@ void RhythmEngine::mix()
 
 void RhythmEngine::add(int32_t* left, int32_t* right, size_t n)
 {
+	const bool anyPlaying = std::any_of(drums_.begin(), drums_.end(), [](const Drum& d) { return d.playing; });
+	if (!anyPlaying && outLeft_ == 0 && outRight_ == 0) {
+		// Silent and staying so: only the rhythm clock's phase moves on.
+		divider_ = static_cast<uint32_t>((divider_ + n) % 3);
+		return;
+	}
 	for (size_t i = 0; i < n; ++i) generate(left[i], right[i]);
 }
 
