@@ -73,12 +73,14 @@ static void BM_FollowingStepPaintOnly(benchmark::State& state)
 {
 	auto rig = makeRig(false);
 	QImage image(rig->panel->size(), QImage::Format_ARGB32_Premultiplied);
-	rig->panel->render(&image);
+	// The grid paints every pixel itself: no window background under it.
+	const auto flags = QWidget::RenderFlags();
+	rig->panel->render(&image, QPoint(), QRegion(), flags);
 	Follower follow{*rig->core};
 	for (auto _ : state) {
 		follow.next();
 		rig->editor->updatePositionByStepUpdate(false);	 // hidden: only flags what to draw
-		rig->panel->render(&image);
+		rig->panel->render(&image, QPoint(), QRegion(), flags);
 	}
 }
 BENCHMARK(BM_FollowingStepPaintOnly)->Unit(benchmark::kMillisecond);

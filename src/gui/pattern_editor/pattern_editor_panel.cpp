@@ -70,6 +70,7 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 	  midiKeyEventMethod_(-1)
 {
 	trackLayout_.assign({0});
+	instSourceCache_.fill(INST_UNKNOWN);
 
 	const QKeySequence fixedKeys[SC_COUNT] = {
 		Qt::Key_Up, Qt::SHIFT | Qt::Key_Up, Qt::Key_Down, Qt::SHIFT | Qt::Key_Down,

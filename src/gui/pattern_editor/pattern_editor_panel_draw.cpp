@@ -138,7 +138,6 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
 	if (isPaintFree_.load()) {
 		PaintGuard guard(isPaintFree_, paintCount_);
-		instSourceCache_.fill(INST_UNKNOWN);
 
 		const QSize wanted = size() * r;
 		if (completePixmap_.size() != wanted) {
@@ -155,7 +154,9 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		if (layersStale_ && !quick) backChanged_ = textChanged_ = foreChanged_ = true;
 
 		if (layersStale_ ? !quick : (layersDirty || (rowsMoved && !quick))) {
-			// Everything that is flagged, then the whole image.
+			// Everything that is flagged, then the whole image. Instruments may have come or
+			// gone since the rows were drawn: look their sources up again.
+			instSourceCache_.fill(INST_UNKNOWN);
 			// Opaque everywhere (rows beyond the song show the plain background), so it can be
 			// copied rather than blended.
 			backPixmap_.fill(palette_->patternEditorBackground.rgb());
