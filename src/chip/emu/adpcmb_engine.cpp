@@ -155,22 +155,7 @@ uint8_t AdpcmBEngine::nextNibble()
 	return code;
 }
 
-void AdpcmBEngine::add(int32_t* left, int32_t* right, size_t n)
-{
-	if (!playing_) {
-		if (held_ == 0) return;
-		const int32_t l = regs_.left() ? held_ : 0;
-		const int32_t r = regs_.right() ? held_ : 0;
-		for (size_t i = 0; i < n; ++i) {
-			left[i] += l;
-			right[i] += r;
-		}
-		return;
-	}
-	for (size_t i = 0; i < n; ++i) generate(left[i], right[i]);
-}
-
-void AdpcmBEngine::generate(int32_t& left, int32_t& right)
+inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 {
 	if (!playing_) {
 		// After the end of a sample the chip keeps putting out the last value it reached.
@@ -214,5 +199,25 @@ void AdpcmBEngine::generate(int32_t& left, int32_t& right)
 	if (regs_.right()) {
 		right += v;
 	}
+}
+
+void AdpcmBEngine::generate(int32_t& left, int32_t& right)
+{
+	step(left, right);
+}
+
+void AdpcmBEngine::add(int32_t* left, int32_t* right, size_t n)
+{
+	if (!playing_) {
+		if (held_ == 0) return;
+		const int32_t l = regs_.left() ? held_ : 0;
+		const int32_t r = regs_.right() ? held_ : 0;
+		for (size_t i = 0; i < n; ++i) {
+			left[i] += l;
+			right[i] += r;
+		}
+		return;
+	}
+	for (size_t i = 0; i < n; ++i) step(left[i], right[i]);
 }
 }

@@ -31,6 +31,7 @@ public:
 	uint8_t status() const;
 
 private:
+	void step(int32_t& left, int32_t& right);
 	void writeControl(uint8_t value);
 	void writeMemory(uint8_t value);
 	void startPlayback();

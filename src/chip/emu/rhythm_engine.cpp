@@ -119,7 +119,21 @@ void RhythmEngine::add(int32_t* left, int32_t* right, size_t n)
 		divider_ = static_cast<uint32_t>((divider_ + n) % 3);
 		return;
 	}
-	for (size_t i = 0; i < n; ++i) generate(left[i], right[i]);
+	// The output holds for the three FM samples of each rhythm sample.
+	size_t i = 0;
+	while (i < n) {
+		if (divider_ == 0) {
+			stepDrums();
+			mix();
+		}
+		const size_t run = std::min<size_t>(3 - divider_, n - i);
+		for (size_t k = 0; k < run; ++k) {
+			left[i + k] += outLeft_;
+			right[i + k] += outRight_;
+		}
+		i += run;
+		divider_ = static_cast<uint32_t>((divider_ + run) % 3);
+	}
 }
 
 void RhythmEngine::generate(int32_t& left, int32_t& right)
