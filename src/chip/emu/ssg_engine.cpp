@@ -119,14 +119,21 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	};
 	int32_t envLevel = level();
 	const int32_t* levels = LEVELS.data();
+	// Each channel's level changes only with an envelope step.
+	int32_t s0 = 0, s1 = 0, s2 = 0;
+	auto levelsNow = [&]() {
+		s0 = levels[fixedStep_[0] < 0 ? envLevel : fixedStep_[0]];
+		s1 = levels[fixedStep_[1] < 0 ? envLevel : fixedStep_[1]];
+		s2 = levels[fixedStep_[2] < 0 ? envLevel : fixedStep_[2]];
+	};
+	levelsNow();
+	const uint32_t toneOff0 = toneOff_[0], toneOff1 = toneOff_[1], toneOff2 = toneOff_[2];
+	const uint32_t noiseOff0 = noiseOff_[0], noiseOff1 = noiseOff_[1], noiseOff2 = noiseOff_[2];
 	auto output = [&]() {
 		const uint32_t noise = lfsr & 1;
-		const uint32_t on0 = (to0 | toneOff_[0]) & (noise | noiseOff_[0]);
-		const uint32_t on1 = (to1 | toneOff_[1]) & (noise | noiseOff_[1]);
-		const uint32_t on2 = (to2 | toneOff_[2]) & (noise | noiseOff_[2]);
-		const int32_t s0 = levels[fixedStep_[0] < 0 ? envLevel : fixedStep_[0]];
-		const int32_t s1 = levels[fixedStep_[1] < 0 ? envLevel : fixedStep_[1]];
-		const int32_t s2 = levels[fixedStep_[2] < 0 ? envLevel : fixedStep_[2]];
+		const uint32_t on0 = (to0 | toneOff0) & (noise | noiseOff0);
+		const uint32_t on1 = (to1 | toneOff1) & (noise | noiseOff1);
+		const uint32_t on2 = (to2 | toneOff2) & (noise | noiseOff2);
 		return (s0 & -static_cast<int32_t>(on0)) + (s1 & -static_cast<int32_t>(on1)) + (s2 & -static_cast<int32_t>(on2));
 	};
 	auto until = [](uint32_t count, uint32_t period) { return period > count ? period - count : 1u; };
@@ -193,6 +200,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 			envExtra_ = 0;
 			envStep = stepEnvelope(envStep);
 			envLevel = level();
+			levelsNow();
 		}
 		current = output();
 		out[i++] = current;
