@@ -274,6 +274,8 @@ void ADPCMSampleEditor::on_rootRateSpinBox_valueChanged(int value)
 {
 	ui->rootRateSpinBox->setSuffix(" (0x" + QString("%1 | ").arg(value, 3, 16, QChar('0')).toUpper() +
 								   QString("%1Hz)").arg(QString::number(value * 55500.0 / 65536.0, 'f', 3)));
+	// Never narrower than the value with its suffix: the layouts then keep the text whole.
+	ui->rootRateSpinBox->setMinimumWidth(ui->rootRateSpinBox->sizeHint().width());
 	if (updatingWidgets) return;
 	auto core = core_.lock();
 	if (!core) return;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QWheelEvent>
 #include "configuration/configuration.h"
@@ -72,6 +74,7 @@ AdpcmDrumkitEditor::AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent)
 			&AdpcmDrumkitEditor::sampleAssignRequested);
 	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleMemoryChanged, this, &AdpcmDrumkitEditor::sampleMemoryChanged);
 
+	fitKeyListToItsTexts();
 	// Extra width goes to the sample view; the key list keeps what its columns need.
 	ui->splitter->setStretchFactor(0, 0);
 	ui->splitter->setStretchFactor(1, 1);
@@ -82,6 +85,29 @@ AdpcmDrumkitEditor::AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent)
 }
 
 AdpcmDrumkitEditor::~AdpcmDrumkitEditor() = default;
+
+// Each column as wide as its widest text (the header, note names, pitches, the pan words), and
+// the list as wide as its columns: the splitter can then never cut a column off.
+void AdpcmDrumkitEditor::fitKeyListToItsTexts()
+{
+	QTreeWidget* tree = ui->keyTreeWidget;
+	const QFontMetrics fm(tree->font());
+	const QFontMetrics headerFm(tree->header()->font());
+	constexpr int PADDING = 12;
+	QStringList samples[4];
+	for (int key = 0; key < KEY_COUNT; ++key) samples[0] << tree->topLevelItem(key)->text(0);
+	samples[1] << "127";
+	samples[2] << "-95";
+	for (int pos = 0; pos < 3; ++pos) samples[3] << panText(pos);
+	int total = 0;
+	for (int c = 0; c < 4; ++c) {
+		int w = std::max(tree->header()->defaultSectionSize(), headerFm.horizontalAdvance(tree->headerItem()->text(c)) + PADDING);
+		for (const QString& t : samples[c]) w = std::max(w, fm.horizontalAdvance(t) + PADDING);
+		if (c < 3) tree->header()->resizeSection(c, w);
+		total += w;
+	}
+	tree->setMinimumWidth(total + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth());
+}
 
 SoundSource AdpcmDrumkitEditor::getSoundSource() const
 {
@@ -318,6 +344,10 @@ void AdpcmDrumkitEditor::showEvent(QShowEvent* event)
 	if (layout()) layout()->activate();
 	const int split = config->getInstrumentDrumkitWindowHorizontalSplit();
 	if (split == -1) {
+		// The key list as narrow as its columns allow: the rest is the sample view's.
+		const int room = std::max(ui->splitter->width() - ui->splitter->handleWidth(), 0);
+		const int left = std::min(ui->keyGroupBox->minimumSizeHint().width(), room);
+		ui->splitter->setSizes({ left, room - left });
 		config->setInstrumentDrumkitWindowHorizontalSplit(ui->splitter->sizes().front());
 		return;
 	}

@@ -68,4 +68,5 @@ private:
 	void updateInstrumentParameters();
 	void onSampleSwitched(int sampNum);
 	bool writeOnlyUsedSamples() const;
+	void fitKeyListToItsTexts();
 };

@@ -24,7 +24,7 @@ TEST(AdpcmDrumkitEditorScreenshot, AKitOfSeveralKeysAndSamples)
 	editor.setCore(core);
 	editor.setConfiguration(config);
 	editor.setColorPalette(std::make_shared<ColorPalette>());
-	editor.resize(config->getInstrumentDrumkitWindowWidth() + 110, config->getInstrumentDrumkitWindowHeight() + 20);
+	editor.resize(config->getInstrumentDrumkitWindowWidth(), config->getInstrumentDrumkitWindowHeight());
 	QObject::connect(&editor, &AdpcmDrumkitEditor::sampleAssignRequested, [&] {
 		core->assignSampleADPCMRawSamples();
 		editor.onSampleMemoryUpdated();

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -169,7 +172,7 @@ TEST_F(DrumkitEditorTest, TheSplitterFollowsTheStoredSplitInsideTheWindow)
 		const char* name;
 		int stored;
 		int left;  // -1: whatever the layout gives, which is then stored
-	} cases[] = { { "never set", -1, -1 }, { "set", 200, 200 }, { "wider than the window", 5000, -2 } };
+	} cases[] = { { "never set", -1, -1 }, { "set", 260, 260 }, { "wider than the window", 5000, -2 } };
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
 		config->setInstrumentDrumkitWindowHorizontalSplit(c.stored);
@@ -280,4 +283,49 @@ TEST_F(DrumkitEditorTest, ASampleEditedInAnAdpcmEditorReloadsTheKitShowingIt)
 	EXPECT_EQ(kitEditor->findChild<QLineEdit*>("usersLineEdit")->text(), "01,02");
 	manager.removeAll();
 }
+}
+
+// The window opens at its default size (the sample editor no wider than the room it gets) and
+// every control in it shows whole: no spin box, label or button narrower than its own text,
+// none reaching past the window's edge; the root rate keeps its long suffix readable.
+TEST_F(DrumkitEditorTest, FitsItsDefaultSizeWithNothingCutOff)
+{
+	const int w = config->getInstrumentDrumkitWindowWidth();
+	const int h = config->getInstrumentDrumkitWindowHeight();
+	for (int k : {36, 38, 42}) {
+		selectKey(k);
+		clickSampleBox(true);
+	}
+	selectKey(38);
+	auto* rate = child<QSpinBox>("rootRateSpinBox");
+	rate->setValue(18893);
+	ASSERT_TRUE(rate->suffix().contains("15999.779Hz")) << rate->suffix().toStdString();
+	editor->resize(w, h);
+	editor->show();
+	QApplication::processEvents();
+	EXPECT_LE(editor->minimumSizeHint().width(), w);
+	EXPECT_EQ(editor->width(), w);
+	EXPECT_EQ(editor->height(), h);
+	const QRect inside = editor->rect();
+	for (QWidget* c : editor->findChildren<QWidget*>()) {
+		if (!c->isVisible() || !(qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QLabel*>(c)
+								 || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c)))
+			continue;
+		SCOPED_TRACE(c->objectName().toStdString());
+		// A spin box's minimum hint leaves its suffix out; its size hint holds the whole text.
+		const int need = qobject_cast<QAbstractSpinBox*>(c) ? c->sizeHint().width() : c->minimumSizeHint().width();
+		EXPECT_GE(c->width(), need) << "cut off";
+		const QRect r(c->mapTo(editor.get(), QPoint(0, 0)), c->size());
+		EXPECT_TRUE(inside.contains(r)) << "past the window's edge";
+	}
+	// Every column of the key list shows its texts whole ("Center" the widest pan).
+	QTreeWidget* keys = tree();
+	const QFontMetrics fm(keys->font());
+	for (int col = 0; col < keys->columnCount(); ++col) {
+		SCOPED_TRACE(col);
+		int widest = fm.horizontalAdvance(keys->headerItem()->text(col));
+		for (int k : {36, 38, 42}) widest = std::max(widest, fm.horizontalAdvance(keys->topLevelItem(k)->text(col)));
+		EXPECT_GE(keys->columnWidth(col), widest + 4) << "column cut off";
+	}
+	EXPECT_LE(keys->header()->length(), keys->viewport()->width());
 }
