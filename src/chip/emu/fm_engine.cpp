@@ -406,7 +406,7 @@ __attribute__((always_inline)) inline int32_t FmEngine::channelOutput(Channel& c
 
 	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, c.op[i].level); };
 	int32_t out = 0;
-	switch (c.algorithm) {
+	switch (c.algorithm & 7) {
 	case 0: {
 		const int32_t o2 = run(1, o1 >> 1);
 		const int32_t o3 = run(2, o2 >> 1);
@@ -443,9 +443,11 @@ __attribute__((always_inline)) inline int32_t FmEngine::channelOutput(Channel& c
 	case 6:
 		out = (run(1, o1 >> 1) >> 1) + (run(2, 0) >> 1) + (run(3, 0) >> 1);
 		break;
-	default:
+	case 7:
 		out = (o1 >> 1) + (run(1, 0) >> 1) + (run(2, 0) >> 1) + (run(3, 0) >> 1);
 		break;
+	default:
+		__builtin_unreachable();
 	}
 
 	for (Operator& op : c.op) op.phase = (op.phase + op.step) & 0xFFFFF;
