@@ -29,6 +29,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -691,6 +692,7 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	EXPECT_EQ(services->watchdogCloses, 0) << "the export dialog had to be closed by force";
 	gui_test::saveScreenshot(*window, "journey_10_exported");
 
+	// JOURNEY_KEEP_WAV=<path> keeps a copy of the exported song, for listening to it.
 	if (qEnvironmentVariableIsSet("JOURNEY_KEEP_WAV")) QFile::copy(wavPath, qEnvironmentVariable("JOURNEY_KEEP_WAV"));
 	const journey::MonoSound wav = journey::readWavFile(wavPath);
 	ASSERT_GT(wav.rate, 0u);
@@ -699,6 +701,63 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	EXPECT_GE(seconds, 16 * STEP_SECONDS - 0.05);
 	EXPECT_LT(seconds, 32 * STEP_SECONDS) << "the pattern break did not end the song";
 	expectTune("exported", wav.samples, wav.rate, 0, fmMultiplier);
+
+	// Again with files of their own for FM 1 and SSG 1: the group's check box by Space, all
+	// tracks off by Reverse, then the two items checked by Space on each.
+	const QString soloPath = home.path("songs/parts.wav");
+	services->fileAnswers.push_back({ soloPath });
+	services->onDialog = [&](QDialog& dialog) {
+		auto* group = dialog.findChild<QGroupBox*>("tracksGroupBox");
+		auto* list = dialog.findChild<QListWidget*>("tracksListWidget");
+		auto* reverse = dialog.findChild<QPushButton*>("reversePushButton");
+		if (!group || !list || !reverse) return;
+		QTest::keyClick(group, Qt::Key_Space);
+		QTest::mouseClick(reverse, Qt::LeftButton);
+		for (int row : { 0, 6 }) {
+			list->scrollToItem(list->item(row));
+			QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+			QTest::keyClick(list->viewport(), Qt::Key_Space);
+		}
+		gui_test::saveScreenshot(dialog, "journey_11_wav_export_tracks");
+		if (QAbstractButton* ok = buttonOf(dialog, QDialogButtonBox::Ok)) QTest::mouseClick(ok, Qt::LeftButton);
+	};
+	clickMenu(*window, { ui->menuFile, ui->menuExport }, ui->actionWAV);
+	services->onDialog = {};
+	const QString fmPart = home.path("songs/01 - FM1.wav");
+	const QString ssgPart = home.path("songs/07 - SSG1.wav");
+	ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ssgPart); }, 20000))
+		<< "no SSG 1 file beside the mix: " << QDir(home.path("songs")).entryList().join(", ").toStdString();
+	EXPECT_TRUE(QFileInfo::exists(soloPath));
+	ASSERT_TRUE(QFileInfo::exists(fmPart));
+	EXPECT_EQ(QDir(home.path("songs")).entryList({ "*.wav" }).size(), 4) << "only the two chosen tracks get files";
+	for (int t = 0; t < 16; ++t) EXPECT_FALSE(window->core()->isMute(t)) << "track " << t << " stayed muted";
+	{
+		// Each part holds its own line, and nothing of the other.
+		const journey::MonoSound fmSound = journey::readWavFile(fmPart);
+		const journey::MonoSound ssgSound = journey::readWavFile(ssgPart);
+		const double bassFactor = ssgOctaveFault ? 2.0 : 1.0;
+		for (int s = 0; s < 16; ++s) {
+			SCOPED_TRACE(s);
+			const double m = journey::noteFrequency(MELODY[s]) * fmMultiplier;
+			const double b = journey::noteFrequency(BASS[s]) * bassFactor;
+			const size_t begin = static_cast<size_t>((s + 0.25) * STEP_SECONDS * fmSound.rate);
+			const size_t length = static_cast<size_t>(0.5 * STEP_SECONDS * fmSound.rate);
+			const journey::Peak inFm = journey::findPeak(fmSound.samples, begin, length, fmSound.rate, m * 0.97, m * 1.03);
+			const journey::Peak bassInFm = journey::findPeak(fmSound.samples, begin, length, fmSound.rate, b * 0.97, b * 1.03);
+			const journey::Peak inSsg = journey::findPeak(ssgSound.samples, begin, length, ssgSound.rate, b * 0.97, b * 1.03);
+			const journey::Peak melodyInSsg =
+				journey::findPeak(ssgSound.samples, begin, length, ssgSound.rate, m * 0.97, m * 1.03);
+			EXPECT_LT(std::abs(inFm.frequency / m - 1) * 100, TOLERANCE_PERCENT);
+			EXPECT_LT(std::abs(inSsg.frequency / b - 1) * 100, TOLERANCE_PERCENT);
+			EXPECT_GT(inFm.magnitude, 10 * bassInFm.magnitude) << "the bass is heard in the FM 1 file";
+			// The square's own odd harmonics may fall on the melody's pitch; elsewhere it is quiet there.
+			bool ownHarmonic = false;
+			for (int k = 3; k < 40; k += 2) ownHarmonic = ownHarmonic || std::abs(k * b / m - 1) < 0.04;
+			if (!ownHarmonic) {
+				EXPECT_GT(inSsg.magnitude, 10 * melodyInSsg.magnitude) << "the melody is heard in the SSG 1 file";
+			}
+		}
+	}
 	EXPECT_TRUE(services->messages.empty()) << said();
 	skipIfKnownFaults();
 }
