@@ -100,9 +100,14 @@ public:
 		std::lock_guard<std::mutex> lock(mutex);
 		return release;
 	}
+	// A release must start on a unit; one past them is ignored, as no file could keep it.
 	void setRelease(const InstrumentSequenceRelease& r)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
+		if (r.getType() != InstrumentSequenceRelease::NoRelease
+			&& (r.getBeginPos() < 0 || static_cast<std::size_t>(r.getBeginPos()) >= units.size())) {
+			return;
+		}
 		release = r;
 	}
 	Unit getDefaultUnit() const { return defaultUnit; }

@@ -54,6 +54,13 @@ ExtUnit unitOf<ExtUnit>(int data)
 template <class Unit, SequenceType TYPE, int DEFAULT_DATA, int MAX_VALUE>
 struct SequenceKind
 {
+	// What the files keep of a unit (16 bits, less for some kinds), which releases they keep
+	// (fixed ones, and absolute and relative ones for envelopes) and whether a fixed type is
+	// kept (arpeggios only): the edits refuse the rest, so every sequence saves and reopens.
+	static constexpr int UNIT_MAX = 0xFFFF;
+	static constexpr bool ENVELOPE_RELEASES = false;
+	static constexpr bool FIXED_TYPE = false;
+	static bool storable(const Unit& u) { return u.data >= 0 && u.data <= UNIT_MAX; }
 	static std::shared_ptr<InstrumentSequenceProperty<Unit>> make(int n)
 	{
 		return std::make_shared<InstrumentSequenceProperty<Unit>>(n, TYPE, unitOf<Unit>(DEFAULT_DATA), Unit(), static_cast<double>(MAX_VALUE));
@@ -208,6 +215,7 @@ struct InstrumentsManager::Kinds
 	};
 	struct ArpeggioFMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 48, 1>
 	{
+		static constexpr bool FIXED_TYPE = true;
 		template <class M> static auto& table(M& m) { return m.fmArpeggios; }
 	};
 	struct PitchFMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 127, 1>
@@ -216,6 +224,7 @@ struct InstrumentsManager::Kinds
 	};
 	struct PanFMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 3, 1>
 	{
+		static bool storable(const BaseUnit& u) { return u.data >= 0 && u.data <= 3; }
 		template <class M> static auto& table(M& m) { return m.fmPans; }
 	};
 	struct WaveformSSGKind : SequenceKind<ExtUnit, SequenceType::None, 0, 1>
@@ -228,10 +237,12 @@ struct InstrumentsManager::Kinds
 	};
 	struct EnvelopeSSGKind : SequenceKind<ExtUnit, SequenceType::None, 15, 15>
 	{
+		static constexpr bool ENVELOPE_RELEASES = true;
 		template <class M> static auto& table(M& m) { return m.ssgEnvelopes; }
 	};
 	struct ArpeggioSSGKind : SequenceKind<BaseUnit, SequenceType::Absolute, 48, 1>
 	{
+		static constexpr bool FIXED_TYPE = true;
 		template <class M> static auto& table(M& m) { return m.ssgArpeggios; }
 	};
 	struct PitchSSGKind : SequenceKind<BaseUnit, SequenceType::Absolute, 127, 1>
@@ -244,10 +255,13 @@ struct InstrumentsManager::Kinds
 	};
 	struct EnvelopeADPCMKind : SequenceKind<BaseUnit, SequenceType::None, 255, 255>
 	{
+		static constexpr bool ENVELOPE_RELEASES = true;
+		static bool storable(const BaseUnit& u) { return u.data >= 0 && u.data <= 255; }
 		template <class M> static auto& table(M& m) { return m.adpcmEnvelopes; }
 	};
 	struct ArpeggioADPCMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 48, 1>
 	{
+		static constexpr bool FIXED_TYPE = true;
 		template <class M> static auto& table(M& m) { return m.adpcmArpeggios; }
 	};
 	struct PitchADPCMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 127, 1>
@@ -256,6 +270,7 @@ struct InstrumentsManager::Kinds
 	};
 	struct PanADPCMKind : SequenceKind<BaseUnit, SequenceType::Absolute, 3, 1>
 	{
+		static bool storable(const BaseUnit& u) { return u.data >= 0 && u.data <= 3; }
 		template <class M> static auto& table(M& m) { return m.adpcmPans; }
 	};
 
@@ -475,6 +490,35 @@ std::function<void()> InstrumentsManager::keepPropertyContents(int n)
 	};
 }
 
+std::function<void()> InstrumentsManager::keepUnusedPropertyContents()
+{
+	// Unedited entries hold their defaults, so only the edited ones are copied; a restore
+	// makes the others fresh again if something wrote into them meanwhile.
+	std::vector<std::function<void()>> restorers;
+	Kinds::forEachTable(*this, [&](auto& table, auto make) {
+		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
+		std::vector<std::pair<std::size_t, std::shared_ptr<const Entry>>> kept;
+		for (std::size_t k = 0; k < table.size(); ++k) {
+			const auto entry = entryAt(table, static_cast<int>(k));
+			if (entry->isUserInstrument()) continue;
+			kept.emplace_back(k, entry->isEdited() ? std::shared_ptr<const Entry>(entry->clone()) : nullptr);
+		}
+		restorers.push_back([&table, make, kept = std::move(kept)] {
+			for (const auto& [k, copy] : kept) {
+				const auto now = entryAt(table, static_cast<int>(k));
+				if (!copy && !now->isEdited()) continue;
+				std::shared_ptr<Entry> fresh = copy ? std::shared_ptr<Entry>(copy->clone()) : make(static_cast<int>(k));
+				fresh->clearUserInstruments();
+				for (int user : now->getUserInstruments()) fresh->registerUserInstrument(user);
+				std::atomic_store(&table[k], fresh);
+			}
+		});
+	});
+	return [restorers = std::move(restorers)] {
+		for (const auto& restore : restorers) restore();
+	};
+}
+
 void InstrumentsManager::swapInstruments(int a, int b)
 {
 	if (!instruments.at(static_cast<std::size_t>(a)) || !instruments.at(static_cast<std::size_t>(b))) {
@@ -625,11 +669,16 @@ std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
 // PRE is the parameter that picks the table (operator sequences) or nothing, PRE_ONLY the same without
 // a comma, KEY the argument that passes it on.
 #define ORRIS_SEQUENCE_FAMILY(NAME, Unit, Arg, PRE, PRE_ONLY, KEY) \
-	void InstrumentsManager::add##NAME##SequenceData(PRE int n, Arg value) { entryAt(Kinds::NAME##Kind::table(*this KEY), n)->addSequenceUnit(Unit(value)); } \
+	void InstrumentsManager::add##NAME##SequenceData(PRE int n, Arg value) \
+	{ \
+		const auto entry = entryAt(Kinds::NAME##Kind::table(*this KEY), n); \
+		if (Kinds::NAME##Kind::storable(Unit(value))) entry->addSequenceUnit(Unit(value)); \
+	} \
 	void InstrumentsManager::remove##NAME##SequenceData(PRE int n) { entryAt(Kinds::NAME##Kind::table(*this KEY), n)->removeSequenceUnit(); } \
 	void InstrumentsManager::set##NAME##SequenceData(PRE int n, int pos, Arg value) \
 	{ \
-		entryAt(Kinds::NAME##Kind::table(*this KEY), n)->setSequenceUnit(pos, Unit(value)); \
+		const auto entry = entryAt(Kinds::NAME##Kind::table(*this KEY), n); \
+		if (Kinds::NAME##Kind::storable(Unit(value))) entry->setSequenceUnit(pos, Unit(value)); \
 	} \
 	std::vector<Unit> InstrumentsManager::get##NAME##Sequence(PRE int n) const { return entryAt(Kinds::NAME##Kind::table(*this KEY), n)->getSequence(); } \
 	bool InstrumentsManager::add##NAME##Loop(PRE int n, const InstrumentSequenceLoop& loop) \
@@ -648,7 +697,12 @@ std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
 	} \
 	void InstrumentsManager::set##NAME##Release(PRE int n, const InstrumentSequenceRelease& release) \
 	{ \
-		entryAt(Kinds::NAME##Kind::table(*this KEY), n)->setRelease(release); \
+		const auto entry = entryAt(Kinds::NAME##Kind::table(*this KEY), n); \
+		const int type = release.getType(); \
+		const bool kept = type == InstrumentSequenceRelease::NoRelease || type == InstrumentSequenceRelease::FixedRelease \
+						  || (Kinds::NAME##Kind::ENVELOPE_RELEASES && type == InstrumentSequenceRelease::AbsoluteRelease) \
+						  || (Kinds::NAME##Kind::ENVELOPE_RELEASES && type == InstrumentSequenceRelease::RelativeRelease); \
+		if (kept) entry->setRelease(release); \
 	} \
 	InstrumentSequenceRelease InstrumentsManager::get##NAME##Release(PRE int n) const \
 	{ \
@@ -672,7 +726,14 @@ std::vector<int> InstrumentsManager::getLFOFMEntriedIndices() const
 	}
 
 #define ORRIS_SEQUENCE_TYPE_FAMILY(NAME) \
-	void InstrumentsManager::set##NAME##Type(int n, SequenceType type) { entryAt(Kinds::NAME##Kind::table(*this), n)->setType(type); } \
+	void InstrumentsManager::set##NAME##Type(int n, SequenceType type) \
+	{ \
+		const auto entry = entryAt(Kinds::NAME##Kind::table(*this), n); \
+		if (type == SequenceType::Absolute || type == SequenceType::Relative \
+			|| (Kinds::NAME##Kind::FIXED_TYPE && type == SequenceType::Fixed)) { \
+			entry->setType(type); \
+		} \
+	} \
 	SequenceType InstrumentsManager::get##NAME##Type(int n) const { return entryAt(Kinds::NAME##Kind::table(*this), n)->getType(); }
 
 #define ORRIS_OPERATOR_PARAM FMEnvelopeParameter param,

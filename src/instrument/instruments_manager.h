@@ -56,6 +56,8 @@ public:
 	// (each entry keeps the users it has then), so an undone removal gets back what an add in
 	// between reset. Valid while this manager lives.
 	std::function<void()> keepPropertyContents(int n);
+	// The same for every entry without users, which an add or a deep clone may take and fill.
+	std::function<void()> keepUnusedPropertyContents();
 	void swapInstruments(int a, int b);
 	// Empty for a free slot and for any number outside 0-127.
 	std::shared_ptr<AbstractInstrument> getInstrumentSharedPtr(int n) const;

@@ -96,8 +96,9 @@ TEST(PropertyOperationsTest, EverySequenceKindEditsUnitsLoopsAndRelease)
 		SCOPED_TRACE(k.name);
 		InstrumentsManager m(true);
 		EXPECT_EQ(k.data(m, 5), std::vector<int>({ k.defaultData }));
-		k.add(m, 5, 50);
-		EXPECT_EQ(k.data(m, 5), std::vector<int>({ k.defaultData, 50 }));
+		// Values every kind stores (pans hold 0-3).
+		k.add(m, 5, 2);
+		EXPECT_EQ(k.data(m, 5), std::vector<int>({ k.defaultData, 2 }));
 		EXPECT_EQ(k.root(m, 5).getEndPos(), 1);
 		EXPECT_EQ(k.entried(m), std::vector<int>({ 5 }));
 		k.remove(m, 5);
@@ -119,11 +120,11 @@ TEST(PropertyOperationsTest, EverySequenceKindEditsUnitsLoopsAndRelease)
 		k.remove(m, 6);
 		EXPECT_EQ(k.release(m, 6), InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 1));
 
-		EXPECT_THROW(k.set(m, 6, 2, 9), std::out_of_range);
-		EXPECT_THROW(k.set(m, 6, -1, 9), std::out_of_range);
+		EXPECT_THROW(k.set(m, 6, 2, 0), std::out_of_range);
+		EXPECT_THROW(k.set(m, 6, -1, 0), std::out_of_range);
 		EXPECT_EQ(k.data(m, 6), std::vector<int>({ k.defaultData, 1 }));
-		k.set(m, 6, 1, 9);
-		EXPECT_EQ(k.data(m, 6), std::vector<int>({ k.defaultData, 9 }));
+		k.set(m, 6, 1, 0);
+		EXPECT_EQ(k.data(m, 6), std::vector<int>({ k.defaultData, 0 }));
 
 		// The root handed out shares the entry's own loops.
 		EXPECT_TRUE(k.addLoop(m, 6, InstrumentSequenceLoop(0, 1, 2)));
@@ -146,7 +147,7 @@ TEST(PropertyOperationsTest, ExtendUnitsAreReplacedWhole)
 TEST(PropertyOperationsTest, LoopOperationsGoToTheRoot)
 {
 	InstrumentsManager m(true);
-	for (int i = 0; i < 7; ++i) m.addPanADPCMSequenceData(1, i);
+	for (int i = 0; i < 7; ++i) m.addPanADPCMSequenceData(1, i % 4);
 	EXPECT_TRUE(m.addPanADPCMLoop(1, InstrumentSequenceLoop(2, 6, 2)));
 	EXPECT_TRUE(m.addPanADPCMLoop(1, InstrumentSequenceLoop(3, 4, 3)));
 	EXPECT_FALSE(m.addPanADPCMLoop(1, InstrumentSequenceLoop(1, 3, 2)));
@@ -157,6 +158,42 @@ TEST(PropertyOperationsTest, LoopOperationsGoToTheRoot)
 	m.clearPanADPCMLoops(1);
 	EXPECT_FALSE(m.getPanADPCMLoopRoot(1).hasInnerLoops());
 	EXPECT_EQ(m.getPanADPCMLoopRoot(1).getEndPos(), 7);
+}
+
+// What no file could keep is refused, so every sequence saves and reopens as it is.
+TEST(PropertyOperationsTest, SequencesRefuseWhatTheFilesCannotKeep)
+{
+	InstrumentsManager m(true);
+	m.addPanFMSequenceData(1, 4);
+	m.addPanADPCMSequenceData(1, -1);
+	m.addEnvelopeADPCMSequenceData(1, 256);
+	m.addArpeggioFMSequenceData(1, 0x10000);
+	EXPECT_EQ(m.getPanFMSequence(1).size(), 1u);
+	EXPECT_EQ(m.getPanADPCMSequence(1).size(), 1u);
+	EXPECT_EQ(m.getEnvelopeADPCMSequence(1).size(), 1u);
+	EXPECT_EQ(m.getArpeggioFMSequence(1).size(), 1u);
+
+	// Releases: on a unit only, absolute and relative ones for envelopes only.
+	m.setArpeggioFMRelease(1, InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 1));
+	m.setPitchFMRelease(1, InstrumentSequenceRelease(InstrumentSequenceRelease::RelativeRelease, 0));
+	m.setEnvelopeADPCMRelease(1, InstrumentSequenceRelease(InstrumentSequenceRelease::RelativeRelease, 0));
+	EXPECT_EQ(m.getArpeggioFMRelease(1), InstrumentSequenceRelease());
+	EXPECT_EQ(m.getPitchFMRelease(1), InstrumentSequenceRelease());
+	EXPECT_EQ(m.getEnvelopeADPCMRelease(1), InstrumentSequenceRelease(InstrumentSequenceRelease::RelativeRelease, 0));
+
+	// A fixed type belongs to arpeggios.
+	m.setPitchFMType(1, SequenceType::Fixed);
+	m.setArpeggioFMType(1, SequenceType::Fixed);
+	EXPECT_EQ(m.getPitchFMType(1), SequenceType::Absolute);
+	EXPECT_EQ(m.getArpeggioFMType(1), SequenceType::Fixed);
+
+	// Loops: inside the units, 1 to 255 times.
+	m.addArpeggioFMSequenceData(1, 3);
+	EXPECT_FALSE(m.addArpeggioFMLoop(1, InstrumentSequenceLoop(0, 2, 2)));
+	EXPECT_FALSE(m.addArpeggioFMLoop(1, InstrumentSequenceLoop(0, 1, 0)));
+	EXPECT_FALSE(m.addArpeggioFMLoop(1, InstrumentSequenceLoop(0, 1, 256)));
+	EXPECT_TRUE(m.addArpeggioFMLoop(1, InstrumentSequenceLoop(0, 1, 255)));
+	EXPECT_FALSE(m.changeArpeggioFMLoop(1, 0, 1, InstrumentSequenceLoop(0, 1, 0)));
 }
 
 TEST(PropertyOperationsTest, EntriedIndicesPerFamily)
