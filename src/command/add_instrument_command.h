@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include "command/abstract_command.h"
@@ -14,6 +15,7 @@ class AddInstrumentCommand : public AbstractCommand
 public:
 	AddInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, int num, InstrumentType type, const std::string& name);
 	AddInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, std::unique_ptr<AbstractInstrument> inst);
+	// False, changing nothing, when the slot holds an instrument or is no slot.
 	bool redo() override;
 	bool undo() override;
 
@@ -23,4 +25,6 @@ private:
 	InstrumentType type_;
 	std::string name_;
 	std::unique_ptr<AbstractInstrument> inst_;
+	bool added_ = false;
+	std::function<void()> restoreUnused_;
 };

@@ -9,6 +9,7 @@ class cloneInstrumentCommand : public AbstractCommand
 {
 public:
 	cloneInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, int num, int refNum);
+	// False, changing nothing, when the target slot holds an instrument or is no slot.
 	bool redo() override;
 	bool undo() override;
 
@@ -16,4 +17,5 @@ private:
 	std::weak_ptr<InstrumentsManager> manager_;
 	int num_;
 	int refNum_;
+	bool added_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include "command/abstract_command.h"
 #include "instrument/instruments_manager.h"
@@ -10,6 +11,7 @@ class DeepCloneInstrumentCommand : public AbstractCommand
 {
 public:
 	DeepCloneInstrumentCommand(std::weak_ptr<InstrumentsManager> manager, int num, int refNum);
+	// False, changing nothing, when the target slot holds an instrument or is no slot.
 	bool redo() override;
 	bool undo() override;
 
@@ -17,4 +19,6 @@ private:
 	std::weak_ptr<InstrumentsManager> manager_;
 	int num_;
 	int refNum_;
+	bool added_ = false;
+	std::function<void()> restoreUnused_;
 };
