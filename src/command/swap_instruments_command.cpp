@@ -23,12 +23,14 @@ void SwapInstrumentsCommand::swap()
 			Track& track = song.getTrack(attrib.number);
 			for (size_t p = 0; p < Track::PATTERN_COUNT; ++p) {
 				Pattern& pattern = track.getPattern(static_cast<int>(p));
-				const int size = static_cast<int>(pattern.getSize());
+				// Reading through the const view keeps blank patterns from being built: a song
+				// has thousands of them and the swap would cost megabytes and seconds.
+				const Pattern& view = pattern;
+				const int size = static_cast<int>(view.getSize());
 				for (int i = 0; i < size; ++i) {
-					Step& step = pattern.getStep(i);
-					const int inst = step.getInstrumentNumber();
-					if (inst == inst1_) step.setInstrumentNumber(inst2_);
-					else if (inst == inst2_) step.setInstrumentNumber(inst1_);
+					const int inst = view.getStep(i).getInstrumentNumber();
+					if (inst == inst1_) pattern.getStep(i).setInstrumentNumber(inst2_);
+					else if (inst == inst2_) pattern.getStep(i).setInstrumentNumber(inst1_);
 				}
 			}
 		}
