@@ -117,6 +117,19 @@ void restorePattern(Song& song, const Vector2d<std::string>& cells, int beginTra
 			  [&cells](size_t r, size_t k, Step& step, int column) { setCellText(step, column, cells[r][k]); });
 }
 
+void CellJournal::record(const Step& step, int column, int track, int order, int stepIndex)
+{
+	entries_.push_back({ track, order, stepIndex, column, getCellText(step, column) });
+}
+
+void CellJournal::restore(Song& song) const
+{
+	for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+		Step& step = song.getTrack(it->track).getPatternFromOrderNumber(it->order).getStep(it->step);
+		setCellText(step, it->column, it->before);
+	}
+}
+
 bool parseCellNumber(const std::string& text, int& value) noexcept
 {
 	if (text.empty()) return false;

@@ -64,10 +64,11 @@ void eraseCell(Step& step, int column);
 
 // Visits the cells of a block laid at (beginTrack, beginColumn) of step beginStep at order
 // beginOrder. A row that reaches the effective length of a track's pattern carries on at step
-// 0 of the next order; past the last order the walk stops. visit(row, element, step, column).
+// 0 of the next order; past the last order the walk stops.
+// visit(row, element, step, column, track, order, stepIndex).
 template <typename RowLength, typename Visit>
-void walkBlock(Song& song, size_t rows, RowLength rowLength, int beginTrack, int beginColumn,
-			   int beginOrder, int beginStep, Visit visit)
+void walkBlockAt(Song& song, size_t rows, RowLength rowLength, int beginTrack, int beginColumn,
+				 int beginOrder, int beginStep, Visit visit)
 {
 	checkColumn(beginColumn);
 	int order = beginOrder;
@@ -83,7 +84,7 @@ void walkBlock(Song& song, size_t rows, RowLength rowLength, int beginTrack, int
 				if (order >= static_cast<int>(t.getOrderSize())) return;
 				step = 0;
 			}
-			visit(r, k, t.getPatternFromOrderNumber(order).getStep(step), column);
+			visit(r, k, t.getPatternFromOrderNumber(order).getStep(step), column, track, order, step);
 			if (++column == TRACK_COLUMN_COUNT) {
 				column = 0;
 				++track;
@@ -91,6 +92,38 @@ void walkBlock(Song& song, size_t rows, RowLength rowLength, int beginTrack, int
 		}
 	}
 }
+
+// The same walk for visitors that need no position: visit(row, element, step, column).
+template <typename RowLength, typename Visit>
+void walkBlock(Song& song, size_t rows, RowLength rowLength, int beginTrack, int beginColumn,
+			   int beginOrder, int beginStep, Visit visit)
+{
+	walkBlockAt(song, rows, rowLength, beginTrack, beginColumn, beginOrder, beginStep,
+				[&visit](size_t r, size_t k, Step& step, int column, int, int, int) { visit(r, k, step, column); });
+}
+
+// The cells a block edit wrote, each with its text from before, in the order written. Undo
+// puts them back in reverse at the recorded positions: a break the edit wrote or erased moves
+// where the walk's later rows fall, so walking again would reach other steps.
+class CellJournal
+{
+public:
+	void clear() { entries_.clear(); }
+	bool empty() const noexcept { return entries_.empty(); }
+	void record(const Step& step, int column, int track, int order, int stepIndex);
+	void restore(Song& song) const;
+
+private:
+	struct Entry
+	{
+		int track;
+		int order;
+		int step;
+		int column;
+		std::string before;
+	};
+	std::vector<Entry> entries_;
+};
 
 // Visits width consecutive columns of one step from (beginTrack, beginColumn) at the order,
 // with no order advance: visit(element, step, column).

@@ -17,20 +17,25 @@ EraseCellsInPatternCommand::EraseCellsInPatternCommand(std::weak_ptr<Module> mod
 bool EraseCellsInPatternCommand::redo()
 {
 	Song& song = std::shared_ptr<Module>(mod_)->getSong(song_);
-	// The same walk as the snapshot, so that the undo always puts back exactly the cells erased.
-	command_utils::walkBlock(song, prevCells_.rowSize(), [this](size_t) { return prevCells_.columnSize(); },
-							 track_, col_, order_, step_,
-							 [](size_t, size_t, Step& step, int column) { command_utils::eraseCell(step, column); });
+	// Erasing a break lengthens its pattern and moves where later rows fall, so the cells
+	// erased are recorded where they are for the undo.
+	journal_.clear();
+	command_utils::walkBlockAt(song, prevCells_.rowSize(), [this](size_t) { return prevCells_.columnSize(); },
+							   track_, col_, order_, step_, [this](size_t, size_t, Step& step, int column, int t, int o, int s) {
+		journal_.record(step, column, t, o, s);
+		command_utils::eraseCell(step, column);
+	});
 	return true;
 }
 
 bool EraseCellsInPatternCommand::undo()
 {
 	try {
-		command_utils::restorePattern(std::shared_ptr<Module>(mod_)->getSong(song_), prevCells_, track_, col_, order_, step_);
+		journal_.restore(std::shared_ptr<Module>(mod_)->getSong(song_));
 	}
 	catch (...) {
 		return false;
 	}
+	journal_.clear();
 	return true;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include "command/abstract_command.h"
+#include "command/command_utils.h"
 #include "command/vector_2d.h"
 #include "module/module.h"
 
@@ -24,4 +25,5 @@ private:
 	int order_;
 	int step_;
 	Vector2d<std::string> prevCells_;
+	command_utils::CellJournal journal_;
 };

@@ -25,13 +25,26 @@ void PasteBlockCommand::takeSnapshot()
 bool PasteBlockCommand::undo()
 {
 	if (!isValid_) return true;
-	return writeBlock(prevCells_);
+	try {
+		journal_.restore(std::shared_ptr<Module>(mod_)->getSong(song_));
+	}
+	catch (...) {
+		return false;
+	}
+	journal_.clear();
+	return true;
 }
 
 bool PasteBlockCommand::writeBlock(const Vector2d<std::string>& cells)
 {
+	journal_.clear();
 	try {
-		command_utils::restorePattern(std::shared_ptr<Module>(mod_)->getSong(song_), cells, track_, col_, order_, step_);
+		Song& song = std::shared_ptr<Module>(mod_)->getSong(song_);
+		command_utils::walkBlockAt(song, cells.rowSize(), [&cells](size_t r) { return cells[r].size(); }, track_, col_,
+								   order_, step_, [this, &cells](size_t r, size_t k, Step& step, int column, int t, int o, int s) {
+			journal_.record(step, column, t, o, s);
+			command_utils::setCellText(step, column, cells[r][k]);
+		});
 	}
 	catch (...) {
 		return false;
@@ -41,18 +54,26 @@ bool PasteBlockCommand::writeBlock(const Vector2d<std::string>& cells)
 
 bool PasteBlockCommand::writeFilledCells(bool onlyIntoEmpty)
 {
+	journal_.clear();
 	try {
 		Song& song = std::shared_ptr<Module>(mod_)->getSong(song_);
-		command_utils::walkBlock(song, cells_.rowSize(), [this](size_t r) { return cells_[r].size(); },
-								 track_, col_, order_, step_, [this, onlyIntoEmpty](size_t r, size_t k, Step& step, int column) {
+		command_utils::walkBlockAt(song, cells_.rowSize(), [this](size_t r) { return cells_[r].size(); },
+								   track_, col_, order_, step_,
+								   [this, onlyIntoEmpty](size_t r, size_t k, Step& step, int column, int t, int o, int s) {
 			const std::string& text = cells_[r][k];
 			const bool targetOpen = !onlyIntoEmpty || command_utils::isEmptyCell(step, column);
 			if (command_utils::cellKind(column) == command_utils::CellKind::EffectId) {
-				if (text != Step::EFF_ID_NONE && targetOpen) command_utils::setCellText(step, column, text);
+				if (text != Step::EFF_ID_NONE && targetOpen) {
+					journal_.record(step, column, t, o, s);
+					command_utils::setCellText(step, column, text);
+				}
 				return;
 			}
 			const int v = std::stoi(text);
-			if (v != -1 && targetOpen) command_utils::setCellNumber(step, column, v);
+			if (v != -1 && targetOpen) {
+				journal_.record(step, column, t, o, s);
+				command_utils::setCellNumber(step, column, v);
+			}
 		});
 	}
 	catch (...) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include "command/abstract_command.h"
+#include "command/command_utils.h"
 #include "command/command_id.h"
 #include "command/vector_2d.h"
 #include "module/module.h"
@@ -35,4 +36,6 @@ protected:
 	Vector2d<std::string> cells_;
 	Vector2d<std::string> prevCells_;
 	bool isValid_;
+	// What the last redo wrote, for its undo.
+	command_utils::CellJournal journal_;
 };
