@@ -215,6 +215,7 @@ void PatternEditorPanel::recreatePixmaps()
 		return p;
 	};
 	// The finished image is opaque, so copying it to the window is a plain copy.
+	ringOffset_ = 0;
 	completePixmap_ = QPixmap(w * r, h * r);
 	completePixmap_.setDevicePixelRatio(r);
 	completePixmap_.fill(palette_->patternEditorBackground.rgb());

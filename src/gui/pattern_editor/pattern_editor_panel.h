@@ -224,6 +224,8 @@ private:
 	bool cursorMovedV_ = false;
 	bool cursorMovedH_ = false;
 	bool layersStale_ = false;
+	// Where the top of the rows area lies in the finished image's rows area (see spansOf).
+	int ringOffset_ = 0;
 	// Rows (order and step) whose background alone changed since the last paint: the hover
 	// highlight or the playing row moved.
 	std::vector<PatternPosition> backRows_;

@@ -37,6 +37,30 @@ private:
 	std::atomic<int>& count_;
 };
 
+// The finished image keeps its rows area as a ring, so that following playback moves a start
+// line instead of every pixel. A stretch of the rows area as shown (logical, from its top)
+// lies in one or two stretches of the image.
+struct Span
+{
+	int logical;
+	int physical;
+	int height;
+};
+
+int spansOf(int logicalTop, int height, int areaHeight, int ring, Span out[2])
+{
+	if (height <= 0 || areaHeight <= 0) return 0;
+	const int physical = (logicalTop + ring) % areaHeight;
+	if (physical + height <= areaHeight) {
+		out[0] = {logicalTop, physical, height};
+		return 1;
+	}
+	const int first = areaHeight - physical;
+	out[0] = {logicalTop, physical, first};
+	out[1] = {logicalTop + first, 0, height - first};
+	return 2;
+}
+
 bool isMultiple(int step, int count) noexcept
 {
 	return count > 0 && step % count == 0;
@@ -129,7 +153,7 @@ void PatternEditorPanel::paintEvent(QPaintEvent* event)
 	catch (...) {
 		// Paint what was finished before; a paint never throws into Qt.
 		QPainter painter(this);
-		painter.drawPixmap(0, 0, completePixmap_);
+		painter.fillRect(this->rect(), palette_->patternEditorBackground);
 	}
 }
 
@@ -195,12 +219,29 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 	QPainter painter(this);
 	painter.setCompositionMode(QPainter::CompositionMode_Source);
 	const QRect target = rect.intersected(this->rect());
-	painter.drawPixmap(target, completePixmap_,
-					   QRect(target.x() * r, target.y() * r, target.width() * r, target.height() * r));
+	const int areaTop = metrics_.headerHeight;
+	const int areaBottom = areaTop + rowGeom_.rowsAreaHeight;
+	const auto copy = [&](int y, int h, int fromY) {
+		if (h <= 0) return;
+		painter.drawPixmap(QRect(target.x(), y, target.width(), h), completePixmap_,
+						   QRect(target.x() * r, fromY * r, target.width() * r, h * r));
+	};
+	// Above and below the rows area the image is as shown; inside it, through the ring.
+	const int headTop = target.top();
+	const int headBottom = std::min(target.bottom() + 1, areaTop);
+	copy(headTop, headBottom - headTop, headTop);
+	const int rowsTop = std::max(target.top(), areaTop);
+	const int rowsBottom = std::min(target.bottom() + 1, areaBottom);
+	Span spans[2];
+	const int n = spansOf(rowsTop - areaTop, rowsBottom - rowsTop, rowGeom_.rowsAreaHeight, ringOffset_, spans);
+	for (int i = 0; i < n; ++i) copy(areaTop + spans[i].logical, spans[i].height, areaTop + spans[i].physical);
+	const int tailTop = std::max(target.top(), areaBottom);
+	copy(tailTop, target.bottom() + 1 - tailTop, tailTop);
 }
 
 void PatternEditorPanel::composeAll(int maxWidth)
 {
+	ringOffset_ = 0;
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
 	completePixmap_.fill(palette_->patternEditorBackground.rgb());
 	QPainter p(&completePixmap_);
@@ -236,17 +277,23 @@ void PatternEditorPanel::composeBand(int layerTop, int layerHeight, int maxWidth
 	const int bottom = std::min(layerTop + layerHeight, areaBottom);
 	if (bottom <= top) return;
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
-	const int y = metrics_.headerHeight + top - areaTop;
-	const QRect src(0, top * r, maxWidth * r, (bottom - top) * r);
-	const QRect dst(0, y, maxWidth, bottom - top);
 	QPainter p(&completePixmap_);
-	p.fillRect(QRect(maxWidth, y, width() - maxWidth, bottom - top), palette_->patternEditorBackground);
-	p.setCompositionMode(QPainter::CompositionMode_Source);
-	p.drawPixmap(dst, backPixmap_, src);
-	p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-	p.drawPixmap(dst, textPixmap_, src);
-	p.drawPixmap(dst, forePixmap_, src);
-	if (!hasFocus()) p.fillRect(QRect(0, y, width(), bottom - top), palette_->patternEditorUnfocusedShadow);
+	Span spans[2];
+	const int n = spansOf(top - areaTop, bottom - top, rowGeom_.rowsAreaHeight, ringOffset_, spans);
+	for (int i = 0; i < n; ++i) {
+		const int y = metrics_.headerHeight + spans[i].physical;
+		const int h = spans[i].height;
+		const QRect src(0, (areaTop + spans[i].logical) * r, maxWidth * r, h * r);
+		const QRect dst(0, y, maxWidth, h);
+		p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+		p.fillRect(QRect(maxWidth, y, width() - maxWidth, h), palette_->patternEditorBackground);
+		p.setCompositionMode(QPainter::CompositionMode_Source);
+		p.drawPixmap(dst, backPixmap_, src);
+		p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+		p.drawPixmap(dst, textPixmap_, src);
+		p.drawPixmap(dst, forePixmap_, src);
+		if (!hasFocus()) p.fillRect(QRect(0, y, width(), h), palette_->patternEditorUnfocusedShadow);
+	}
 }
 
 std::vector<PatternPosition> PatternEditorPanel::rowPositions() const
@@ -326,7 +373,6 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 {
 	// Only the finished image moves; the rows that change are drawn into the layers at their
 	// new places and copied into it. The layers' other rows are left behind (layersStale_).
-	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
 	const int d = curPos_.step - lastDrawnCursor_.step;
 	const int rowH = metrics_.rowHeight;
 	const int count = rowGeom_.visibleRowCount;
@@ -345,8 +391,9 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 		exposedTop = rowGeom_.rowOffset;
 	}
 	if (d != 0) {
-		completePixmap_.scroll(0, -d * rowH * r,
-							   QRect(0, metrics_.headerHeight * r, maxWidth * r, rowGeom_.rowsAreaHeight * r));
+		// The rows area of the image moves by turning its ring, not by copying it.
+		const int area = rowGeom_.rowsAreaHeight;
+		ringOffset_ = ((ringOffset_ + d * rowH) % area + area) % area;
 		layersStale_ = true;
 	}
 

@@ -120,7 +120,9 @@ TEST(PatternEditorClipboard, each_paste_mode_writes_what_it_should_with_its_id)
 		EXPECT_EQ(rig.note(0, 0, 0), c.note0);
 		EXPECT_EQ(rig.inst(0, 0, 0), c.inst0);
 		EXPECT_EQ(rig.note(0, 0, 1), c.note1);
-		if (c.id == 59) EXPECT_EQ(rig.note(0, 0, 3), 30);
+		if (c.id == 59) {
+			EXPECT_EQ(rig.note(0, 0, 3), 30);
+		}
 		undo(rig);
 		EXPECT_EQ(rig.note(0, 0, 0), -1);
 		EXPECT_EQ(rig.inst(0, 0, 0), 5);
@@ -452,7 +454,9 @@ TEST(PatternEditorClipboard, round_trips_through_the_grid_at_the_edges_of_the_so
 		select(rig, c.at, {c.at.track + (c.to.track - c.from.track) > last ? last : c.at.track + (c.to.track - c.from.track),
 						   c.to.column, c.at.order, c.at.step + (c.to.step - c.from.step)});
 		rig.panel->copySelectedCells();
-		if (c.at.track + (c.to.track - c.from.track) <= last) EXPECT_EQ(clipboard(), text);
+		if (c.at.track + (c.to.track - c.from.track) <= last) {
+			EXPECT_EQ(clipboard(), text);
+		}
 		rig.panel->onSelectPressed(0);
 	}
 }

@@ -407,7 +407,11 @@ TEST(PatternEditorDrawing, moved_rows_look_the_same_as_rows_drawn_afresh)
 				if (m.down) rig.panel->moveCursorToDown(m.down);
 				if (m.right) rig.panel->moveCursorToRight(m.right);
 			}
+			// A paint of part of the widget shows that part of the image.
+			const QRect part(10, rig.panel->height() / 3, rig.panel->width() - 20, rig.panel->height() / 2);
+			const QImage partial = rig.panel->grab(part).toImage();
 			const QImage moved = rig.panel->grab().toImage();
+			EXPECT_TRUE(partial == moved.copy(part)) << "partial: " << differingArea(partial, moved.copy(part));
 			rig.panel->redrawAll();
 			const QImage fresh = rig.panel->grab().toImage();
 			EXPECT_TRUE(moved == fresh) << "after all moves: " << differingArea(moved, fresh);
