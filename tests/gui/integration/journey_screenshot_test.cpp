@@ -265,12 +265,11 @@ protected:
 	}
 
 	// Starts the program as its entry does: settings from the (sandboxed) settings file.
-	void startProgram(bool expectFirstLaunch, const std::function<void(Configuration&)>& machine = {})
+	void startProgram(bool expectFirstLaunch)
 	{
 		config = std::make_shared<Configuration>();
 		const bool firstLaunch = !io::loadConfiguration(config);
 		EXPECT_EQ(firstLaunch, expectFirstLaunch);
-		if (machine) machine(*config);
 		window = std::make_unique<MainWindow>(config, QString(), firstLaunch);
 		ui = window->form();
 		window->show();
