@@ -585,6 +585,14 @@ TEST_F(SSGTrace, EnvelopeSwitchedOnWhileHeldStartsFromItsFirstStep)
 	c.tickEvent(SoundSource::SSG, 0);
 	EXPECT_EQ(toString(log.take()), "008=08") << "a refresh of an envelope already running leaves it running";
 
+	// Another envelope picked while the note is held takes over from its first step.
+	const int other = mgr.findFirstAssignableEnvelopeSSG();
+	ASSERT_NE(other, mgr.getInstrumentSSGEnvelope(0));
+	mgr.setEnvelopeSSGSequenceData(other, 0, Unit::makeOnlyDataUnit(6));
+	mgr.setInstrumentSSGEnvelope(0, other);
+	c.updateInstrumentSSG(0);
+	EXPECT_EQ(toString(log.take()), "008=06");
+
 	// A hardware step switched off gives the level back to the volume.
 	envelopes(0, {Unit::makeRawUnit(16 + 5, 300)});
 	c.setInstrumentSSG(0, i);
