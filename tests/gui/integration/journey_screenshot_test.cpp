@@ -183,7 +183,7 @@ public:
 		const size_t want = static_cast<size_t>(seconds * rate_) * sizeof(int16_t);
 		QElapsedTimer clock;
 		clock.start();
-		while (fd_ >= 0 && bytes_.size() < want && clock.elapsed() < 20000) {
+		while (fd_ >= 0 && static_cast<size_t>(bytes_.size()) < want && clock.elapsed() < 20000) {
 			// The window keeps running meanwhile: ticks and repaints arrive as events.
 			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 			pollfd p{ fd_, POLLIN, 0 };
@@ -284,7 +284,7 @@ protected:
 			window->raise();
 			window->activateWindow();
 			QApplication::setActiveWindow(window.get());
-			QTest::qWaitForWindowActive(window.get(), 2000);
+			if (QTest::qWaitForWindowActive(window.get(), 2000)) break;
 		}
 		ASSERT_TRUE(window->isActiveWindow()) << "the main window never became active";
 	}
@@ -403,10 +403,12 @@ protected:
 		QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 		QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 		Editor* editor = nullptr;
-		QTest::qWaitFor([&] { return (editor = visibleTopLevel<Editor>()) != nullptr; }, 2000);
-		if (!editor) {
-			for (QWidget* w : QApplication::topLevelWidgets()) std::fprintf(stderr, "top: %s %d\n", w->metaObject()->className(), w->isVisible());
-			std::fprintf(stderr, "row %d rect %d %d %d %d cur %d\n", row, rect.x(), rect.y(), rect.width(), rect.height(), list->currentRow());
+		if (!QTest::qWaitFor([&] { return (editor = visibleTopLevel<Editor>()) != nullptr; }, 2000)) {
+			std::string shown;
+			for (QWidget* w : QApplication::topLevelWidgets()) {
+				if (w->isVisible()) shown += std::string(w->metaObject()->className()) + " ";
+			}
+			ADD_FAILURE() << "windows shown instead: " << shown;
 		}
 		return editor;
 	}
