@@ -1388,7 +1388,16 @@ void OrrisComposer::loadInstrument(io::BinaryContainer& container, const std::st
 void OrrisComposer::importInstrument(const AbstractBank& bank, size_t index, int instNum)
 {
 	const DocumentLock lock(docMutex_);
-	std::unique_ptr<AbstractInstrument> inst(bank.loadInstrument(index, instMan_, instNum));
+	// A bank entry that fails part-way must not leave the properties it read in the module.
+	const std::function<void()> restore = instMan_->keepAllPropertyContents();
+	std::unique_ptr<AbstractInstrument> inst;
+	try {
+		inst.reset(bank.loadInstrument(index, instMan_, instNum));
+	}
+	catch (...) {
+		restore();
+		throw;
+	}
 	if (!inst) return;
 	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst)));
 }

@@ -492,6 +492,16 @@ std::function<void()> InstrumentsManager::keepPropertyContents(int n)
 
 std::function<void()> InstrumentsManager::keepUnusedPropertyContents()
 {
+	return keepPropertyContentsOf(false);
+}
+
+std::function<void()> InstrumentsManager::keepAllPropertyContents()
+{
+	return keepPropertyContentsOf(true);
+}
+
+std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
+{
 	// Unedited entries hold their defaults, so only the edited ones are copied; a restore
 	// makes the others fresh again if something wrote into them meanwhile.
 	std::vector<std::function<void()>> restorers;
@@ -500,7 +510,7 @@ std::function<void()> InstrumentsManager::keepUnusedPropertyContents()
 		std::vector<std::pair<std::size_t, std::shared_ptr<const Entry>>> kept;
 		for (std::size_t k = 0; k < table.size(); ++k) {
 			const auto entry = entryAt(table, static_cast<int>(k));
-			if (entry->isUserInstrument()) continue;
+			if (entry->isUserInstrument() && !usedToo) continue;
 			kept.emplace_back(k, entry->isEdited() ? std::shared_ptr<const Entry>(entry->clone()) : nullptr);
 		}
 		restorers.push_back([&table, make, kept = std::move(kept)] {

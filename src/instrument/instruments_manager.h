@@ -58,6 +58,8 @@ public:
 	std::function<void()> keepPropertyContents(int n);
 	// The same for every entry without users, which an add or a deep clone may take and fill.
 	std::function<void()> keepUnusedPropertyContents();
+	// The same for every entry: a refused import puts the tables back as they were.
+	std::function<void()> keepAllPropertyContents();
 	void swapInstruments(int a, int b);
 	// Empty for a free slot and for any number outside 0-127.
 	std::shared_ptr<AbstractInstrument> getInstrumentSharedPtr(int n) const;
@@ -451,4 +453,5 @@ private:
 	std::vector<AbstractInstrumentProperty*> usedProperties(const AbstractInstrument& inst) const;
 	void evictSlot(int n);
 	void copyPropertiesForDeepClone(int n, const std::shared_ptr<AbstractInstrument>& ref);
+	std::function<void()> keepPropertyContentsOf(bool usedToo);
 };

@@ -1,4 +1,6 @@
 #include "io/instrument_io.h"
+#include <functional>
+#include "instrument/instruments_manager.h"
 #include "io/module_io.h"
 #include "io/oci_io.h"
 #include "io/dmp_io.h"
@@ -41,6 +43,16 @@ void InstrumentIO::saveInstrument(BinaryContainer& container, std::weak_ptr<Inst
 AbstractInstrument* InstrumentIO::loadInstrument(const BinaryContainer& container, const std::string& path,
 												 std::weak_ptr<InstrumentsManager> instMan, int instNum) const
 {
-	return handlerFor(handlers_, fileExtensionOf(path)).load(container, fileTitleOf(path), instMan, instNum);
+	// A reader writes the properties it reads into the manager's tables as it goes; a file it
+	// refuses part-way must leave them as they were.
+	std::shared_ptr<InstrumentsManager> manager = instMan.lock();
+	const std::function<void()> restore = manager ? manager->keepAllPropertyContents() : std::function<void()>();
+	try {
+		return handlerFor(handlers_, fileExtensionOf(path)).load(container, fileTitleOf(path), instMan, instNum);
+	}
+	catch (...) {
+		if (restore) restore();
+		throw;
+	}
 }
 }

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+#include "core/facade_rig.h"
+#include "io/bank.h"
+#include "io/bank_io.h"
+#include "io/file_io_error.h"
+
+// A refused instrument file or bank entry leaves the open module byte for byte as it was:
+// readers used to write the properties they had read into the module before failing.
+using namespace facade_rig;
+
+namespace
+{
+class ImportTest : public ::testing::Test
+{
+protected:
+	std::shared_ptr<Configuration> config = makeConfiguration();
+	std::unique_ptr<OrrisComposer> oc = std::make_unique<OrrisComposer>(config);
+
+	void SetUp() override
+	{
+		// An instrument with every FM property switched on and edited, so the files hold
+		// many records to damage.
+		oc->setEnvelopeFMParameter(0, FMEnvelopeParameter::AL, 4);
+		oc->setLFOFMParameter(0, FMLFOParameter::FREQ, 3);
+		oc->setInstrumentFMLFOEnabled(0, true);
+		oc->addArpeggioFMSequenceData(0, 60);
+		oc->addArpeggioFMLoop(0, InstrumentSequenceLoop(0, 1, 3));
+		oc->setInstrumentFMArpeggioEnabled(0, FMOperatorType::All, true);
+		oc->addPitchFMSequenceData(0, 130);
+		oc->setInstrumentFMPitchEnabled(0, FMOperatorType::All, true);
+		oc->addPanFMSequenceData(0, 1);
+		oc->setInstrumentFMPanEnabled(0, true);
+		oc->addOperatorSequenceFMSequenceData(FMEnvelopeParameter::TL1, 0, 20);
+		oc->setInstrumentFMOperatorSequenceEnabled(0, FMEnvelopeParameter::TL1, true);
+	}
+
+	// Every cut and every byte set to 0xFF or 0x00 of a good image.
+	static std::vector<std::vector<uint8_t>> damaged(const std::vector<uint8_t>& good)
+	{
+		std::vector<std::vector<uint8_t>> out;
+		for (size_t n = 0; n < good.size(); ++n) {
+			out.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+			for (uint8_t v : { uint8_t(0xFF), uint8_t(0x00), uint8_t(good[n] + 1) }) {
+				std::vector<uint8_t> flipped = good;
+				flipped[n] = v;
+				out.push_back(flipped);
+			}
+		}
+		return out;
+	}
+};
+}
+
+TEST_F(ImportTest, ARefusedInstrumentFileChangesNothing)
+{
+	io::BinaryContainer file;
+	oc->saveInstrument(file, 0);
+	std::vector<uint8_t> before = saved(*oc);
+	size_t refused = 0;
+	for (const std::vector<uint8_t>& bytes : damaged(file.toVector())) {
+		io::BinaryContainer c(bytes);
+		try {
+			oc->loadInstrument(c, "damaged.oci", 5);
+		}
+		catch (const std::exception&) {
+			++refused;
+			ASSERT_EQ(saved(*oc), before) << "a refused file of " << bytes.size() << " bytes changed the module";
+			continue;
+		}
+		// Accepted: take the instrument out again and go on from the module as it is now
+		// (the properties it brought stay in the tables).
+		ASSERT_TRUE(oc->undo());
+		before = saved(*oc);
+	}
+	EXPECT_GT(refused, 100u);
+}
+
+TEST_F(ImportTest, ARefusedBankEntryChangesNothing)
+{
+	oc->cloneInstrument(1, 0);
+	io::BinaryContainer file;
+	oc->exportInstruments(file, { 0, 1 });
+	std::vector<uint8_t> before = saved(*oc);
+	size_t refused = 0;
+	for (const std::vector<uint8_t>& bytes : damaged(file.toVector())) {
+		io::BinaryContainer c(bytes);
+		std::unique_ptr<AbstractBank> bank;
+		try {
+			bank.reset(io::BankIO::getInstance()->loadBank(c, "damaged.ocb"));
+		}
+		catch (const std::exception&) {
+			continue;
+		}
+		for (size_t i = 0; i < bank->getNumInstruments(); ++i) {
+			try {
+				oc->importInstrument(*bank, i, 10);
+			}
+			catch (const std::exception&) {
+				++refused;
+				ASSERT_EQ(saved(*oc), before) << "a refused entry of a " << bytes.size() << "-byte bank changed the module";
+				continue;
+			}
+			ASSERT_TRUE(oc->undo());
+			before = saved(*oc);
+		}
+	}
+	EXPECT_GT(refused, 0u);
+}
