@@ -251,6 +251,7 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 	arpIndex.fill(-1);
 	pitchIndex.fill(-1);
 	std::unordered_map<int, std::vector<int>> keysOfSample;
+	std::unordered_map<int, size_t> firstKeyOfSample;  // where the first key naming a sample stands
 	if (kind == InstrumentType::FM) {
 		auto& fm = static_cast<InstrumentFM&>(*inst);
 		const uint8_t reset = ir.readUint8();
@@ -282,6 +283,7 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 				kit.setPan(key, pan);
 			}
 			keysOfSample[sampleIndex].push_back(key);
+			firstKeyOfSample.emplace(sampleIndex, keyAt);
 		}
 	}
 
@@ -305,7 +307,7 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 		const size_t len = readPropertyBodyLength(ctr, bodyAt, code);
 		pr.check(len >= propertyLengthWidth(code) && len <= pr.remaining(), bodyAt);
 		if (kind == InstrumentType::Drumkit && keysOfSample.count(sampleRecords++) == 0) {
-			throw std::out_of_range("Sample record that no drum-kit key names");
+			throw FileCorruptionError(FileType::Instrument, codeAt);
 		}
 		std::vector<int>& given = taken[code];
 		const int number = findFreePropertyNumber(*m, code, given);
@@ -313,6 +315,12 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 		given.push_back(number);
 		records.push_back({ bodyAt, code, number });
 		pr.skip(len);
+	}
+
+	// A key naming a sample record the file does not hold would play whatever sample has that
+	// number in the module.
+	for (const auto& [sampleIndex, keyAt] : firstKeyOfSample) {
+		if (sampleIndex >= sampleRecords) throw FileCorruptionError(FileType::Instrument, keyAt);
 	}
 
 	// Second pass: read each record into its number and connect it to the instrument.

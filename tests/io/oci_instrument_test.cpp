@@ -306,15 +306,27 @@ TEST(OciInstrument, IgnoresIndicesThatNameNoRecordAndRefusesRecordsThatNoKeyName
 	std::vector<uint8_t> kit = save(src, fixture::DRUMS).toVector();
 	const size_t keys = 41 + 3;  // name "kit"
 	ASSERT_EQ(kit[keys], 3);
-	size_t at10 = 0, at30 = 0;
+	size_t at10 = 0, at20 = 0, at30 = 0;
 	for (size_t k = 0; k < 3; ++k) {
 		if (kit[keys + 1 + 4 * k] == 10) at10 = keys + 2 + 4 * k;
+		if (kit[keys + 1 + 4 * k] == 20) at20 = keys + 2 + 4 * k;
 		if (kit[keys + 1 + 4 * k] == 30) at30 = keys + 2 + 4 * k;
 	}
 	ASSERT_TRUE(at10 && at30);
 	ASSERT_NE(kit[at10], kit[at30]);
-	kit[at30] = kit[at10];
-	EXPECT_THROW(load<InstrumentDrumkit>(Bytes(kit), m), std::out_of_range);
+	std::vector<uint8_t> unnamed = kit;
+	unnamed[at30] = unnamed[at10];
+	EXPECT_THROW(load<InstrumentDrumkit>(Bytes(unnamed), m), io::FileCorruptionError);
+	// A key naming a record the file does not hold is refused at that key.
+	std::vector<uint8_t> missing = kit;
+	missing[at20] = 5;
+	try {
+		load<InstrumentDrumkit>(Bytes(missing), m);
+		ADD_FAILURE() << "loaded";
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getPosition(), at20 - 1);
+	}
 }
 
 TEST(OciInstrument, FailsWithoutAFreeEnvelopeAndLeavesTheManagerAsItWas)
