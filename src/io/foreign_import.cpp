@@ -164,7 +164,10 @@ void readBlockAddressTable(const BinaryContainer& c, size_t table, size_t data, 
 		if (base < 0) base = start;
 		// Addresses come from the file: the data must lie inside it.
 		const int64_t offset = static_cast<int64_t>(data) + (start - base) * 32;
-		if (offset < 0 || offset >= static_cast<int64_t>(c.size())) throw FileCorruptionError(type, entry);
+		// A start before the first slot's lies in the header: that is no sample data.
+		if (offset < static_cast<int64_t>(data) || offset >= static_cast<int64_t>(c.size())) {
+			throw FileCorruptionError(type, entry);
+		}
 		const int64_t left = static_cast<int64_t>(c.size()) - offset;
 		const int64_t length = std::min((stop - start + 1) * 32, left);
 		ids.push_back(slot);

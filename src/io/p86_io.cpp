@@ -33,7 +33,10 @@ AbstractBank* P86IO::load(const BinaryContainer& c) const
 		if (base < 0) base = start;
 		// Offsets come from the file: the whole sample must lie inside it.
 		const int64_t offset = static_cast<int64_t>(DATA) + start - base;
-		if (offset < 0 || offset + length > static_cast<int64_t>(c.size())) throw FileCorruptionError(TYPE, entry);
+		// A start before the first slot's lies in the header: that is no sample data.
+		if (offset < static_cast<int64_t>(DATA) || offset + length > static_cast<int64_t>(c.size())) {
+			throw FileCorruptionError(TYPE, entry);
+		}
 		std::vector<int16_t> pcm(static_cast<size_t>(length));
 		for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(c.readInt8(offset + i) * 256);
 		ids.push_back(slot);

@@ -23,7 +23,8 @@ AbstractBank* PpsIO::load(const BinaryContainer& c) const
 		const size_t offset = c.readUint16(entry);
 		const size_t length = c.readUint16(entry + 2);
 		if (length == 0) continue;
-		if (offset + length > c.size()) throw FileCorruptionError(TYPE, entry);
+		// Sample data lies behind the slot table; a start inside it would read the table.
+		if (offset < TABLE_END || offset + length > c.size()) throw FileCorruptionError(TYPE, entry);
 		// Two unsigned 4-bit samples per byte, the earlier in the high nibble, 8 the centre.
 		std::vector<int16_t> pcm(2 * length);
 		for (size_t i = 0; i < length; ++i) {

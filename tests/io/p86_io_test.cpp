@@ -62,10 +62,17 @@ TEST(P86IOTest, OddLengthLeavesTheLastByteEmpty)
 
 TEST(P86IOTest, LaterSlotsCountFromTheFirstOne)
 {
-	// Slot 1 starts below slot 0: its data lies before 1552, inside the table.
 	std::vector<int> data(64, 0);
-	std::unique_ptr<AbstractBank> bank(io::P86IO().load(p86({ { 0, 0x100, 32 }, { 1, 0xF0, 16 }, { 2, 0x120, 32 } }, data).container()));
-	EXPECT_EQ(bank->getNumInstruments(), 3u);
+	std::unique_ptr<AbstractBank> bank(io::P86IO().load(p86({ { 0, 0x100, 32 }, { 1, 0x120, 16 } }, data).container()));
+	EXPECT_EQ(bank->getNumInstruments(), 2u);
+	// Slot 1 starts below slot 0: its data would lie before 1552, inside the header.
+	try {
+		io::P86IO().load(p86({ { 0, 0x100, 32 }, { 1, 0xF0, 16 }, { 2, 0x120, 32 } }, data).container());
+		ADD_FAILURE() << "loaded";
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getPosition(), 16u + 6u);
+	}
 }
 
 TEST(P86IOTest, BadFilesAreRefusedAtTheirPosition)

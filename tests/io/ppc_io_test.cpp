@@ -105,8 +105,8 @@ TEST(PpcPviIOTest, BadFilesAreRefusedAtTheirPosition)
 	wrappedEnd.at16(30, 2);
 	Bytes tiny;
 	tiny.str("ADPCM DATA for  PMD ver.4.4-  ").u16(6);
-	// A sample that starts below the first one points back into the table, which is
-	// allowed; 34 blocks below it points before the file.
+	// A sample that starts below the first one points back into the header, which holds no
+	// sample data; 34 blocks below it points before the file.
 	const Bytes intoTable = ppc({ { 0, 0x30, 0x31 }, { 1, 0x20, 0x21 } }, 64);
 	const Bytes before = ppc({ { 0, 0x30, 0x31 }, { 1, 0x30 - 34, 0x20 } }, 64);
 	// A sample that begins exactly at the end of the file.
@@ -120,10 +120,9 @@ TEST(PpcPviIOTest, BadFilesAreRefusedAtTheirPosition)
 		{ "end address below five", wrappedEnd, 30 },
 		{ "shorter than the table", tiny, 32 },
 		{ "sample before the file", before, 36 },
+		{ "sample starting in the header", intoTable, 36 },
 		{ "sample at the end of the file", atEnd, 36 },
 	};
-	std::unique_ptr<AbstractBank> table(io::PpcIO().load(intoTable.container()));
-	EXPECT_EQ(table->getNumInstruments(), 2u);
 	for (const Case& c : ppcCases) {
 		SCOPED_TRACE(std::string("ppc: ") + c.name);
 		EXPECT_EQ(bankCorruption(io::PpcIO(), c.file), c.pos);

@@ -75,6 +75,7 @@ TEST(PpsIOTest, EmptyTableAndBadSlots)
 		{ "shorter than the table", Bytes().fill(83), 0 },
 		{ "sample past the end", pps({ { 0, 84, 1 }, { 3, 84, 2 } }, { 1 }), 18 },
 		{ "offset past the end", pps({ { 1, 0xFFFF, 1 } }, {}), 6 },
+		{ "offset inside the slot table", pps({ { 0, 84, 1 }, { 2, 10, 1 } }, { 1 }), 12 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
