@@ -759,6 +759,70 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 			}
 		}
 	}
+
+	// The register logs: VGM and S98 through their dialogs' OK buttons.
+	struct LogExport
+	{
+		QAction* action;
+		const char* file;
+		const char* magic;
+	};
+	for (const LogExport& e : { LogExport{ ui->actionVGM, "songs/first song.vgm", "Vgm " },
+								LogExport{ ui->actionS98, "songs/first song.s98", "S983" } }) {
+		SCOPED_TRACE(e.file);
+		const QString logPath = home.path(e.file);
+		services->fileAnswers.push_back({ logPath });
+		services->onDialog = [&](QDialog& dialog) {
+			if (QAbstractButton* ok = buttonOf(dialog, QDialogButtonBox::Ok)) QTest::mouseClick(ok, Qt::LeftButton);
+		};
+		clickMenu(*window, { ui->menuFile, ui->menuExport }, e.action);
+		services->onDialog = {};
+		ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(logPath); }, 20000)) << "no file was written";
+		const QByteArray bytes = journey::readFile(logPath);
+		ASSERT_GT(bytes.size(), 0x40);
+		EXPECT_EQ(bytes.left(4), QByteArray(e.magic));
+		if (e.action == ui->actionVGM) {
+			// The header's sample count at 44100 Hz: one pass of sixteen steps.
+			const auto at = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+			const uint32_t samples = at(0x18) | at(0x19) << 8 | at(0x1A) << 16 | at(0x1B) << 24;
+			EXPECT_NEAR(samples / 44100.0, 16 * STEP_SECONDS, 0.1) << samples << " samples";
+			// Walk the commands: FM 1 is keyed on once per melody note (register 0x28, channel 0,
+			// operators set), one step apart.
+			const uint32_t data = 0x34 + (at(0x34) | at(0x35) << 8 | at(0x36) << 16 | at(0x37) << 24);
+			int keyOns = 0;
+			uint32_t now = 0;
+			std::string when;
+			for (uint32_t i = data; i < static_cast<uint32_t>(bytes.size());) {
+				const uint8_t cmd = at(static_cast<int>(i));
+				if (cmd == 0x56 || cmd == 0x57) {
+					if (i + 2 >= static_cast<uint32_t>(bytes.size())) break;
+					if (cmd == 0x56 && at(static_cast<int>(i + 1)) == 0x28 && (at(static_cast<int>(i + 2)) & 0x07) == 0
+						&& (at(static_cast<int>(i + 2)) & 0xF0)) {
+						// A write at the very end starts a pass that is never heard.
+						if (now < samples) ++keyOns;
+						when += std::to_string(now) + " ";
+					}
+					i += 3;
+				}
+				else if (cmd == 0x61) {
+					now += at(static_cast<int>(i + 1)) | at(static_cast<int>(i + 2)) << 8;
+					i += 3;
+				}
+				else if (cmd == 0x62 || cmd == 0x63 || (cmd & 0xF0) == 0x70) {
+					now += cmd == 0x62 ? 735 : cmd == 0x63 ? 882 : (cmd & 0x0F) + 1;
+					i += 1;
+				}
+				else if (cmd == 0x67 && i + 6 < static_cast<uint32_t>(bytes.size())) {
+					i += 7 + (at(static_cast<int>(i + 3)) | at(static_cast<int>(i + 4)) << 8
+							  | at(static_cast<int>(i + 5)) << 16 | at(static_cast<int>(i + 6)) << 24);
+				}
+				else break;  // 0x66 ends the data; anything else is not ours to walk
+			}
+			EXPECT_EQ(keyOns, 16) << "FM 1 key-ons in the VGM, at samples " << when;
+			EXPECT_TRUE(QString::fromStdString(when).startsWith("0 4410 8820 13230 ")) << when;
+		}
+	}
+	EXPECT_EQ(services->watchdogCloses, 0);
 	EXPECT_TRUE(services->messages.empty()) << said();
 	skipIfKnownFaults();
 }
