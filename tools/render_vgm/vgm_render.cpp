@@ -73,11 +73,15 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 			if (bytePerSample_) {
 				// The address byte goes at the first free sample, the data byte at the next; a
 				// write with the bus free takes effect where an immediate one does, and reaches the
-				// SSG one sample later.
+				// SSG one sample later. The noise period reaches the noise counter two SSG samples
+				// before the other SSG registers reach theirs (with the noise at period 1 this is
+				// one shift fewer before the new period, and its edges two samples earlier).
 				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_));
 				busFree_ = at + 2;
 				const bool toSsg = c.port == 0 && c.address < 0x10;
-				advanceTo(at, (toSsg ? at + 1 : at) * 9 / 2, fm, ssg);
+				const uint64_t ssgAt = (toSsg ? at + 1 : at) * 9 / 2;
+				const bool noisePeriod = c.port == 0 && c.address == 0x06;
+				advanceTo(at, noisePeriod ? ssgAt - 2 : ssgAt, fm, ssg);
 			}
 			chip_.writeAddress(c.port, c.address);
 			chip_.writeData(c.port, c.value);

@@ -25,11 +25,16 @@ void SsgEngine::reset()
 {
 	regs_.reset();
 	toneCount_.fill(0);
-	// Channel C's square starts in the other half-period (as the die's does).
+	// Channel C's square starts in the other half-period and reaches the output one sample late
+	// (as the die's does): at period 1 it is in step with A and B, at longer periods its edges
+	// follow theirs by a sample.
 	toneOut_ = { 0, 0, 1 };
+	toneShownC_ = 1;
 	noiseCount_ = 0;
 	noiseHalf_ = 1;  // the first noise count falls on the second sample
-	lfsr_ = 1;
+	// The die's noise LFSR leaves reset 23 shifts further on than a register of 1 would be, and
+	// its output is the inverse of bit 0.
+	lfsr_ = 0x900;
 	restartEnvelope();
 	decode();
 }
@@ -106,6 +111,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	// constant, so it is written a run at a time and only each run's last sample is stepped.
 	uint32_t tc0 = toneCount_[0], tc1 = toneCount_[1], tc2 = toneCount_[2];
 	uint32_t to0 = toneOut_[0], to1 = toneOut_[1], to2 = toneOut_[2];
+	uint32_t shown2 = toneShownC_;
 	const uint32_t p0 = period_[0], p1 = period_[1], p2 = period_[2];
 	const uint32_t np = noisePeriod_;
 	const uint32_t ep = envPeriod_;
@@ -130,10 +136,10 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	const uint32_t toneOff0 = toneOff_[0], toneOff1 = toneOff_[1], toneOff2 = toneOff_[2];
 	const uint32_t noiseOff0 = noiseOff_[0], noiseOff1 = noiseOff_[1], noiseOff2 = noiseOff_[2];
 	auto output = [&]() {
-		const uint32_t noise = lfsr & 1;
+		const uint32_t noise = ~lfsr & 1;
 		const uint32_t on0 = (to0 | toneOff0) & (noise | noiseOff0);
 		const uint32_t on1 = (to1 | toneOff1) & (noise | noiseOff1);
-		const uint32_t on2 = (to2 | toneOff2) & (noise | noiseOff2);
+		const uint32_t on2 = (shown2 | toneOff2) & (noise | noiseOff2);
 		return (s0 & -static_cast<int32_t>(on0)) + (s1 & -static_cast<int32_t>(on1)) + (s2 & -static_cast<int32_t>(on2));
 	};
 	auto until = [](uint32_t count, uint32_t period) { return period > count ? period - count : 1u; };
@@ -142,6 +148,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	while (i < n) {
 		// Samples up to and including the next edge of a tone counter or step of the envelope.
 		uint32_t run = std::min({until(tc0, p0), until(tc1, p1), until(tc2, p2), until(envCount, ep + envExtra_)});
+		if (shown2 != to2) run = 1;  // channel C's last edge shows on this sample
 		run = static_cast<uint32_t>(std::min<size_t>(run, n - i));
 		// The noise shifts that come first, each a short run of its own.
 		for (;;) {
@@ -173,6 +180,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 		noiseHalf ^= quiet & 1;
 
 		// The run's last sample, stepped as the chip does it.
+		shown2 = to2;
 		// Tone counters: a period P toggles the output every P samples, so the note is
 		// clock / (64 * P).
 		if (++tc0 >= p0) {
@@ -207,6 +215,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	}
 	toneCount_ = { tc0, tc1, tc2 };
 	toneOut_ = { to0, to1, to2 };
+	toneShownC_ = shown2;
 	noiseCount_ = noiseCount;
 	noiseHalf_ = noiseHalf;
 	lfsr_ = lfsr;

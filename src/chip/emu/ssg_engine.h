@@ -38,6 +38,7 @@ private:
 	SsgRegisters regs_;
 	std::array<uint32_t, 3> toneCount_;
 	std::array<uint32_t, 3> toneOut_;
+	uint32_t toneShownC_;  // channel C's square as the output sees it, one sample behind toneOut_[2]
 	uint32_t noiseCount_;
 	uint32_t noiseHalf_;  // the noise generator runs at half the tone counters' rate
 	uint32_t lfsr_;

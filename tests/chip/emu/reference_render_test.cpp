@@ -43,10 +43,6 @@ constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_keyoff_0c", 0.9942, "die: an SSG-EG repeat restarts (and resets the phase) at another time than modelled; first slow cycle ~165 samples longer on the die (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
 	{"adpcmb_repeat", 0.9931, "die: each ADPCM-B loop is about 2/3 sample shorter than modelled (R)"},
-	{"ssg_noise_p0", 0.9571, "held to ymfm, whose SSG level curve differs from the chip's; the die's noise is the same LFSR inverted at another phase (G)"},
-	{"ssg_noise_p1", 0.9571, "held to ymfm, whose SSG level curve differs from the chip's; the die's noise is the same LFSR inverted at another phase (G)"},
-	{"ssg_noise_p8", 0.9813, "held to ymfm, whose SSG level curve differs from the chip's; the die's noise is the same LFSR inverted at another phase (G)"},
-	{"ssg_noise_p31", 0.9933, "held to ymfm, whose SSG level curve differs from the chip's; the die's noise is the same LFSR inverted at another phase (G)"},
 };
 
 double requiredFor(const std::string& stream)
