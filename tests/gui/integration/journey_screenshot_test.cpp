@@ -9,15 +9,14 @@
 // Parts of the window that no other test opens through the window (the dialogs' own tests
 // build them alone); each is opened here, in EveryMenuEntryThatPromisesADialogOpensOne unless
 // said otherwise:
-//   File:       Open... (and in the journey), Save As... (through Save of a new module, in the
-//               journey), Configuration..., VGM..., S98..., a Recent Files entry, Exit
-//   Edit:       Go To...
-//   Song:       Transpose Song..., Swap Tracks..., Hide Tracks..., Estimate Song Length...
-//   Module:     Module Properties..., Comments..., Groove Settings..., Bookmark Manager...,
-//               Key Signature Manager...
-//   Instrument: Import From Bank File..., Edit... (and by double click in the journey)
-//   Help:       Shortcuts..., About..., Welcome... (and the welcome box of a first launch)
+//   File:       Open... (in the journey too), Save As... (through Save of a new module, in the
+//               journey), Configuration..., Exit
+//   Module:     Bookmark Manager..., Key Signature Manager...
+//   Instrument: Import From Bank File...
+//   Help:       Shortcuts..., Welcome... (and the welcome box of a first launch, in the journey)
 //   The instrument list's context menu.
+// The same test opens every other menu entry that promises a dialog as well, and triggers
+// every remaining menu entry once over a real song.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
