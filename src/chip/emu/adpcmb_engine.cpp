@@ -176,8 +176,12 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 				if (regs_.right()) right += held_;
 				return;
 			}
-			// A repeat restarts from the start register as it is now.
+			// A repeat restarts from the start register as it is now, and the output starts over
+			// from 0 as at a key-on rather than gliding from the last value.
 			restartFromStart();
+			previous_ = 0;
+			current_ = 0;
+			lastInterpolated_ = 0;
 		}
 		codec::ymb_step(nextNibble(), &predictor_, &step_);
 		previous_ = current_;

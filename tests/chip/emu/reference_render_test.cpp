@@ -42,7 +42,7 @@ constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_keyoff_08", 0.9961, "die: an SSG-EG repeat restarts (and resets the phase) at another time than modelled; first slow cycle ~165 samples longer on the die (E)"},
 	{"fm_ssgeg_keyoff_0c", 0.9942, "die: an SSG-EG repeat restarts (and resets the phase) at another time than modelled; first slow cycle ~165 samples longer on the die (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
-	{"adpcmb_repeat", 0.9931, "die: each ADPCM-B loop is about 2/3 sample shorter than modelled (R)"},
+	{"adpcmb_repeat", 0.9941, "die: each ADPCM-B loop starts over exactly as the first (0, -20, -36, ...) yet the loops take 1359, 1359, 1360 samples where ours take 1360 (R)"},
 };
 
 double requiredFor(const std::string& stream)
