@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -496,7 +497,9 @@ void JourneyTest::makeTheSong(const QString& shotPrefix)
 	gui_test::saveScreenshot(*window, shotPrefix + "02_new_module");
 
 	// The module's title and author, typed into their fields.
-	for (auto [edit, text] : { std::pair{ ui->modTitleLineEdit, "First Song" }, std::pair{ ui->authorLineEdit, "A. Musician" } }) {
+	const std::pair<QLineEdit*, const char*> fields[] = { { ui->modTitleLineEdit, "First Song" },
+														  { ui->authorLineEdit, "A. Musician" } };
+	for (auto [edit, text] : fields) {
 		QTest::mouseClick(edit, Qt::LeftButton);
 		QTest::keyClicks(edit, text);
 		QTest::keyClick(edit, Qt::Key_Return);
@@ -604,7 +607,8 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	const std::vector<double> played = journey::mixDown(services->stream->pull(static_cast<size_t>(rate * 1.75)));
 	// 1.75 s is one pass of sixteen steps and half a step into the next: the window follows.
 	EXPECT_TRUE(QTest::qWaitFor([&] { return window->positionLabel()->text().endsWith("/01"); }, 2000))
-		<< "the shown position is " << window->positionLabel()->text().toStdString() << ", playing " << window->core()->getPlayingOrderNumber() << "/" << window->core()->getPlayingStepNumber();
+		<< "the shown position is " << window->positionLabel()->text().toStdString() << ", playing "
+		<< window->core()->getPlayingOrderNumber() << "/" << window->core()->getPlayingStepNumber();
 	gui_test::saveScreenshot(*window, "journey_06_playing");
 	QTest::keyClick(window.get(), Qt::Key_F8);
 	EXPECT_FALSE(window->isPlaying());
