@@ -24,7 +24,8 @@ void OrderListLayout::setFontMeasures(const FontMeasures& fm, bool rowNumberInHe
 	rowNumDigits_ = rowNumberInHex ? 2 : 3;
 	rowNumBase_ = rowNumberInHex ? 16 : 10;
 	rowNumWidth_ = rowNumDigits_ * charWidth_ + q;
-	trackWidth_ = 3 * charWidth_ + 2 * q;
+	// Names are drawn in the (proportional) header font; keep a gap of at least q on each side.
+	trackWidth_ = std::max(3 * charWidth_ + 2 * q, fm.headerLabelWidth + 2 * std::max(q, 3));
 	setWidgetSize(widgetWidth_, widgetHeight_);
 }
 

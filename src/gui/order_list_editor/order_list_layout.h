@@ -16,6 +16,8 @@ public:
 		int descent;
 		int headerHeight;
 		int headerAscent;
+		// Advance of the widest track name in the header font: a column never squeezes its name.
+		int headerLabelWidth = 0;
 	};
 
 	OrderListLayout();

@@ -135,6 +135,9 @@ void OrderListPanel::updateSizes()
 	fm.descent = rows.descent();
 	fm.headerHeight = headerFontMetrics_->height();
 	fm.headerAscent = headerFontMetrics_->ascent();
+	for (const char* name : { "FM6", "OP4", "SG3", "TOP", "TOM", "RIM", "BD", "SD", "HH", "AP" }) {
+		fm.headerLabelWidth = std::max(fm.headerLabelWidth, headerFontMetrics_->horizontalAdvance(name));
+	}
 	layout_.setFontMeasures(fm, config_->getShowRowNumberInHex());
 	initDisplay();
 }

@@ -143,3 +143,14 @@ TEST(OrderListCursorTest, HorizontalMovesStopOrWrapAndVerticalMovesAlwaysWrap)
 	EXPECT_EQ(order_cursor::verticalTarget(6, 4, 8), 2) << "page down near the end continues from the top";
 	EXPECT_EQ(order_cursor::verticalTarget(1, -20, 8), 5);
 }
+
+TEST(OrderListLayoutTest, ColumnsWidenToTheirHeaderNames)
+{
+	OrderListLayout l;
+	// Header names 34 px wide in a proportional font: wider than three 8-px digits.
+	l.setFontMeasures({8, 10, 12, 3, 15, 12, 34}, true);
+	EXPECT_EQ(l.trackWidth(), 34 + 2 * 3);
+	// Narrow names leave the columns as wide as their digits need.
+	l.setFontMeasures({8, 10, 12, 3, 15, 12, 16}, true);
+	EXPECT_EQ(l.trackWidth(), 3 * 8 + 2 * 2);
+}
