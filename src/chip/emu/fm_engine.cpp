@@ -491,8 +491,13 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 
 	if (ssgOperators_) {
 		for (Channel& c : channels_) {
+			const uint32_t amLevel = lfoAm_ >> c.amShift;
 			for (Operator& op : c.op) {
-				if (op.ssg) checkSsg(op);
+				if (op.ssg) {
+					// A cycle's end reaches the output on this sample, not at the next envelope clock.
+					checkSsg(op);
+					applyAm(op, amLevel);
+				}
 			}
 		}
 	}

@@ -38,7 +38,7 @@ struct Shortfall
 };
 constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_08_slow", 0.9957, "die: an SSG-EG repeat restarts (and resets the phase) at another time than modelled; first slow cycle ~165 samples longer on the die (E)"},
-	{"fm_ssgeg_0f_fast", 0.9851, "die: shape 0F at fast rates, levels inside the inverted first cycle (E)"},
+	{"fm_ssgeg_0f_fast", 0.9974, "die: shape 0F at fast rates, levels inside the inverted first cycle (E)"},
 	{"fm_ssgeg_keyoff_08", 0.9961, "die: an SSG-EG repeat restarts (and resets the phase) at another time than modelled; first slow cycle ~165 samples longer on the die (E)"},
 	{"fm_ssgeg_keyoff_0c", 0.9942, "die: an SSG-EG repeat restarts (and resets the phase) at another time than modelled; first slow cycle ~165 samples longer on the die (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
