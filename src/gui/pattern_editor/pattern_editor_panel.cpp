@@ -87,6 +87,9 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 	}
 
 	setAttribute(Qt::WA_Hover);
+	// Every paint covers its whole region from the opaque finished image: nothing under the
+	// grid needs painting first, and the window system may scroll what is shown.
+	setAttribute(Qt::WA_OpaquePaintEvent);
 	setFocusPolicy(Qt::ClickFocus);
 	setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -319,7 +322,7 @@ void PatternEditorPanel::moveCursorToRight(int n)
 
 	if (leftTrackVisIdx_ != oldLeft) backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = true;
 	else cursorMovedH_ = true;
-	repaint();
+	repaintChanged();
 }
 
 void PatternEditorPanel::emitHorizontalScrollRequest(bool trackChanged)
@@ -350,7 +353,7 @@ void PatternEditorPanel::moveCursorToDown(int n)
 	const auto mv = pattern_cursor::moveDown(songShape(), curPos_.order, curPos_.step, n, config_->getWarpAcrossOrders());
 	applyVerticalMove(mv.order, mv.step);
 	cursorMovedV_ = true;
-	repaint();
+	repaintChanged();
 }
 
 void PatternEditorPanel::moveViewToRight(int n)
@@ -510,7 +513,7 @@ void PatternEditorPanel::updatePositionByStepUpdate(bool isFirstUpdate, bool for
 		if (drawnPlayingPos_.order >= 0) backRows_.push_back(drawnPlayingPos_);
 		if (playing.order >= 0) backRows_.push_back(playing);
 		drawnPlayingPos_ = playing;
-		repaint();
+		repaintChanged();
 		return;
 	}
 
@@ -548,7 +551,7 @@ void PatternEditorPanel::updatePositionByStepUpdate(bool isFirstUpdate, bool for
 	else cursorMovedV_ = true;
 	if (trackChanged) cursorMovedH_ = true;
 	entryCnt_ = 0;
-	repaint();
+	repaintChanged();
 }
 
 void PatternEditorPanel::onFollowModeChanged()

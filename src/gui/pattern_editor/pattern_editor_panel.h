@@ -33,6 +33,7 @@ class QShortcut;
 class QKeyEvent;
 class QHoverEvent;
 class QPainter;
+class QRegion;
 
 // The grid of the pattern editor: the current song's patterns as rows of steps (the cursor
 // row always in the middle) and blocks of cells per visible track. It paints from cached
@@ -226,6 +227,8 @@ private:
 	bool layersStale_ = false;
 	// Where the top of the rows area lies in the finished image's rows area (see spansOf).
 	int ringOffset_ = 0;
+	// How far the shown rows were scrolled up on the window since the last paint (pixels).
+	int scrolledBy_ = 0;
 	// Rows (order and step) whose background alone changed since the last paint: the hover
 	// highlight or the playing row moved.
 	std::vector<PatternPosition> backRows_;
@@ -274,7 +277,8 @@ private:
 	void repairCursor();
 
 	// Drawing.
-	void drawPattern(const QRect& rect);
+	void drawPattern(const QRegion& region);
+	void copyToWidget(QPainter& painter, const QRect& target, int r);
 	void drawRows(int maxWidth);
 	void quickDrawRows(int maxWidth);
 	void drawOneRow(QPainter& fore, QPainter& text, QPainter& back, int order, int step, int rowTop, int baseline,
@@ -290,6 +294,15 @@ private:
 	void fillMutedTracks(QPainter& fore, int maxWidth, int top, int height);
 	std::vector<PatternPosition> rowPositions() const;
 	bool canQuickDraw() const;
+	// The next paint only scrolls the rows and draws a few of them.
+	bool nextPaintIsQuick() const;
+	// Layer top of the rows a cursor move by d steps scrolls into the rows area; height 0 if none.
+	int exposedLayerTop(int d, int& height) const;
+	std::vector<int> quickRows(const std::vector<PatternPosition>& rows) const;
+	QRect rowsAreaRect() const;
+	QRegion quickRegion() const;
+	// Repaints after the cursor, the hover or the playing row moved: only what changed.
+	void repaintChanged();
 	QColor rowColor(int order, int step) const;
 	// Sound source of an instrument as an int, INST_NONE when there is none; cached per paint.
 	int instrumentSource(int inst);

@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 #include <QPaintEvent>
+#include <QPalette>
+#include <QRegion>
 #include <QPainter>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
@@ -145,10 +147,15 @@ void PatternEditorPanel::repairCursor()
 
 void PatternEditorPanel::paintEvent(QPaintEvent* event)
 {
-	if (!core_ || !isSongLoaded_.load()) return;
+	if (!core_ || !isSongLoaded_.load() || !palette_) {
+		// Opaque: nothing shows through, so even an empty grid paints its region.
+		QPainter painter(this);
+		painter.fillRect(event->rect(), palette_ ? palette_->patternEditorBackground : palette().color(QPalette::Base));
+		return;
+	}
 	try {
 		repairCursor();
-		drawPattern(event->rect());
+		drawPattern(event->region());
 	}
 	catch (...) {
 		// Paint what was finished before; a paint never throws into Qt.
@@ -157,7 +164,7 @@ void PatternEditorPanel::paintEvent(QPaintEvent* event)
 	}
 }
 
-void PatternEditorPanel::drawPattern(const QRect& rect)
+void PatternEditorPanel::drawPattern(const QRegion& region)
 {
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
 	if (isPaintFree_.load()) {
@@ -172,7 +179,10 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		const int maxWidth = std::min(width(), widthFromLeftToEnd_);
 		const bool layersDirty = backChanged_ || textChanged_ || foreChanged_ || followModeChanged_;
 		const bool rowsMoved = cursorMovedV_ || cursorMovedH_ || !backRows_.empty();
-		const bool quick = rowsMoved && !layersDirty && !focusChanged_ && canQuickDraw();
+		const bool quick = nextPaintIsQuick();
+		// Parts of the widget whose pixels change in this paint; what the paint region leaves
+		// out of them is asked for again, so the window never keeps a stale part.
+		QRegion changed;
 		// After quick steps the layers hold only the rows that were drawn last: anything but
 		// another quick step needs them whole again.
 		if (layersStale_ && !quick) backChanged_ = textChanged_ = foreChanged_ = true;
@@ -196,10 +206,15 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 			drawBorders(maxWidth, 0, rowGeom_.rowsHeight);
 			if (headerChanged_) drawHeaders(maxWidth);
 			composeAll(maxWidth);
+			changed = this->rect();
 		}
 		else if (quick) {
 			// Only the cursor or the hovered cell moved: scroll what is drawn and draw the rows
 			// that changed.
+			const int d = curPos_.step - lastDrawnCursor_.step;
+			changed = quickRegion();
+			// Shown rows that were not scrolled along with the image all show other rows now.
+			if (d * metrics_.rowHeight != scrolledBy_) changed += rowsAreaRect();
 			quickDrawRows(maxWidth);
 			if (headerChanged_) {
 				drawHeaders(maxWidth);
@@ -209,16 +224,26 @@ void PatternEditorPanel::drawPattern(const QRect& rect)
 		else if (headerChanged_ || focusChanged_) {
 			if (headerChanged_) drawHeaders(maxWidth);
 			composeAll(maxWidth);
+			changed = this->rect();
 		}
 		backChanged_ = textChanged_ = foreChanged_ = headerChanged_ = focusChanged_ = followModeChanged_ = false;
 		cursorMovedV_ = cursorMovedH_ = false;
 		backRows_.clear();
+		scrolledBy_ = 0;
+		const QRegion missed = changed - region;
+		if (!missed.isEmpty()) update(missed);
 	}
 
-	// Only the asked-for part, from the same part of the image.
+	// Only the asked-for parts, each from the same part of the image (a few row bands while
+	// following: their bounding rectangle would be most of the window).
 	QPainter painter(this);
 	painter.setCompositionMode(QPainter::CompositionMode_Source);
-	const QRect target = rect.intersected(this->rect());
+	for (const QRect& rect : region) copyToWidget(painter, rect.intersected(this->rect()), r);
+}
+
+void PatternEditorPanel::copyToWidget(QPainter& painter, const QRect& target, int r)
+{
+	if (target.isEmpty()) return;
 	const int areaTop = metrics_.headerHeight;
 	const int areaBottom = areaTop + rowGeom_.rowsAreaHeight;
 	const auto copy = [&](int y, int h, int fromY) {
@@ -380,16 +405,8 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 	const auto rowTop = [&](int i) { return rowGeom_.cursorRowTop + (i - mid) * rowH; };
 
 	// Layer rows that scroll into the rows area from beyond its edge.
-	int exposedTop = 0;
 	int exposedHeight = 0;
-	if (d > 0) {
-		exposedHeight = std::min(d * rowH, rowGeom_.rowsAreaHeight);
-		exposedTop = rowGeom_.rowOffset + rowGeom_.rowsAreaHeight - exposedHeight;
-	}
-	else if (d < 0) {
-		exposedHeight = std::min(-d * rowH, rowGeom_.rowsAreaHeight);
-		exposedTop = rowGeom_.rowOffset;
-	}
+	const int exposedTop = exposedLayerTop(d, exposedHeight);
 	if (d != 0) {
 		// The rows area of the image moves by turning its ring, not by copying it.
 		const int area = rowGeom_.rowsAreaHeight;
@@ -397,23 +414,8 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 		layersStale_ = true;
 	}
 
-	std::vector<int> redraw;
-	const auto add = [&redraw, count](int i) {
-		if (i >= 0 && i < count && std::find(redraw.begin(), redraw.end(), i) == redraw.end()) redraw.push_back(i);
-	};
-	if (d != 0) add(mid - d);
-	add(mid);
-	for (int i = 0; i < count && exposedHeight > 0; ++i) {
-		if (rowTop(i) + rowH > exposedTop && rowTop(i) < exposedTop + exposedHeight) add(i);
-	}
-
 	const auto rows = rowPositions();
-	// Rows whose hovered cell, row number or playing colour came or went.
-	for (const PatternPosition& h : backRows_) {
-		for (int i = 0; i < count; ++i) {
-			if (rows[static_cast<size_t>(i)].order == h.order && rows[static_cast<size_t>(i)].step == h.step) add(i);
-		}
-	}
+	const std::vector<int> redraw = quickRows(rows);
 	const bool onlyBackground = d == 0;	 // a move within the row changes only cell colours
 	{
 		QPainter fore(&forePixmap_);
@@ -444,6 +446,98 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 
 	lastDrawnCursor_ = curPos_;
 	lastDrawnLeftTrack_ = leftTrackVisIdx_;
+}
+
+bool PatternEditorPanel::nextPaintIsQuick() const
+{
+	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+	if (completePixmap_.size() != size() * r) return false;
+	const bool layersDirty = backChanged_ || textChanged_ || foreChanged_ || followModeChanged_;
+	const bool rowsMoved = cursorMovedV_ || cursorMovedH_ || !backRows_.empty();
+	return rowsMoved && !layersDirty && !focusChanged_ && canQuickDraw();
+}
+
+int PatternEditorPanel::exposedLayerTop(int d, int& height) const
+{
+	height = std::min(std::abs(d) * metrics_.rowHeight, rowGeom_.rowsAreaHeight);
+	if (d > 0) return rowGeom_.rowOffset + rowGeom_.rowsAreaHeight - height;
+	if (d == 0) height = 0;
+	return rowGeom_.rowOffset;
+}
+
+std::vector<int> PatternEditorPanel::quickRows(const std::vector<PatternPosition>& rows) const
+{
+	// The row the cursor left, the cursor row, the rows scrolled in from beyond the edge and
+	// the rows whose hovered cell, row number or playing colour came or went.
+	const int d = curPos_.step - lastDrawnCursor_.step;
+	const int rowH = metrics_.rowHeight;
+	const int count = rowGeom_.visibleRowCount;
+	const int mid = count / 2;
+	const auto rowTop = [&](int i) { return rowGeom_.cursorRowTop + (i - mid) * rowH; };
+	std::vector<int> redraw;
+	const auto add = [&redraw, count](int i) {
+		if (i >= 0 && i < count && std::find(redraw.begin(), redraw.end(), i) == redraw.end()) redraw.push_back(i);
+	};
+	if (d != 0) add(mid - d);
+	add(mid);
+	int exposedHeight = 0;
+	const int exposedTop = exposedLayerTop(d, exposedHeight);
+	for (int i = 0; i < count && exposedHeight > 0; ++i) {
+		if (rowTop(i) + rowH > exposedTop && rowTop(i) < exposedTop + exposedHeight) add(i);
+	}
+	for (const PatternPosition& h : backRows_) {
+		for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i) {
+			if (rows[static_cast<size_t>(i)].order == h.order && rows[static_cast<size_t>(i)].step == h.step) add(i);
+		}
+	}
+	return redraw;
+}
+
+QRect PatternEditorPanel::rowsAreaRect() const
+{
+	return QRect(0, metrics_.headerHeight, width(), rowGeom_.rowsAreaHeight);
+}
+
+QRegion PatternEditorPanel::quickRegion() const
+{
+	// Where the next quick paint changes the widget: the bands of the redrawn rows, the rows
+	// scrolled in and, when it is redrawn, the header.
+	const int mid = rowGeom_.visibleRowCount / 2;
+	const int rowH = metrics_.rowHeight;
+	const QRect area = rowsAreaRect();
+	const auto band = [&](int layerTop, int height) {
+		return QRect(0, metrics_.headerHeight + layerTop - rowGeom_.rowOffset, width(), height).intersected(area);
+	};
+	QRegion region;
+	for (int i : quickRows(rowPositions())) region += band(rowGeom_.cursorRowTop + (i - mid) * rowH, rowH);
+	int exposedHeight = 0;
+	const int exposedTop = exposedLayerTop(curPos_.step - lastDrawnCursor_.step, exposedHeight);
+	if (exposedHeight > 0) region += band(exposedTop, exposedHeight);
+	if (headerChanged_) region += QRect(0, 0, width(), metrics_.headerHeight);
+	return region;
+}
+
+void PatternEditorPanel::repaintChanged()
+{
+	// Shown and only rows moved: the window system scrolls what it shows (in place, without a
+	// paint), and only the rows that change are painted and sent to it.
+	if (!isVisible() || !updatesEnabled() || !nextPaintIsQuick()) {
+		repaint();
+		return;
+	}
+	const int dy = (curPos_.step - lastDrawnCursor_.step) * metrics_.rowHeight;
+	const QRegion changed = quickRegion();
+	if (dy == 0) {
+		repaint(changed);
+	}
+	else if (std::abs(dy) < rowGeom_.rowsAreaHeight) {
+		scroll(0, -dy, rowsAreaRect());
+		scrolledBy_ += dy;
+		repaint(changed);
+	}
+	else {
+		repaint(changed + rowsAreaRect());
+	}
 }
 
 void PatternEditorPanel::fillMutedTracks(QPainter& fore, int maxWidth, int top, int height)

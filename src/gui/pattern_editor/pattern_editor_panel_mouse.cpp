@@ -38,7 +38,7 @@ bool PatternEditorPanel::mouseHoverd(QHoverEvent* event)
 			if (old.order >= 0) backRows_.push_back(old);
 			if (hovPos_.order >= 0) backRows_.push_back(hovPos_);
 		}
-		repaint();
+		repaintChanged();
 	}
 	return true;
 }

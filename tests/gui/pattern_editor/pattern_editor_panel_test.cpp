@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include "pattern_editor_rig.h"
@@ -432,4 +433,68 @@ TEST(PatternEditorDrawing, moved_rows_look_the_same_as_rows_drawn_afresh)
 			EXPECT_TRUE(both == rig.panel->grab().toImage()) << "hover after a step";
 		}
 	}
+}
+
+// The window is scrolled in place and sent only the rows that changed: what it shows (not a
+// fresh paint of the widget) must stay the finished image after every kind of quick step.
+TEST(PatternEditorDrawing, the_window_shows_the_image_after_chains_of_quick_steps)
+{
+	EditorRig rig(900, 400, SongType::Standard, 3);
+	focus(rig);
+	pattern_rig::fillBusySong(*rig.core);
+	rig.core->setTrackMuteState(2, true);
+	rig.panel->setSelectedRectangle({1, 1, 0, 3}, {3, 2, 0, 9});
+	rig.panel->redrawAll();
+	const QPoint origin = rig.panel->mapTo(rig.editor.get(), QPoint(0, 0));
+	const auto shown = [&] {
+		return rig.editor->screen()
+			->grabWindow(rig.editor->winId(), origin.x(), origin.y(), rig.panel->width(), rig.panel->height())
+			.toImage()
+			.convertToFormat(QImage::Format_RGB32);
+	};
+	const auto image = [&] { return rig.panel->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+	ASSERT_FALSE(shown().isNull());
+	ASSERT_EQ(shown().size(), rig.panel->size());
+	EXPECT_TRUE(shown() == image()) << "after a full redraw: " << differingArea(shown(), image());
+
+	const auto check = [&](const char* what, int i) {
+		const QImage s = shown();
+		const QImage g = image();
+		EXPECT_TRUE(s == g) << what << " " << i << ": " << differingArea(s, g);
+	};
+	// Following playback across the pattern's end into the next order.
+	rig.core->setFollowPlay(true);
+	rig.core->startPlaySong();
+	for (int i = 0; i < 4000 && rig.core->getPlayingOrderNumber() < 1; ++i) {
+		const int step = rig.core->getPlayingStepNumber();
+		rig.core->streamCountUp();
+		rig.editor->updatePositionByStepUpdate(false);
+		if (rig.core->getPlayingStepNumber() != step) check("follow", i);
+	}
+	rig.core->stopPlaySong();
+	// Cursor moves by rows, by several rows, within the row, and the pointer over cells.
+	for (const int down : {1, 3, -2, 7, -9, 1}) {
+		rig.panel->moveCursorToDown(down);
+		check("down", down);
+		rig.panel->moveCursorToRight(down > 0 ? 1 : -1);
+		check("right", down);
+		hover(rig, cellPoint(rig, 1, 2, down));
+		check("hover", down);
+	}
+	// The playing row alone moving (follow mode off), unfocused.
+	rig.panel->clearFocus();
+	QApplication::processEvents();
+	rig.config->setFollowMode(false);
+	rig.panel->redrawAll();
+	rig.core->startPlaySong();
+	for (int i = 0; i < 300; ++i) {
+		const int step = rig.core->getPlayingStepNumber();
+		rig.core->streamCountUp();
+		rig.editor->updatePositionByStepUpdate(i == 0);
+		if (rig.core->getPlayingStepNumber() != step) check("playing row", i);
+	}
+	rig.core->stopPlaySong();
+	const QImage before = shown();
+	rig.panel->redrawAll();
+	EXPECT_TRUE(before == image()) << "against a full redraw: " << differingArea(before, image());
 }
