@@ -1388,16 +1388,8 @@ void OrrisComposer::loadInstrument(io::BinaryContainer& container, const std::st
 void OrrisComposer::importInstrument(const AbstractBank& bank, size_t index, int instNum)
 {
 	const DocumentLock lock(docMutex_);
-	// A bank entry that fails part-way must not leave the properties it read in the module.
-	const std::function<void()> restore = instMan_->keepAllPropertyContents();
-	std::unique_ptr<AbstractInstrument> inst;
-	try {
-		inst.reset(bank.loadInstrument(index, instMan_, instNum));
-	}
-	catch (...) {
-		restore();
-		throw;
-	}
+	// A bank entry that fails part-way leaves the module as it was.
+	std::unique_ptr<AbstractInstrument> inst(io::BankIO::getInstance()->loadInstrument(bank, index, instMan_, instNum));
 	if (!inst) return;
 	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst)));
 }

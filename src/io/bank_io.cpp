@@ -1,5 +1,10 @@
 #include "io/bank_io.h"
 #include "io/module_io.h"
+#include <functional>
+#include <stdexcept>
+#include "instrument/instruments_manager.h"
+#include "io/bank.h"
+#include "io/file_corruption_error.h"
 #include "io/ocb_io.h"
 #include "io/dat_io.h"
 #include "io/ff_io.h"
@@ -44,6 +49,24 @@ void BankIO::saveBank(BinaryContainer& container, std::weak_ptr<InstrumentsManag
 
 AbstractBank* BankIO::loadBank(const BinaryContainer& container, const std::string& path) const
 {
-	return handlerFor(handlers_, fileExtensionOf(path)).load(container);
+	const AbstractBankIO& handler = handlerFor(handlers_, fileExtensionOf(path));
+	return asFileError(FileType::Bank, [&] { return handler.load(container); });
+}
+
+AbstractInstrument* BankIO::loadInstrument(const AbstractBank& bank, size_t index,
+										   std::weak_ptr<InstrumentsManager> instMan, int instNum) const
+{
+	if (index >= bank.getNumInstruments()) throw std::out_of_range("No instrument at this bank index");
+	std::shared_ptr<InstrumentsManager> manager = instMan.lock();
+	if (!manager) throw std::invalid_argument("No instruments manager");
+	// An entry that fails part-way must not leave the properties it read in the tables.
+	const std::function<void()> restore = manager->keepAllPropertyContents();
+	try {
+		return asFileError(FileType::Bank, [&] { return bank.loadInstrument(index, instMan, instNum); });
+	}
+	catch (...) {
+		restore();
+		throw;
+	}
 }
 }

@@ -5,6 +5,8 @@
 #include "io/abstract_bank_io.h"
 #include "io/file_io_handler_map.h"
 
+class AbstractInstrument;
+
 namespace io
 {
 // The process-wide registry of bank file handlers: the native one, which every export uses,
@@ -20,6 +22,10 @@ public:
 	// Picks the handler by the path's lower-cased extension (std::out_of_range "_Map_base::at"
 	// when none is registered). The caller owns the bank.
 	AbstractBank* loadBank(const BinaryContainer& container, const std::string& path) const;
+	// Builds entry index of the bank into the manager; a refusal is a file error and leaves the
+	// manager's tables as they were. std::out_of_range for an index past the bank's end.
+	AbstractInstrument* loadInstrument(const AbstractBank& bank, size_t index, std::weak_ptr<InstrumentsManager> instMan,
+									   int instNum) const;
 
 	std::vector<std::string> getLoadFilterList() const { return handlers_.getLoadFilterList(); }
 	std::vector<std::string> getSaveFilterList() const { return handlers_.getSaveFilterList(); }

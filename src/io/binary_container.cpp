@@ -76,9 +76,13 @@ void BinaryContainer::appendBinaryContainer(BinaryContainer&& other)
 	appendBinaryContainer(static_cast<const BinaryContainer&>(other));
 }
 
-void BinaryContainer::writeInt8(size_t pos, int8_t v) { buf_.at(pos) = static_cast<uint8_t>(v); }
-void BinaryContainer::writeUint8(size_t pos, uint8_t v) { buf_.at(pos) = v; }
-void BinaryContainer::writeChar(size_t pos, char v) { buf_.at(pos) = static_cast<uint8_t>(v); }
+void BinaryContainer::writeInt8(size_t pos, int8_t v) { writeUint8(pos, static_cast<uint8_t>(v)); }
+void BinaryContainer::writeUint8(size_t pos, uint8_t v)
+{
+	checkRange(pos, 1);
+	buf_[pos] = v;
+}
+void BinaryContainer::writeChar(size_t pos, char v) { writeUint8(pos, static_cast<uint8_t>(v)); }
 void BinaryContainer::writeInt16(size_t pos, int16_t v) { writeLittleEndian(pos, static_cast<uint16_t>(v), 2); }
 void BinaryContainer::writeUint16(size_t pos, uint16_t v) { writeLittleEndian(pos, v, 2); }
 void BinaryContainer::writeInt32(size_t pos, int32_t v) { writeLittleEndian(pos, static_cast<uint32_t>(v), 4); }
@@ -90,9 +94,13 @@ void BinaryContainer::writeString(size_t pos, const std::string& str)
 	std::copy(str.begin(), str.end(), buf_.begin() + static_cast<std::ptrdiff_t>(pos));
 }
 
-int8_t BinaryContainer::readInt8(size_t pos) const { return static_cast<int8_t>(buf_.at(pos)); }
-uint8_t BinaryContainer::readUint8(size_t pos) const { return buf_.at(pos); }
-char BinaryContainer::readChar(size_t pos) const { return static_cast<char>(buf_.at(pos)); }
+int8_t BinaryContainer::readInt8(size_t pos) const { return static_cast<int8_t>(readUint8(pos)); }
+uint8_t BinaryContainer::readUint8(size_t pos) const
+{
+	checkRange(pos, 1);
+	return buf_[pos];
+}
+char BinaryContainer::readChar(size_t pos) const { return static_cast<char>(readUint8(pos)); }
 int16_t BinaryContainer::readInt16(size_t pos) const { return static_cast<int16_t>(readLittleEndian(pos, 2)); }
 uint16_t BinaryContainer::readUint16(size_t pos) const { return static_cast<uint16_t>(readLittleEndian(pos, 2)); }
 int32_t BinaryContainer::readInt32(size_t pos) const { return static_cast<int32_t>(readLittleEndian(pos, 4)); }
@@ -107,9 +115,7 @@ std::string BinaryContainer::readString(size_t pos, size_t length) const
 
 void BinaryContainer::checkRange(size_t pos, size_t length) const
 {
-	if (pos >= buf_.size() || length > buf_.size() - pos) {
-		throw std::out_of_range("Invalid buffer range in binary container");
-	}
+	if (pos >= buf_.size() || length > buf_.size() - pos) throw ContainerRangeError(std::min(pos, buf_.size()));
 }
 
 void BinaryContainer::appendLittleEndian(uint32_t v, size_t width)

@@ -2,11 +2,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace io
 {
+// A read or write outside the buffer; position is where it was asked for (at most the size),
+// so that a reader's caller can report a damaged file at the place reading stopped.
+class ContainerRangeError : public std::out_of_range
+{
+public:
+	explicit ContainerRangeError(size_t position)
+		: std::out_of_range("Invalid buffer range in binary container"), position_(position)
+	{
+	}
+	size_t getPosition() const noexcept { return position_; }
+
+private:
+	size_t position_;
+};
+
 // Little-endian byte buffer through which every file is built and taken apart. Readers read
 // at absolute positions; writers append and later overwrite the length fields they remembered.
 // Every access is range-checked and throws std::out_of_range before touching a byte.

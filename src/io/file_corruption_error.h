@@ -1,5 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <stdexcept>
+#include <utility>
+#include "io/binary_container.h"
 #include "io/file_io_error.h"
 
 namespace io
@@ -17,4 +20,24 @@ public:
 private:
 	size_t position_;
 };
+
+// Runs a reader and turns every refusal that is not yet a file error (a read past the data, a
+// value the model refuses) into a corruption error, so that the user always reads the
+// program's own words with a position: where reading stopped, or 0 when that is not known.
+template <typename Read>
+decltype(auto) asFileError(FileType type, Read&& read)
+{
+	try {
+		return read();
+	}
+	catch (const FileIOError&) {
+		throw;
+	}
+	catch (const ContainerRangeError& e) {
+		throw FileCorruptionError(type, e.getPosition());
+	}
+	catch (const std::logic_error&) {
+		throw FileCorruptionError(type, 0);
+	}
+}
 }

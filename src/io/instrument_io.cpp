@@ -1,6 +1,7 @@
 #include "io/instrument_io.h"
 #include <functional>
 #include "instrument/instruments_manager.h"
+#include "io/file_corruption_error.h"
 #include "io/module_io.h"
 #include "io/oci_io.h"
 #include "io/dmp_io.h"
@@ -48,7 +49,9 @@ AbstractInstrument* InstrumentIO::loadInstrument(const BinaryContainer& containe
 	std::shared_ptr<InstrumentsManager> manager = instMan.lock();
 	const std::function<void()> restore = manager ? manager->keepAllPropertyContents() : std::function<void()>();
 	try {
-		return handlerFor(handlers_, fileExtensionOf(path)).load(container, fileTitleOf(path), instMan, instNum);
+		const AbstractInstrumentIO& handler = handlerFor(handlers_, fileExtensionOf(path));
+		return asFileError(FileType::Instrument,
+						   [&] { return handler.load(container, fileTitleOf(path), instMan, instNum); });
 	}
 	catch (...) {
 		if (restore) restore();

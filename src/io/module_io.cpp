@@ -1,5 +1,6 @@
 #include "io/module_io.h"
 #include <stdexcept>
+#include "io/file_corruption_error.h"
 #include "io/ocm_io.h"
 
 namespace io
@@ -26,7 +27,7 @@ void ModuleIO::saveModule(BinaryContainer& container, std::weak_ptr<Module> mod,
 void ModuleIO::loadModule(const BinaryContainer& container, std::weak_ptr<Module> mod,
 						  std::weak_ptr<InstrumentsManager> instMan) const
 {
-	handlerFor(handlers_, "ocm").load(container, mod, instMan);
+	asFileError(FileType::Module, [&] { handlerFor(handlers_, "ocm").load(container, mod, instMan); });
 }
 
 std::string fileExtensionOf(const std::string& path)

@@ -506,7 +506,7 @@ void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const T
 	// has thousands of patterns.
 	const size_t length = end - pos;
 	if (pos >= ctr_.size() || length > ctr_.size() - pos) {
-		throw std::out_of_range("Invalid buffer range in binary container");
+		throw ContainerRangeError(std::min(pos, ctr_.size()));
 	}
 	block_.resize(length);
 	const auto first = ctr_.begin() + static_cast<std::ptrdiff_t>(pos);

@@ -535,9 +535,10 @@ void readSample(RecordReader& r, int n, InstrumentsManager& m, const PropertyRea
 	std::vector<uint8_t> raw = r.readBytes(size);
 	SampleRepeatRange range;
 	if (rules.sampleRepeatRange) {
+		const size_t rangeAt = r.position();
 		range.first = r.readUint16();
 		range.last = r.readUint16();
-		if (range.last < range.first) throw std::invalid_argument("Invalid range");
+		r.check(range.last >= range.first, rangeAt);
 	}
 	else {
 		range.first = 0;

@@ -1,4 +1,5 @@
 #include "io/record_reader.h"
+#include <algorithm>
 #include <stdexcept>
 #include "io/file_corruption_error.h"
 
@@ -8,7 +9,7 @@ RecordReader::RecordReader(const BinaryContainer& ctr, size_t begin, size_t leng
 	: ctr_(ctr), pos_(begin), end_(begin), type_(type)
 {
 	if (begin > ctr.size() || length > ctr.size() - begin) {
-		throw std::out_of_range("Invalid buffer range in binary container");
+		throw ContainerRangeError(std::min(begin, ctr.size()));
 	}
 	end_ = begin + length;
 }

@@ -103,17 +103,24 @@ TEST(BinaryContainerTest, EmptyContainerRefusesEveryRead)
 	const BinaryContainer c;
 	EXPECT_EQ(c.size(), 0u);
 	EXPECT_TRUE(c.toVector().empty());
-	EXPECT_EQ(thrownText([&] { c.readUint8(0); }),
-			  "deque::_M_range_check: __n (which is 0)>= this->size() (which is 0)");
+	EXPECT_EQ(thrownText([&] { c.readUint8(0); }), RANGE_TEXT);
 	EXPECT_EQ(thrownText([&] { c.readString(0, 0); }), RANGE_TEXT);
 	EXPECT_EQ(thrownText([&] { c.getSubcontainer(0, 0); }), RANGE_TEXT);
 }
 
-TEST(BinaryContainerTest, SingleByteAccessUsesElementCheck)
+// One-byte reads speak the container's own words, not the library's, and say where they
+// were asked for.
+TEST(BinaryContainerTest, SingleByteAccessUsesTheContainersOwnCheck)
 {
 	BinaryContainer c = tenBytes();
-	EXPECT_EQ(thrownText([&] { c.readChar(10); }),
-			  "deque::_M_range_check: __n (which is 10)>= this->size() (which is 10)");
+	EXPECT_EQ(thrownText([&] { c.readChar(10); }), RANGE_TEXT);
+	try {
+		c.readUint8(12);
+		ADD_FAILURE() << "read";
+	}
+	catch (const io::ContainerRangeError& e) {
+		EXPECT_EQ(e.getPosition(), 10u);
+	}
 	EXPECT_THROW(c.writeUint8(10, 1), std::out_of_range);
 	EXPECT_THROW(c.writeInt8(99, 1), std::out_of_range);
 	c.writeChar(9, 'q');

@@ -418,13 +418,10 @@ TEST(PropertyRecordsTest, SampleRanges)
 	EXPECT_EQ(m->getSampleADPCMRawSample(2), old);
 	EXPECT_EQ(m->getSampleADPCMRepeatRange(2), (SampleRepeatRange{ 0, 1 }));
 
-	try {
+	// A repeat range ending before it starts is a file error at the range.
+	EXPECT_EQ(corruptionAt([&] {
 		io::readPropertyBody(body(64, true, 2, 1), 0, io::PROPERTY_SAMPLE_ADPCM, 3, *m, Rules(), io::FileType::Instrument);
-		ADD_FAILURE() << "accepted";
-	}
-	catch (const std::invalid_argument& e) {
-		EXPECT_STREQ(e.what(), "Invalid range");
-	}
+	}), 12u + 64u);
 	// A byte count beyond its record.
 	io::BinaryContainer big = body(4, true, 0, 0);
 	big.writeUint32(8, 5000);
