@@ -43,6 +43,28 @@ int runGuarded(F&& reader, Extra&& alsoDocumented)
 	return 0;
 }
 
+// For the registries the program loads files through: every refusal there is a file error
+// in the program's own words, so even a range error is a finding.
+template <typename F>
+int runFileReader(F&& reader)
+{
+	try {
+		reader();
+	}
+	catch (const io::FileIOError& e) {
+		traceRefusal(e.what());
+	}
+	catch (const std::exception& e) {
+		std::fprintf(stderr, "a refusal that is not a file error: %s\n", e.what());
+		std::abort();
+	}
+	catch (...) {
+		std::fprintf(stderr, "unexpected non-standard exception\n");
+		std::abort();
+	}
+	return 0;
+}
+
 template <typename F>
 int runGuarded(F&& reader)
 {

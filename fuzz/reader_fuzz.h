@@ -63,6 +63,15 @@ inline std::vector<std::vector<int>> managerState(const InstrumentsManager& m)
 	return s;
 }
 
+// The bytes a module file would hold of the manager: a refused import must leave them as they
+// were, so that the user's next save writes what was there.
+inline std::vector<uint8_t> savedImage(const std::shared_ptr<InstrumentsManager>& man)
+{
+	io::BinaryContainer image;
+	io::ModuleIO::getInstance()->saveModule(image, std::make_shared<Module>(), man);
+	return image.toVector();
+}
+
 // A file saved, loaded and saved again must come back with the same bytes, but a drum kit
 // lists its keys in its hash map's order, which may differ between two equal kits: so the
 // files are compared as sorted bytes, or (orderOnly false) by their length alone where a
@@ -118,19 +127,39 @@ inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<Instru
 	if (!sameContent(saved, resaved, !kit)) finding("the saved instrument changed on its way through a file");
 }
 
-// Instrument import by file name, as the facade does it. untouchedOnRefusal: the format's
-// refusals are all made before anything is written, so a file error must leave the manager
-// as it was.
+// The manager an import goes into, built once per process: a fresh one costs far more than a
+// short input, and each refusal must leave it exactly as it was anyway. Imports that succeed
+// are taken out again, so the tables only ever hold what earlier successes left.
+inline const std::shared_ptr<InstrumentsManager>& sharedManager()
+{
+	static const std::shared_ptr<InstrumentsManager> man = std::make_shared<InstrumentsManager>(true);
+	return man;
+}
+
+// Takes a successful import out again; every so often the tables are emptied, so that the
+// properties successes leave behind never fill them.
+inline void takeOut(int instNum)
+{
+	static int successes = 0;
+	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
+	if (man->getInstrumentSharedPtr(instNum)) man->removeInstrument(instNum);
+	if (++successes % 64 == 0) man->clearAll();
+}
+
+// Instrument import by file name, as the facade does it: a refusal is a file error and leaves
+// the manager saving to the same bytes as before.
 template <typename Extra>
 int importInstrument(const uint8_t* data, size_t size, const std::string& ext, bool untouchedOnRefusal,
 					 Extra&& alsoDocumented)
 {
+	(void)untouchedOnRefusal;
+	(void)alsoDocumented;
 	const io::BinaryContainer file = containerOf(data, size);
-	auto man = std::make_shared<InstrumentsManager>(true);
-	const auto before = managerState(*man);
+	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
+	const std::vector<uint8_t> before = savedImage(man);
 	const int instNum = 3;
 	bool loaded = false, refused = false;
-	runGuarded([&] {
+	runFileReader([&] {
 		try {
 			AbstractInstrument* inst = io::InstrumentIO::getInstance()->loadInstrument(file, "voice." + ext, man, instNum);
 			loaded = true;
@@ -140,10 +169,9 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 			refused = true;
 			throw;
 		}
-	}, alsoDocumented);
-	// Whatever else a failed import leaves, the instrument it was building is not in the manager.
-	if (!loaded && managerState(*man)[0] != before[0]) finding("a failed import added an instrument");
-	if (untouchedOnRefusal && refused && managerState(*man) != before) finding("a refused file changed the manager");
+	});
+	if (refused && savedImage(man) != before) finding("a refused file changed the manager");
+	if (loaded) takeOut(instNum);
 	return 0;
 }
 
@@ -155,10 +183,11 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 {
 	const io::BinaryContainer file = containerOf(data, size);
 	std::unique_ptr<AbstractBank> bank;
-	runGuarded([&] { bank.reset(io::BankIO::getInstance()->loadBank(file, "bank." + ext)); }, alsoDocumented);
+	(void)untouchedOnRefusal;
+	runFileReader([&] { bank.reset(io::BankIO::getInstance()->loadBank(file, "bank." + ext)); });
 	if (!bank) return 0;
 
-	auto man = std::make_shared<InstrumentsManager>(true);
+	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
 	const size_t count = bank->getNumInstruments();
 	// Enough entries to reach every code path of an entry, few enough to stay fast.
 	std::vector<size_t> picks;
@@ -171,11 +200,11 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 			const std::string name = bank->getInstrumentName(i);
 			if (decodeNames) (void)io::foreign::fromShiftJis(name);
 		}, alsoDocumented);
-		const auto before = managerState(*man);
+		const std::vector<uint8_t> before = savedImage(man);
 		bool loaded = false, refused = false;
-		runGuarded([&] {
+		runFileReader([&] {
 			try {
-				AbstractInstrument* inst = bank->loadInstrument(i, man, instNum);
+				AbstractInstrument* inst = io::BankIO::getInstance()->loadInstrument(*bank, i, man, instNum);
 				loaded = true;
 				takeInstrument(inst, man, instNum);
 			}
@@ -183,9 +212,9 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 				refused = true;
 				throw;
 			}
-		}, alsoDocumented);
-		if (!loaded && managerState(*man)[0] != before[0]) finding("a failed bank entry added an instrument");
-		if (untouchedOnRefusal && refused && managerState(*man) != before) finding("a refused bank entry changed the manager");
+		});
+		if (refused && savedImage(man) != before) finding("a refused bank entry changed the manager");
+		if (loaded) takeOut(instNum);
 		++instNum;
 	}
 	// Past the last entry every query is a range error.
@@ -209,10 +238,10 @@ inline int loadModule(const uint8_t* data, size_t size)
 	auto mod = std::make_shared<Module>();
 	auto man = std::make_shared<InstrumentsManager>(true);
 	bool loaded = false;
-	runGuarded([&] {
+	runFileReader([&] {
 		io::ModuleIO::getInstance()->loadModule(file, mod, man);
 		loaded = true;
-	}, isInvalidRange);
+	});
 	if (!loaded) return 0;
 	io::BinaryContainer saved;
 	mustWork("saving the loaded module", [&] { io::ModuleIO::getInstance()->saveModule(saved, mod, man); });
