@@ -260,7 +260,9 @@ bool SongExporter::exportToWav(io::WavContainer& container, int loopCount, std::
 	const int rate = static_cast<int>(container.getSampleRate());
 	Session session(*this, rate);
 	const size_t chunk = std::max<size_t>(1, static_cast<size_t>(rate) * static_cast<size_t>(std::max(opnaCtrl_->getDuration(), 0)) / 1000);
-	const size_t framesPerTick = static_cast<size_t>(rate) / plan.tickFrequency;
+	// 22050 Hz at 60 ticks a second is 367.5 frames a tick: the fraction is carried from tick
+	// to tick, as the recorders do, so the file keeps the song's tempo and length.
+	TickSamples framesPerTick(static_cast<uint64_t>(std::max(rate, 0)), plan.tickFrequency);
 	std::vector<int16_t> buf(chunk * 2, 0);
 	uint64_t loopsLeft = static_cast<uint64_t>(std::max(loopCount, 0));
 	const uint64_t limit = stepLimit(plan.introSteps, plan.loopSteps, loopsLeft);
@@ -292,7 +294,7 @@ bool SongExporter::exportToWav(io::WavContainer& container, int loopCount, std::
 					--loopsLeft;
 				}
 			}
-			tickLeft = framesPerTick;
+			tickLeft = framesPerTick.next();
 			if (tickLeft == 0) continue;
 		}
 		const size_t n = std::min(tickLeft, chunk - filled);

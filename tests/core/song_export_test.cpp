@@ -109,6 +109,19 @@ TEST_P(WavFlow, LengthFollowsTheLoopCount)
 	EXPECT_EQ(calls, int(steps) + 1);
 }
 
+// At 22050 Hz a 60 Hz tick is 367.5 frames: dropping the half frame each tick made the file
+// short and fast. The length follows the song's to within a frame.
+TEST(WavExport, KeepsTheTempoWhenTheRateIsNoWholeMultipleOfTheTickRate)
+{
+	Rig rig(2, 8);
+	rig.ctrl->setRate(22050);
+	io::WavContainer wav(22050, 2, 16);
+	ASSERT_TRUE(rig.exporter->exportToWav(wav, 1, {}));
+	// 16 steps of 0.1 s.
+	const double expected = 16 * 0.1 * 22050;
+	EXPECT_NEAR(static_cast<double>(wav.getSampleCount()), expected, 1.0);
+}
+
 std::vector<WavFlowCase> wavCases()
 {
 	std::vector<WavFlowCase> out;
