@@ -441,12 +441,13 @@ protected:
 		}
 		const auto heard = [&](const std::vector<double>& expected) {
 			const auto steps = journey::measureSteps(sound, rate, start, STEP_SECONDS, expected);
-			return std::all_of(steps.begin(), steps.end(), [](const journey::StepPitch& p) {
+			return std::count_if(steps.begin(), steps.end(), [](const journey::StepPitch& p) {
 				return std::abs(p.errorPercent()) < TOLERANCE_PERCENT && p.magnitude > 300;
 			});
 		};
 		// Known fault (findings.md): the SSG sounds every square note an octave above its name.
-		if (!heard(bass) && heard(bassOctaveUp)) {
+		// Decided by most steps, so that a step heard wrong still fails below as itself.
+		if (heard(bass) == 0 && heard(bassOctaveUp) >= 12) {
 			ssgOctaveFault = true;
 			bass = bassOctaveUp;
 		}
@@ -744,8 +745,8 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 			SCOPED_TRACE(s);
 			const double m = journey::noteFrequency(MELODY[s]) * fmMultiplier;
 			const double b = journey::noteFrequency(BASS[s]) * bassFactor;
-			const size_t begin = static_cast<size_t>((s + 0.25) * STEP_SECONDS * fmSound.rate);
-			const size_t length = static_cast<size_t>(0.5 * STEP_SECONDS * fmSound.rate);
+			const size_t begin = static_cast<size_t>((s + journey::STEP_MARGIN) * STEP_SECONDS * fmSound.rate);
+			const size_t length = static_cast<size_t>((1 - 2 * journey::STEP_MARGIN) * STEP_SECONDS * fmSound.rate);
 			const journey::Peak inFm = journey::findPeak(fmSound.samples, begin, length, fmSound.rate, m * 0.97, m * 1.03);
 			const journey::Peak bassInFm = journey::findPeak(fmSound.samples, begin, length, fmSound.rate, b * 0.97, b * 1.03);
 			const journey::Peak inSsg = journey::findPeak(ssgSound.samples, begin, length, ssgSound.rate, b * 0.97, b * 1.03);

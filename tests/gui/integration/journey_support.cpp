@@ -170,11 +170,14 @@ double toneMagnitude(const std::vector<double>& x, size_t begin, size_t length, 
 	double re = 0, im = 0, windowSum = 0;
 	const double w = 2 * PI * frequency / rate;
 	for (size_t i = 0; i < length; ++i) {
-		const double hann = 0.5 - 0.5 * std::cos(2 * PI * i / (length - 1));
-		const double v = x[begin + i] * hann;
+		// Blackman: its far sidelobes (-58 dB) keep a loud tone a few bins away from pulling
+		// the peak of a quiet one.
+		const double phase = 2 * PI * i / (length - 1);
+		const double blackman = 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2 * phase);
+		const double v = x[begin + i] * blackman;
 		re += v * std::cos(w * i);
 		im -= v * std::sin(w * i);
-		windowSum += hann;
+		windowSum += blackman;
 	}
 	return 2 * std::sqrt(re * re + im * im) / windowSum;
 }
@@ -213,8 +216,8 @@ std::vector<StepPitch> measureSteps(const std::vector<double>& x, double rate, s
 	std::vector<StepPitch> result;
 	const double stepSamples = stepSeconds * rate;
 	for (size_t i = 0; i < expected.size(); ++i) {
-		const size_t begin = startSample + static_cast<size_t>(std::lround((i + 0.25) * stepSamples));
-		const size_t length = static_cast<size_t>(std::lround(0.5 * stepSamples));
+		const size_t begin = startSample + static_cast<size_t>(std::lround((i + STEP_MARGIN) * stepSamples));
+		const size_t length = static_cast<size_t>(std::lround((1 - 2 * STEP_MARGIN) * stepSamples));
 		const double f = expected[i];
 		const Peak peak = findPeak(x, begin, length, rate, f * (1 - window), f * (1 + window));
 		result.push_back({ static_cast<int>(i), f, peak.frequency, peak.magnitude });

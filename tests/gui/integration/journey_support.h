@@ -118,7 +118,7 @@ std::vector<double> toDoubles(const std::vector<int16_t>& mono);
 // Equal temperament from note numbers 0-95 (C0 upward), A4 = note 57 = 440 Hz.
 double noteFrequency(int note);
 
-// Magnitude of the Hann-windowed spectrum of x[begin, begin + length) at one frequency.
+// Magnitude of the Blackman-windowed spectrum of x[begin, begin + length) at one frequency.
 double toneMagnitude(const std::vector<double>& x, size_t begin, size_t length, double rate, double frequency);
 
 // The strongest frequency within [low, high] of one stretch of sound, found on a fine grid
@@ -132,7 +132,10 @@ Peak findPeak(const std::vector<double>& x, size_t begin, size_t length, double 
 
 // The pitch heard in each step of a sound whose steps are stepSeconds long starting at
 // startSample: the peak within +-window (relative) around each expected frequency, taken
-// from the middle half of the step so that attacks and small timing offsets do not count.
+// from the middle of the step (STEP_MARGIN of it left out at each end) so that attacks and
+// small timing offsets do not count; long enough that a louder tone a few dozen hertz away
+// does not pull the peak.
+constexpr double STEP_MARGIN = 0.15;
 struct StepPitch
 {
 	int step;

@@ -50,6 +50,22 @@ TEST(JourneySupportTest, StepPitchesOfAKnownMixAreFoundWithinAThirdOfAPercent)
 	EXPECT_GT(std::abs(measured[2].errorPercent()), 2.5);
 }
 
+TEST(JourneySupportTest, AQuietToneBesideALoudOneIsStillFoundAtItsPitch)
+{
+	// A quiet 196 Hz square a little below a loud 261.6 Hz sine, as an SSG bass an octave up
+	// sits under the FM melody.
+	std::vector<double> x;
+	for (size_t i = 0; i < static_cast<size_t>(0.1 * RATE); ++i) {
+		const double t = i / RATE;
+		x.push_back(8000 * std::sin(2 * PI * 261.63 * t) + 1000 * (std::sin(2 * PI * 196.0 * t) >= 0 ? 1 : -1));
+	}
+	for (double offset : { 0.0, 0.004, 0.008 }) {
+		SCOPED_TRACE(offset);
+		const auto p = journey::measureSteps(x, RATE, static_cast<size_t>(offset * RATE), 0.09, { 196.0 });
+		EXPECT_NEAR(p[0].errorPercent(), 0, 0.5) << p[0].measured;
+	}
+}
+
 TEST(JourneySupportTest, SilenceHasNoMagnitudeAndTheOnsetIsTheFirstLoudSample)
 {
 	std::vector<double> x(1000, 0.0);
