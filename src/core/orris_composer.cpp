@@ -157,28 +157,26 @@ void OrrisComposer::makeNewModule(bool withInstrument)
 
 void OrrisComposer::loadModule(io::BinaryContainer& container)
 {
+	// Read into objects of its own, outside the document lock that the audio thread's tick
+	// waits on: a large module takes long to read, and a file that fails part-way must not
+	// leave a half-read module in place of the one the user has open.
+	auto newMod = std::make_shared<Module>("", "", "", "", "", 60);
+	auto newInsts = std::make_shared<InstrumentsManager>(overwriteUnusedUnedited_);
+	io::ModuleIO::getInstance()->loadModule(container, newMod, newInsts);
+
+	// The file is sound: hand it over. The facade's own instruments manager stays the object
+	// that instrument copies, the playback manager and the exporter refer to; the old
+	// contents leave with newInsts after the lock is released.
 	const DocumentLock lock(docMutex_);
-	{
-		// Read into objects of its own first: a file that fails part-way must not leave a
-		// half-read module in place of the one the user has open.
-		auto probeMod = std::make_shared<Module>("", "", "", "", "", 60);
-		auto probeInsts = std::make_shared<InstrumentsManager>(overwriteUnusedUnedited_);
-		io::ModuleIO::getInstance()->loadModule(container, probeMod, probeInsts);
-	}
-	// The file is sound: read it again into the facade's own instruments manager, which
-	// instrument copies, the playback manager and the exporter keep referring to.
-	makeNewModule(false);
-	std::exception_ptr error;
-	try {
-		io::ModuleIO::getInstance()->loadModule(container, mod_, instMan_);
-	}
-	catch (...) {
-		error = std::current_exception();
-	}
+	stopPlaySong();
+	opnaCtrl_->reset();
+	instMan_->swapContents(*newInsts);
+	mod_ = std::move(newMod);
+	exporter_->setDocument(instMan_, mod_);
+	curInstrument_ = -1;
 	tickCounter_->setInterruptRate(mod_->getTickFrequency());
 	setCurrentSongNumber(0);
 	comMan_.clear();
-	if (error) std::rethrow_exception(error);
 }
 
 void OrrisComposer::saveModule(io::BinaryContainer& container)

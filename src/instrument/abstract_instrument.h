@@ -17,6 +17,8 @@ public:
 	virtual std::unique_ptr<AbstractInstrument> clone() = 0;
 
 	InstrumentsManager* getOwner() const { return owner; }
+	// For a manager that takes over the instruments of another.
+	void setOwner(InstrumentsManager* m) { owner = m; }
 	int getNumber() const { return number; }
 	void setNumber(int n) { number = n; }
 	std::string getName() const { return name; }

@@ -323,6 +323,34 @@ void InstrumentsManager::clearAll()
 	});
 }
 
+void InstrumentsManager::swapContents(InstrumentsManager& other)
+{
+	if (&other == this) return;
+	std::swap(instruments, other.instruments);
+	std::swap(fmEnvelopes, other.fmEnvelopes);
+	std::swap(fmLfos, other.fmLfos);
+	std::swap(fmOperatorSequences, other.fmOperatorSequences);
+	std::swap(fmArpeggios, other.fmArpeggios);
+	std::swap(fmPitches, other.fmPitches);
+	std::swap(fmPans, other.fmPans);
+	std::swap(ssgWaveforms, other.ssgWaveforms);
+	std::swap(ssgEnvelopes, other.ssgEnvelopes);
+	std::swap(ssgToneNoises, other.ssgToneNoises);
+	std::swap(ssgArpeggios, other.ssgArpeggios);
+	std::swap(ssgPitches, other.ssgPitches);
+	std::swap(adpcmSamples, other.adpcmSamples);
+	std::swap(adpcmEnvelopes, other.adpcmEnvelopes);
+	std::swap(adpcmArpeggios, other.adpcmArpeggios);
+	std::swap(adpcmPitches, other.adpcmPitches);
+	std::swap(adpcmPans, other.adpcmPans);
+	for (auto& inst : instruments) {
+		if (inst) inst->setOwner(this);
+	}
+	for (auto& inst : other.instruments) {
+		if (inst) inst->setOwner(&other);
+	}
+}
+
 std::vector<AbstractInstrumentProperty*> InstrumentsManager::usedProperties(const AbstractInstrument& inst) const
 {
 	std::vector<AbstractInstrumentProperty*> out;

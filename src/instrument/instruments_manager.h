@@ -46,6 +46,9 @@ public:
 	// Slots and instrument lifecycle.
 	void setOverwriteUnusedUnedited(bool enabled) { overwriteUnusedUnedited = enabled; }
 	void clearAll();
+	// Exchanges every instrument and table entry with other, so that a module read into a
+	// manager of its own can be handed over in one short step. The overwrite setting stays.
+	void swapContents(InstrumentsManager& other);
 	// Takes ownership unless it throws (bad instrument or property numbers, unknown kind);
 	// an instrument already in the slot is deregistered and released first.
 	void addInstrument(AbstractInstrument* inst);
