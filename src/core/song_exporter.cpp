@@ -7,6 +7,10 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
 #include "chip/s98_logger.h"
 #include "chip/vgm_logger.h"
 #include "instrument/instruments_manager.h"
@@ -456,33 +460,51 @@ bool SongExporter::exportToS98(io::BinaryContainer& container, int target, bool 
 
 namespace song_export
 {
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+	const auto fail = [error](const QString& why) {
+		if (error) *error = why.toStdString();
+		return false;
+	};
+	if (path.empty()) return fail(QStringLiteral("No file name was given."));
+	QString target = QString::fromStdString(path);
+	QFileInfo info(target);
+	// A link stays a link: the file it points to is what the user saves.
+	if (info.isSymLink()) {
+		const QString resolved = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+		if (!resolved.isEmpty()) target = resolved;
+		info = QFileInfo(target);
+	}
+	if (info.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(target));
+	// The rename would replace a file the user may not write; refuse it as the system would.
+	if (info.exists() && !info.isWritable()) return fail(QStringLiteral("Permission denied: %1").arg(target));
+
+	QSaveFile file(target);
+	// Never write in place: a failure must keep the old file whole.
+	file.setDirectWriteFallback(false);
+	if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+	const qint64 size = static_cast<qint64>(bytes.size());
+	if (size && file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+		const QString why = file.errorString();
+		file.cancelWriting();
+		return fail(why);
+	}
+	if (!file.commit()) return fail(file.errorString());
+	// The new file takes the old one's mode, and its owner where the system allows.
+	if (info.exists()) {
+		QFile::setPermissions(target, info.permissions());
+#if defined(__unix__) || defined(__APPLE__)
+		if (::chown(QFile::encodeName(target).constData(), info.ownerId(), info.groupId()) != 0) {
+			// Only the owner's own group or root may give a file away; the save stands.
+		}
+#endif
+	}
+	if (error) error->clear();
+	return true;
+}
+
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-	namespace fs = std::filesystem;
-	if (path.empty()) return false;
-	const fs::path target(path);
-	std::random_device rd;
-	std::FILE* f = nullptr;
-	fs::path tmp;
-	for (int attempt = 0; attempt < 16 && !f; ++attempt) {
-		tmp = target;
-		tmp += ".tmp" + std::to_string(rd() & 0xFFFFFFu);
-		// "x": never open a file that already exists (or a link planted under that name).
-		f = std::fopen(tmp.string().c_str(), "wbx");
-	}
-	if (!f) return false;
-	bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-	ok = (std::fflush(f) == 0) && ok;
-#if defined(__unix__) || defined(__APPLE__)
-	ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
-	ok = (std::fclose(f) == 0) && ok;
-	std::error_code ec;
-	if (ok) {
-		fs::rename(tmp, target, ec);
-		ok = !ec;
-	}
-	if (!ok) fs::remove(tmp, ec);
-	return ok;
+	return writeFileAtomically(path, bytes, nullptr);
 }
 }

@@ -90,7 +90,11 @@ private:
 
 namespace song_export
 {
-// Writes the bytes to a temporary file beside path, flushes it and renames it over path, so
-// a failed write reports false and leaves any existing file of that name as it was.
+// Writes the bytes to a temporary file beside path and renames it over path (QSaveFile), so a
+// failed write reports false, names the reason in error (the system's message) and leaves any
+// existing file of that name as it was, with no temporary file behind. A symbolic link is
+// written through to its target; the file keeps its mode (and owner where allowed); a file the
+// user may not write is refused.
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 }

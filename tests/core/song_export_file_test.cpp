@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 #include "core/song_exporter.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -87,5 +90,50 @@ TEST_F(AtomicWrite, FailureReportsFalseAndKeepsWhatWasThere)
 	EXPECT_FALSE(song_export::writeFileAtomically((dir / "missing" / "x.s98").string(), { 1 }));
 	EXPECT_FALSE(song_export::writeFileAtomically("", { 1 }));
 	EXPECT_EQ(entries(), std::vector<std::string>{ "taken.wav" }) << "a temporary file was left behind";
+}
+
+// A save keeps the file's identity: a link stays a link to the file written, the mode stays,
+// and a file the user may not write is refused with the reason, unchanged.
+TEST_F(AtomicWrite, KeepsLinksAndModesAndRefusesReadOnlyFiles)
+{
+	const fs::path real = dir / "real.ocm";
+	const fs::path link = dir / "link.ocm";
+	write(real, { 1 });
+	fs::create_symlink(real, link);
+	std::string why = "unset";
+	ASSERT_TRUE(song_export::writeFileAtomically(link.string(), { 2, 3 }, &why)) << why;
+	EXPECT_TRUE(why.empty());
+	EXPECT_TRUE(fs::is_symlink(link));
+	EXPECT_EQ(read(real), (std::vector<uint8_t>{ 2, 3 }));
+
+	const fs::path shared = dir / "shared.ocm";
+	write(shared, { 1 });
+	::chmod(shared.c_str(), 0640);
+	ASSERT_TRUE(song_export::writeFileAtomically(shared.string(), { 4 }));
+	struct stat st {};
+	ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+	const fs::path locked = dir / "locked.ocm";
+	write(locked, { 9 });
+	::chmod(locked.c_str(), 0444);
+	if (::geteuid() != 0) {  // root may write any file
+		EXPECT_FALSE(song_export::writeFileAtomically(locked.string(), { 5 }, &why));
+		EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+		EXPECT_EQ(read(locked), (std::vector<uint8_t>{ 9 }));
+	}
+	std::vector<std::string> names = entries();
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ(names, (std::vector<std::string>{ "link.ocm", "locked.ocm", "real.ocm", "shared.ocm" }))
+		<< "a temporary file was left behind";
+}
+
+TEST_F(AtomicWrite, AFailureNamesItsReason)
+{
+	std::string why;
+	EXPECT_FALSE(song_export::writeFileAtomically((dir / "missing" / "x.s98").string(), { 1 }, &why));
+	EXPECT_FALSE(why.empty());
+	EXPECT_FALSE(song_export::writeFileAtomically(dir.string(), { 1 }, &why));
+	EXPECT_NE(why.find("folder"), std::string::npos) << why;
 }
 }
