@@ -132,6 +132,8 @@ void AdpcmBEngine::startPlayback()
 {
 	restartFromStart();
 	position_ = 0;
+	repeatSlip_ = 2;  // the die's first restart already holds a sample
+	restartHeld_ = false;
 	previous_ = 0;
 	current_ = 0;
 	held_ = 0;
@@ -176,12 +178,26 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 				if (regs_.right()) right += held_;
 				return;
 			}
-			// A repeat restarts from the start register as it is now, and the output starts over
-			// from 0 as at a key-on rather than gliding from the last value.
+			// A repeat restarts from the start register as it is now, and each loop plays exactly
+			// as the first: the output starts over from 0 rather than gliding from the last value,
+			// and the fraction starts over with the restart's sample counted as its first step.
+			// Each restart costs the die a third of a sample; every third one (the first of them
+			// included) it holds its last output a sample longer.
+			if (!restartHeld_ && ++repeatSlip_ == 3) {
+				repeatSlip_ = 0;
+				restartHeld_ = true;
+				position_ += 0x10000 - regs_.deltaN();  // come back to this restart next sample
+				const int32_t v = (lastOutput_ * static_cast<int32_t>(regs_.level())) >> 9;
+				if (regs_.left()) left += v;
+				if (regs_.right()) right += v;
+				return;
+			}
+			restartHeld_ = false;
 			restartFromStart();
 			previous_ = 0;
 			current_ = 0;
 			lastInterpolated_ = 0;
+			position_ = regs_.deltaN();
 		}
 		codec::ymb_step(nextNibble(), &predictor_, &step_);
 		previous_ = current_;

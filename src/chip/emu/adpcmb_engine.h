@@ -54,6 +54,8 @@ private:
 	uint64_t endNibble_;   // one past the stop block, in nibbles
 	uint64_t limitNibble_; // one past the limit block, in nibbles
 	uint32_t position_;    // 16-bit fraction toward the next code
+	uint32_t repeatSlip_ = 0;    // thirds of a sample the repeat restarts have cost, modulo one sample
+	bool restartHeld_ = false;   // this restart has held its sample already
 	int16_t predictor_;
 	int16_t step_;
 	int32_t previous_;     // the last two decoded values, for interpolation

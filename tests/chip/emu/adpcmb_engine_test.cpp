@@ -245,6 +245,36 @@ TEST(AdpcmBEngine, RepeatLoopsFromTheStartRegisterAsItIsNow)
 	EXPECT_NEAR(double(playingLength(a, 10000)), 128.0, 2.0);
 }
 
+// On the die every loop of a repeat is the same run of samples, and each restart costs a third
+// of a sample: the loops take L, L, L + 1 samples in turn (the longer one holds its last value).
+TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
+{
+	emu::AdpcmBEngine a(RAM);
+	store(a, sineSample(256, 24, 20000), 0, 3);
+	play(a, 0, 3, 0x6000, true);
+	const auto out = render(a, 20000);
+	// A stretch from inside the second loop, found again wherever it recurs.
+	const size_t from = 1000, width = 64;
+	std::vector<size_t> at;
+	for (size_t i = from; i + width <= out.left.size(); ++i) {
+		if (std::equal(out.left.begin() + from, out.left.begin() + from + width, out.left.begin() + i)) at.push_back(i);
+	}
+	ASSERT_GE(at.size(), 7u);
+	std::vector<size_t> lengths;
+	for (size_t i = 1; i < at.size(); ++i) lengths.push_back(at[i] - at[i - 1]);
+	const size_t shortest = *std::min_element(lengths.begin(), lengths.end());
+	// 254 codes at 3/8 of a code per sample, less the restart's own sample: ceil(677.33 - 1).
+	EXPECT_EQ(shortest, 677u);
+	size_t longer = 0;
+	for (size_t i = 0; i < lengths.size(); ++i) {
+		SCOPED_TRACE("loop " + std::to_string(i));
+		EXPECT_TRUE(lengths[i] == shortest || lengths[i] == shortest + 1);
+		if (lengths[i] > shortest) ++longer;
+		if (i >= 3) EXPECT_EQ(lengths[i], lengths[i - 3]);
+	}
+	EXPECT_EQ(longer, lengths.size() / 3);
+}
+
 TEST(AdpcmBEngine, PanAndControlBits)
 {
 	emu::AdpcmBEngine a(RAM);

@@ -42,7 +42,7 @@ constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_keyoff_08", 0.9961, "die: counted from key-on, the die's SSG-EG repeat (phase reset and full level together) shows 5 samples sooner than ours, one clock phase off the envelope steps that agree everywhere else (E)"},
 	{"fm_ssgeg_keyoff_0c", 0.9942, "die: counted from key-on, the die's SSG-EG repeat (phase reset and full level together) shows 5 samples sooner than ours, one clock phase off the envelope steps that agree everywhere else (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
-	{"adpcmb_repeat", 0.9941, "die: each ADPCM-B loop starts over exactly as the first (0, -20, -36, ...) yet the loops take 1359, 1359, 1360 samples where ours take 1360 (R)"},
+	{"adpcmb_repeat", 0.9982, "die: the first samples of each loop (0, -20, -36, -56 on the die) follow a shape our interpolation does not make; loop lengths and the held samples match (R)"},
 };
 
 double requiredFor(const std::string& stream)
