@@ -71,17 +71,19 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 				pending = 0;
 			}
 			if (bytePerSample_) {
-				// The address byte goes at the first free sample, the data byte at the next; a
-				// write with the bus free takes effect where an immediate one does, and reaches the
-				// SSG one sample later. The noise period reaches the noise counter two SSG samples
-				// before the other SSG registers reach theirs (with the noise at period 1 this is
-				// one shift fewer before the new period, and its edges two samples earlier).
+				// The address byte goes at the first free sample, the data byte at the next. A
+				// write reaches the SSG one sample after a write with the bus free would take
+				// effect, and the rest of the chip (FM, timers, rhythm, ADPCM-B) three samples after
+				// it, against the envelope, LFO and timer clocks that run from reset. The noise
+				// period reaches the noise counter two SSG samples before the other SSG registers
+				// reach theirs (with the noise at period 1 this is one shift fewer before the new
+				// period, and its edges two samples earlier).
 				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_));
 				busFree_ = at + 2;
 				const bool toSsg = c.port == 0 && c.address < 0x10;
 				const uint64_t ssgAt = (toSsg ? at + 1 : at) * 9 / 2;
 				const bool noisePeriod = c.port == 0 && c.address == 0x06;
-				advanceTo(at, noisePeriod ? ssgAt - 2 : ssgAt, fm, ssg);
+				advanceTo(toSsg ? at : at + 3, noisePeriod ? ssgAt - 2 : ssgAt, fm, ssg);
 			}
 			chip_.writeAddress(c.port, c.address);
 			chip_.writeData(c.port, c.value);

@@ -37,10 +37,7 @@ struct Shortfall
 	const char* why;
 };
 constexpr Shortfall kShortfalls[] = {
-	{"fm_ssgeg_08_slow", 0.9957, "die: counted from key-on, the die's SSG-EG repeat (phase reset and full level together) shows 5 samples sooner than ours, one clock phase off the envelope steps that agree everywhere else (E)"},
-	{"fm_ssgeg_0f_fast", 0.9974, "die: shape 0F at fast rates, levels inside the inverted first cycle (E)"},
-	{"fm_ssgeg_keyoff_08", 0.9961, "die: counted from key-on, the die's SSG-EG repeat (phase reset and full level together) shows 5 samples sooner than ours, one clock phase off the envelope steps that agree everywhere else (E)"},
-	{"fm_ssgeg_keyoff_0c", 0.9942, "die: counted from key-on, the die's SSG-EG repeat (phase reset and full level together) shows 5 samples sooner than ours, one clock phase off the envelope steps that agree everywhere else (E)"},
+	{"fm_ssgeg_keyoff_0c", 0.9980, "die: shape 0C with key-off inside cycles and key-on again; the other SSG-EG streams reach 0.999 (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
 	{"adpcmb_repeat", 0.9982, "die: the first samples of each loop (0, -20, -36, -56 on the die) follow a shape our interpolation does not make; loop lengths and the held samples match (R)"},
 };
