@@ -1,0 +1,59 @@
+#include "gui/pattern_editor/pattern_scroll_bar.h"
+
+#include <algorithm>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+PatternScrollBar::PatternScrollBar(QWidget* parent) : QScrollBar(parent) {}
+
+PatternScrollBar::PatternScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+QRect PatternScrollBar::handleRect() const
+{
+	QStyleOptionSlider opt;
+	initStyleOption(&opt);
+	return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+}
+
+void PatternScrollBar::sliderChange(SliderChange change)
+{
+	// At either end the arrows may change their look, and a dragged or hovered bar shows more
+	// than its handle: all of it then.
+	const bool atEnd = value() == minimum() || value() == maximum() || shownValue_ == minimum() || shownValue_ == maximum();
+	if (change != SliderValueChange || atEnd || shownHandle_.isEmpty() || isSliderDown() || underMouse()) {
+		shownHandle_ = QRect();
+		QScrollBar::sliderChange(change);
+		return;
+	}
+	const QRect now = handleRect();
+	if (now == shownHandle_) return;
+	// The style draws the handle's outline and shadow a little outside its rectangle.
+	constexpr int OUTLINE = 3;
+	const QRect both = shownHandle_.united(now).adjusted(-OUTLINE, -OUTLINE, OUTLINE, OUTLINE) & rect();
+	// Fusion's handle and groove look the same along the bar's length: only the stretches its
+	// two ends passed over change. Fills of many lines go to the raster engine's worker
+	// threads, whose start costs more than such a paint.
+	if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0 && orientation() == Qt::Vertical) {
+		const auto stretch = [&](int a, int b) {
+			return QRect(both.left(), std::min(a, b) - OUTLINE, both.width(), std::abs(a - b) + 2 * OUTLINE + 1) & rect();
+		};
+		update(QRegion(stretch(shownHandle_.top(), now.top())) + stretch(shownHandle_.bottom(), now.bottom()));
+	}
+	else {
+		update(both);
+	}
+}
+
+void PatternScrollBar::paintEvent(QPaintEvent* event)
+{
+	QScrollBar::paintEvent(event);
+	shownHandle_ = handleRect();
+	shownValue_ = value();
+}
+
+void PatternScrollBar::resizeEvent(QResizeEvent* event)
+{
+	shownHandle_ = QRect();
+	QScrollBar::resizeEvent(event);
+}
