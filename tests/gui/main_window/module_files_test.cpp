@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -273,6 +275,33 @@ TEST_F(ModuleFilesTest, WavExportFromTheMenuWritesWhatTheExportDriveWrites)
 	io::WavContainer read(io::BinaryContainer(std::vector<uint8_t>(written.begin(), written.end())));
 	EXPECT_EQ(read.getSampleRate(), 44100u);
 	fx.services->onDialog = nullptr;
+}
+
+// Opened in the window (which applies the module's own mixer and stores its samples), every demo
+// exports at a healthy level: peaks a little under full scale, never clipped, and a full body.
+TEST_F(ModuleFilesTest, EveryDemoExportsAtAHealthyLevel)
+{
+	for (size_t i = 0; i < demo_songs::modules().size(); ++i) {
+		SCOPED_TRACE(demos[i]);
+		auto window = fx.makeWindow(demo(static_cast<int>(i)));
+		io::WavContainer wav(44100, 2, 16);
+		ASSERT_TRUE(window->core()->exportToWav(wav, 1, nullptr));
+		const std::vector<uint8_t> bytes = wav.getSample().toVector();
+		double peak = 0, sum = 0;
+		const size_t n = bytes.size() / 2;
+		for (size_t k = 0; k < n; ++k) {
+			const double v = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+			peak = std::max(peak, std::abs(v));
+			sum += v * v;
+		}
+		ASSERT_GT(n, 44100u * 2 * 8) << "at least eight seconds of music";
+		const double peakDb = 20 * std::log10(std::max(peak, 1.0) / 32768);
+		const double rmsDb = 20 * std::log10(std::max(std::sqrt(sum / static_cast<double>(n)), 1.0) / 32768);
+		EXPECT_LT(peak, 32767.0) << "clipped";
+		EXPECT_GE(peakDb, -4.0);
+		EXPECT_LE(peakDb, -0.5);
+		EXPECT_GE(rmsDb, -22.0);
+	}
 }
 
 TEST_F(ModuleFilesTest, EveryDemoModuleLoadsAndPlays)
