@@ -55,18 +55,27 @@ io::BinaryContainer largeModule()
 class TickThread
 {
 public:
-	explicit TickThread(OrrisComposer& oc) : oc_(oc), thread_([this] { run(); }) {}
+	// Returns once the thread ticks, so the operation that follows is surely overlapped.
+	explicit TickThread(OrrisComposer& oc) : oc_(oc), thread_([this] { run(); })
+	{
+		while (ticks_.load() == 0) std::this_thread::yield();
+	}
+	// Lets a tick that waited for the operation finish and be counted before stopping.
 	~TickThread()
 	{
+		const long long seen = ticks_.load();
+		while (ticks_.load() < seen + 2) std::this_thread::yield();
 		stop_ = true;
 		thread_.join();
 	}
 	double longestMs() const { return longestNs_.load() / 1e6; }
+	long long ticks() const { return ticks_.load(); }
 
 private:
 	OrrisComposer& oc_;
 	std::atomic<bool> stop_{ false };
 	std::atomic<long long> longestNs_{ 0 };
+	std::atomic<long long> ticks_{ 0 };
 	std::thread thread_;
 
 	void run()
@@ -78,7 +87,11 @@ private:
 			long long seen = longestNs_.load();
 			while (ns > seen && !longestNs_.compare_exchange_weak(seen, ns)) {
 			}
-			std::this_thread::sleep_for(std::chrono::microseconds(200));
+			++ticks_;
+			// A short pause between ticks leaves the GUI thread room to take the lock.
+			const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+			while (std::chrono::steady_clock::now() < next) {
+			}
 		}
 	}
 };
@@ -89,11 +102,15 @@ void BM_LongestTickDuringALoadOfALargeModule(benchmark::State& state)
 	OrrisComposer oc(config);
 	io::BinaryContainer file = largeModule();
 	double longest = 0;
+	double load = 0;
 	for (auto _ : state) {
 		TickThread ticks(oc);
+		const auto t0 = std::chrono::steady_clock::now();
 		oc.loadModule(file);
+		load = std::max(load, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 		longest = std::max(longest, ticks.longestMs());
 	}
+	state.counters["load_ms"] = load;
 	state.counters["longest_tick_ms"] = longest;
 	state.counters["file_kib"] = file.size() / 1024.0;
 }
@@ -107,12 +124,18 @@ void BM_LongestTickDuringASwapAcrossAllSongs(benchmark::State& state)
 	io::BinaryContainer file = largeModule();
 	oc.loadModule(file);
 	double longest = 0;
+	double edit = 0;
 	for (auto _ : state) {
 		TickThread ticks(oc);
+		const auto t0 = std::chrono::steady_clock::now();
+		const long long before = ticks.ticks();
 		oc.swapInstruments(0, 1, true);
+		state.counters["ticks_during_edit"] = static_cast<double>(ticks.ticks() - before);
+		edit = std::max(edit, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 		longest = std::max(longest, ticks.longestMs());
 	}
 	state.counters["longest_tick_ms"] = longest;
+	state.counters["edit_ms"] = edit;
 }
 BENCHMARK(BM_LongestTickDuringASwapAcrossAllSongs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

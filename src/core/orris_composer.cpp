@@ -165,18 +165,24 @@ void OrrisComposer::loadModule(io::BinaryContainer& container)
 	io::ModuleIO::getInstance()->loadModule(container, newMod, newInsts);
 
 	// The file is sound: hand it over. The facade's own instruments manager stays the object
-	// that instrument copies, the playback manager and the exporter refer to; the old
-	// contents leave with newInsts after the lock is released.
-	const DocumentLock lock(docMutex_);
+	// that instrument copies, the playback manager and the exporter refer to. The chip is
+	// reset under its own lock, and the old module and instruments are freed, outside the
+	// document lock: only the exchange itself keeps the tick waiting.
 	stopPlaySong();
 	opnaCtrl_->reset();
-	instMan_->swapContents(*newInsts);
-	mod_ = std::move(newMod);
-	exporter_->setDocument(instMan_, mod_);
-	curInstrument_ = -1;
-	tickCounter_->setInterruptRate(mod_->getTickFrequency());
-	setCurrentSongNumber(0);
-	comMan_.clear();
+	std::shared_ptr<Module> oldMod = newMod;
+	{
+		const DocumentLock lock(docMutex_);
+		instMan_->swapContents(*newInsts);
+		std::swap(mod_, oldMod);
+		exporter_->setDocument(instMan_, mod_);
+		curInstrument_ = -1;
+		tickCounter_->setInterruptRate(mod_->getTickFrequency());
+		selectSong(0, false);
+		comMan_.clear();
+	}
+	opnaCtrl_->reset();
+	opnaCtrl_->setMode(songStyle_.type);
 }
 
 void OrrisComposer::saveModule(io::BinaryContainer& container)
@@ -187,6 +193,11 @@ void OrrisComposer::saveModule(io::BinaryContainer& container)
 void OrrisComposer::setCurrentSongNumber(int num)
 {
 	const DocumentLock lock(docMutex_);
+	selectSong(num, true);
+}
+
+void OrrisComposer::selectSong(int num, bool resetChip)
+{
 	const Song& song = mod_->getSong(num);
 	curSong_ = num;
 	curTrack_ = 0;
@@ -197,8 +208,10 @@ void OrrisComposer::setCurrentSongNumber(int num)
 	songStyle_ = song.getStyle();
 
 	playback_->setSong(mod_, num);
-	opnaCtrl_->reset();
-	opnaCtrl_->setMode(songStyle_.type);
+	if (resetChip) {
+		opnaCtrl_->reset();
+		opnaCtrl_->setMode(songStyle_.type);
+	}
 
 	tickCounter_->resetCount();
 	tickCounter_->setTempo(song.getTempo());
@@ -1371,7 +1384,14 @@ void OrrisComposer::deepCloneInstrument(int num, int refNum)
 
 void OrrisComposer::swapInstruments(int a, int b, bool patternChange)
 {
-	invokeCommand<SwapInstrumentsCommand>(instMan_, mod_, a, b, patternChange);
+	if (!patternChange) {
+		invokeCommand<SwapInstrumentsCommand>(instMan_, mod_, a, b, false);
+		return;
+	}
+	// The steps are found before the lock is taken (this thread is the only writer), so the
+	// tick waits only for the exchange itself.
+	std::vector<SwapInstrumentsCommand::StepRef> steps = SwapInstrumentsCommand::findSteps(*mod_, a, b);
+	invokeCommand<SwapInstrumentsCommand>(instMan_, mod_, a, b, std::move(steps));
 }
 
 void OrrisComposer::loadInstrument(io::BinaryContainer& container, const std::string& path, int instNum)
