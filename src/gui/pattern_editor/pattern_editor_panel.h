@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
+#include <QStringView>
 #include <QWidget>
 #include <functional>
 #include "command/vector_2d.h"
@@ -306,7 +307,7 @@ private:
 	QColor rowColor(int order, int step) const;
 	// Sound source of an instrument as an int, INST_NONE when there is none; cached per paint.
 	int instrumentSource(int inst);
-	void stampText(QPainter& painter, int x, int baseline, const QString& str);
+	void stampText(QPainter& painter, int x, int baseline, QStringView str, const QColor& color);
 
 	// Entry.
 	bool keyPressed(QKeyEvent* event);

@@ -81,7 +81,7 @@ const QString& hex2(int v)
 
 // A short text and a colour as one number: texts of up to four UTF-16 units, which is every
 // cell text; longer ones answer 0 and are not kept.
-quint64 stampKey(const QString& str, QRgb color)
+quint64 stampKey(QStringView str, QRgb color)
 {
 	if (str.size() > 4 || str.isEmpty()) return 0;
 	quint64 chars = 0;
@@ -579,9 +579,9 @@ void PatternEditorPanel::drawOneRow(QPainter& fore, QPainter& text, QPainter& ba
 		const QColor numColor = isMultiple(step, hl2Cnt_)	? palette_->patternEditorHighlightedStep2Number
 								: isMultiple(step, hl1Cnt_) ? palette_->patternEditorHighlightedStep1Number
 															: palette_->patternEditorDefaultStepNumber;
-		text.setPen(numColor);
 		stampText(text, 1, baseline,
-					  QString("%1").arg(step, metrics_.rowNumberDigits, metrics_.rowNumberRadix, QChar('0')).toUpper());
+				  QString("%1").arg(step, metrics_.rowNumberDigits, metrics_.rowNumberRadix, QChar('0')).toUpper(),
+				  numColor);
 		try {
 			rowKey_ = core_->searchKeySignatureAt(curSongNum_, order, step);
 		}
@@ -633,8 +633,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	const int noteX = x + metrics_.textLeft(0);
 	switch (note) {
 	case -1:
-		text.setPen(emptyColor);
-		stampText(text, noteX, baseY, "---");
+		stampText(text, noteX, baseY, u"---", emptyColor);
 		break;
 	case -2:  // key off: two bars
 		text.fillRect(noteX, rowY + 2 * rowH / 7, 3 * w, std::max(1, rowH / 7), palette_->patternEditorNoteText);
@@ -644,8 +643,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	case -4:
 	case -5:
 	case -6:
-		text.setPen(palette_->patternEditorNoteText);
-		stampText(text, noteX + w / 2, baseY, "^" + QString::number(-note - 3));
+		stampText(text, noteX + w / 2, baseY, "^" + QString::number(-note - 3), palette_->patternEditorNoteText);
 		break;
 	case -7:  // key cut: one bar
 		text.fillRect(noteX, rowY + 2 * rowH / 5, 3 * w, std::max(1, rowH / 5), palette_->patternEditorNoteText);
@@ -670,8 +668,7 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 		else {
 			name = "???";
 		}
-		text.setPen(palette_->patternEditorNoteText);
-		stampText(text, noteX, baseY, name);
+		stampText(text, noteX, baseY, name, palette_->patternEditorNoteText);
 		break;
 	}
 	}
@@ -680,21 +677,19 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	const int inst = core_->getStepInstrument(curSongNum_, track, order, step);
 	const int instX = x + metrics_.textLeft(1);
 	if (inst < 0) {
-		text.setPen(emptyColor);
-		stampText(text, instX, baseY, "--");
+		stampText(text, instX, baseY, u"--", emptyColor);
 	}
 	else {
-		text.setPen(instrumentSource(inst) == static_cast<int>(src) ? palette_->patternEditorInstrumentText
-																	 : palette_->patternEditorErrorText);
-		stampText(text, instX, baseY, hex2(inst));
+		const bool known = instrumentSource(inst) == static_cast<int>(src);
+		stampText(text, instX, baseY, hex2(inst),
+				  known ? palette_->patternEditorInstrumentText : palette_->patternEditorErrorText);
 	}
 
 	// Volume.
 	const int vol = core_->getStepVolume(curSongNum_, track, order, step);
 	const int volX = x + metrics_.textLeft(2);
 	if (vol < 0) {
-		text.setPen(emptyColor);
-		stampText(text, volX, baseY, "--");
+		stampText(text, volX, baseY, u"--", emptyColor);
 	}
 	else {
 		int limit = 256;
@@ -705,13 +700,11 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 		case SoundSource::ADPCM: limit = 256; break;
 		}
 		if (vol < limit) {
-			text.setPen(palette_->patternEditorVolumeText);
 			const bool reversed = src == SoundSource::FM && config_->getReverseFMVolumeOrder();
-			stampText(text, volX, baseY, hex2(reversed ? 127 - vol : vol));
+			stampText(text, volX, baseY, hex2(reversed ? 127 - vol : vol), palette_->patternEditorVolumeText);
 		}
 		else {
-			text.setPen(palette_->patternEditorErrorText);
-			stampText(text, volX, baseY, hex2(vol));
+			stampText(text, volX, baseY, hex2(vol), palette_->patternEditorErrorText);
 		}
 	}
 
@@ -720,14 +713,17 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 		const std::string id = core_->getStepEffectID(curSongNum_, track, order, step, i);
 		const int idX = x + metrics_.textLeft(3 + 2 * i);
 		const bool emptyId = id == "--";
-		text.setPen(emptyId ? emptyColor : palette_->patternEditorEffectText);
-		stampText(text, idX, baseY, QString::fromStdString(id));
+		// Ids are two ASCII letters or digits: no string is made for them.
+		QChar idText[4];
+		const qsizetype idLength = static_cast<qsizetype>(std::min<size_t>(id.size(), 4));
+		for (qsizetype k = 0; k < idLength; ++k) idText[k] = QLatin1Char(id[static_cast<size_t>(k)]);
+		stampText(text, idX, baseY, QStringView(idText, idLength),
+				  emptyId ? emptyColor : palette_->patternEditorEffectText);
 
 		const int v = core_->getStepEffectValue(curSongNum_, track, order, step, i);
 		const int valX = x + metrics_.textLeft(4 + 2 * i);
 		if (v < 0) {
-			text.setPen(emptyColor);
-			stampText(text, valX, baseY, "--");
+			stampText(text, valX, baseY, u"--", emptyColor);
 		}
 		else {
 			int shown = v;
@@ -736,39 +732,39 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 				if (type == EffectType::VolumeDelay && src == SoundSource::FM && v <= 127) shown = 127 - v;
 				else if (type == EffectType::Brightness && v > 0) shown = 256 - v;
 			}
-			text.setPen(palette_->patternEditorEffectText);
-			stampText(text, valX, baseY, hex2(std::clamp(shown, 0, 255)));
+			stampText(text, valX, baseY, hex2(std::clamp(shown, 0, 255)), palette_->patternEditorEffectText);
 		}
 	}
 	return width;
 }
 
-void PatternEditorPanel::stampText(QPainter& painter, int x, int baseline, const QString& str)
+void PatternEditorPanel::stampText(QPainter& painter, int x, int baseline, QStringView str, const QColor& color)
 {
 	// Cell texts repeat endlessly ("--", hex pairs, note names): each is rendered once per
 	// colour and then only copied, which is what keeps a step of following cheap.
-	const QColor color = painter.pen().color();
 	const quint64 key = stampKey(str, color.rgba());
 	if (key == 0) {
+		painter.setPen(color);
 		painter.setFont(rowsFont_);
-		painter.drawText(x, baseline, str);
+		painter.drawText(x, baseline, str.toString());
 		return;
 	}
 	auto it = stamps_.constFind(key);
 	if (it == stamps_.constEnd() || it->text != str) {
 		if (stamps_.size() > 4096) stamps_.clear();
+		const QString text = str.toString();
 		const QFontMetrics fm(rowsFont_);
 		const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
 		const int margin = std::max(1, metrics_.charWidth / 2);
-		QPixmap stamp((fm.horizontalAdvance(str) + 2 * margin) * r, (fm.ascent() + fm.descent()) * r);
+		QPixmap stamp((fm.horizontalAdvance(text) + 2 * margin) * r, (fm.ascent() + fm.descent()) * r);
 		stamp.setDevicePixelRatio(r);
 		stamp.fill(Qt::transparent);
 		QPainter p(&stamp);
 		p.setFont(rowsFont_);
 		p.setPen(color);
-		p.drawText(margin, fm.ascent(), str);
+		p.drawText(margin, fm.ascent(), text);
 		p.end();
-		it = stamps_.insert(key, Stamp{str, stamp});
+		it = stamps_.insert(key, Stamp{text, stamp});
 		stampAscent_ = fm.ascent();
 		stampMargin_ = margin;
 	}
