@@ -1,6 +1,8 @@
 #include "gui/main_window/instrument_list_commands.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -23,10 +25,19 @@ QString instrumentItemText(int number, const QString& name)
 	return QString("%1: ").arg(number, 2, 16, QChar('0')).toUpper() + name;
 }
 
+void setInstrumentItemText(QListWidgetItem& item, const QString& text)
+{
+	// Columns of at least 130 px keep a long list tidy; a longer name widens its column rather than
+	// being cut short, and the row leaves room above and below the 16-px icon.
+	item.setText(text);
+	const QFontMetrics fm(item.font());
+	item.setData(Qt::SizeHintRole, QSize(std::max(130, 16 + 12 + fm.horizontalAdvance(text)), std::max(18, fm.height() + 4)));
+}
+
 QListWidgetItem* createInstrumentListItem(int number, InstrumentType type, const QString& name)
 {
-	auto* item = new QListWidgetItem(QIcon(ICON_SRC.at(type)), instrumentItemText(number, name));
-	item->setData(Qt::SizeHintRole, QSize(130, 17));
+	auto* item = new QListWidgetItem(QIcon(ICON_SRC.at(type)), QString());
+	setInstrumentItemText(*item, instrumentItemText(number, name));
 	item->setData(Qt::UserRole, number);
 	return item;
 }
@@ -114,7 +125,7 @@ ChangeInstrumentNameQtCommand::ChangeInstrumentNameQtCommand(QListWidget* list, 
 
 void ChangeInstrumentNameQtCommand::apply(const QString& name)
 {
-	if (QListWidgetItem* item = list_->item(row_)) item->setText(gui_command_utils::instrumentItemText(number_, name));
+	if (QListWidgetItem* item = list_->item(row_)) gui_command_utils::setInstrumentItemText(*item, gui_command_utils::instrumentItemText(number_, name));
 	if (auto m = manager_.lock()) m->onInstrumentNameChanged(number_);
 }
 
@@ -204,9 +215,9 @@ void SwapInstrumentsQtCommand::swap(int lowRow, int highRow, const QString& name
 	}
 	const int h = highItem->data(Qt::UserRole).toInt();
 	const int l = lowItem->data(Qt::UserRole).toInt();
-	lowItem->setText(gui_command_utils::instrumentItemText(h, nameForHigh));
+	gui_command_utils::setInstrumentItemText(*lowItem, gui_command_utils::instrumentItemText(h, nameForHigh));
 	lowItem->setData(Qt::UserRole, h);
-	highItem->setText(gui_command_utils::instrumentItemText(l, nameForLow));
+	gui_command_utils::setInstrumentItemText(*highItem, gui_command_utils::instrumentItemText(l, nameForLow));
 	highItem->setData(Qt::UserRole, l);
 	list_->insertItem(lowRow, highItem);
 	list_->insertItem(highRow, lowItem);

@@ -20,6 +20,8 @@ namespace gui_command_utils
 // without an icon.
 QListWidgetItem* createInstrumentListItem(int number, InstrumentType type, const QString& name);
 QString instrumentItemText(int number, const QString& name);
+// Sets the text and a size that shows all of it.
+void setInstrumentItemText(QListWidgetItem& item, const QString& text);
 }
 
 // The GUI halves of the instrument edits: each keeps the instrument list, the registry of

@@ -1,4 +1,7 @@
+#include <memory>
 #include <QDir>
+#include <QFontMetrics>
+#include <QListWidgetItem>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
+#include "gui/main_window/instrument_list_commands.h"
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window.h"
 #include "instrument/abstract_instrument.h"
@@ -381,4 +385,17 @@ TEST_F(InstrumentListTest, CleanUpsAskFirstAndThenResetBothHistories)
 		EXPECT_EQ(window->undoStack()->count(), 0);
 		EXPECT_EQ(list()->count(), 1);
 	}
+}
+
+TEST(InstrumentListItemTest, ALongNameWidensItsItemInsteadOfBeingCut)
+{
+	const QString longText = gui_command_utils::instrumentItemText(2, "Plucked string with a long tail");
+	std::unique_ptr<QListWidgetItem> item(gui_command_utils::createInstrumentListItem(2, InstrumentType::ADPCM, "Plucked string with a long tail"));
+	EXPECT_EQ(item->text(), longText);
+	const QFontMetrics fm(item->font());
+	const QSize hint = item->data(Qt::SizeHintRole).toSize();
+	EXPECT_GE(hint.width(), 16 + fm.horizontalAdvance(longText)) << "icon and the whole text";
+	EXPECT_GE(hint.height(), fm.height());
+	gui_command_utils::setInstrumentItemText(*item, gui_command_utils::instrumentItemText(2, "Kick"));
+	EXPECT_EQ(item->data(Qt::SizeHintRole).toSize().width(), 130) << "short names keep the tidy column width";
 }

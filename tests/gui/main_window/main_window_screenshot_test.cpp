@@ -20,12 +20,14 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithADemoModule)
 {
 	QDir().mkpath(fx.tempPath("instruments"));
 	const std::vector<std::string> files = demo_songs::writeAll(fx.tempPath("").toStdString());
-	fx.config->setMainWindowWidth(1100);
-	fx.config->setMainWindowHeight(720);
-	auto window = fx.makeWindow(QString::fromStdString(files.front()));
+	fx.config->setMainWindowWidth(1280);
+	fx.config->setMainWindowHeight(800);
+	// The demo that sounds on the most tracks: FM chords and bass, rhythm and the sampled string.
+	auto window = fx.makeWindow(QString::fromStdString(files.at(1)));
 	ASSERT_EQ(window->form()->instrumentList->count(), 3);
 	window->form()->actionPlay_From_Start->trigger();
-	for (int i = 0; i < 40; ++i) {
+	// Two seconds in, so the rows above the playing one are filled too.
+	for (int i = 0; i < 100; ++i) {
 		fx.services->stream->pull(960);
 		gui_test::settle(5);
 	}
