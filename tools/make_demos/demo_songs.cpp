@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <QSaveFile>
 #include "chip/emu/ymb_codec.h"
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
@@ -247,6 +247,7 @@ void composeAdpcm(OrrisComposer& core)
 	mixer(core, 6, 6);
 	core.setModuleTitle("Sampled Steps");
 	core.setModuleAuthor("OrrisComposer demo");
+	core.setModuleCopyright("Free to use and change");
 	core.setSongTitle(0, "FM with a sampled string");
 	core.setSongTempo(0, 140);
 	core.setInstrumentName(0, "Electric piano");
@@ -293,6 +294,7 @@ void composeSsgMarch(OrrisComposer& core)
 	mixer(core, 6, 6);
 	core.setModuleTitle("Three Square March");
 	core.setModuleAuthor("OrrisComposer demo");
+	core.setModuleCopyright("Free to use and change");
 	core.setSongTitle(0, "SSG trio with rhythm");
 	core.setSongTempo(0, 120);
 	core.setSongSpeed(0, 5);
@@ -324,11 +326,17 @@ void composeSsgMarch(OrrisComposer& core)
 	}
 }
 
+// Through a temporary file, so a failed write keeps the file that was there.
 void writeFile(const std::string& path, const io::BinaryContainer& container)
 {
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	for (uint8_t b : container) out.put(static_cast<char>(b));
-	if (!out) throw std::runtime_error("cannot write " + path);
+	QSaveFile out(QString::fromStdString(path));
+	const std::vector<uint8_t> bytes = container.toVector();
+	if (!out.open(QIODevice::WriteOnly)
+		|| out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+			   != static_cast<qint64>(bytes.size())
+		|| !out.commit()) {
+		throw std::runtime_error("cannot write " + path);
+	}
 }
 }
 
