@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <array>
 #include <functional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 #include "core/facade_rig.h"
@@ -169,3 +171,17 @@ TEST_F(SaveReopenTest, OrderEditsThatRefuseSayThatTheyEnteredNoHistory)
 	EXPECT_TRUE(oc->deleteOrder(0, 0));
 	EXPECT_TRUE(oc->duplicateOrder(0, 0));
 }
+
+// The drum-kit preview stores every key's sample and says so; it always reported failure.
+TEST_F(SaveReopenTest, TheDrumKitPreviewReportsThatItsSamplesWereStored)
+{
+	oc->addInstrument(3, InstrumentType::Drumkit, "kit");
+	oc->setInstrumentDrumkitSampleEnabled(3, 12, true);
+	oc->setInstrumentDrumkitSample(3, 12, 5);
+	ASSERT_TRUE(oc->storeSampleADPCMRawSample(5, std::vector<uint8_t>(64, 0x80)));
+	std::shared_ptr<AbstractInstrument> kit(oc->getInstrument(3));
+	std::unordered_map<int, std::array<size_t, 2>> addresses;
+	EXPECT_TRUE(oc->assignADPCMBeforeForcedJamKeyOn(kit, addresses));
+	EXPECT_EQ(addresses.count(5), 1u);
+}
+
