@@ -492,6 +492,9 @@ private:
 	bool isRetrieveChannel_;
 
 	void makeExporter();
+	// Makes song num current; resetChip false leaves the chip's reset to the caller (a load
+	// resets it outside the document lock).
+	void selectSong(int num, bool resetChip);
 	// The tick counter follows the current song's groove after the grooves changed.
 	void refreshStreamGroove();
 	void startPlay();
