@@ -252,6 +252,9 @@ private:
 		QPixmap pixmap;
 	};
 	QHash<quint64, Stamp> stamps_;
+	// Stamps of whole empty steps are kept under one private-use character per effect count,
+	// which no cell text contains.
+	static constexpr char16_t EMPTY_STEP_TAG = 0xE000;
 	int stampAscent_ = 0;
 	int stampMargin_ = 1;
 
@@ -308,6 +311,11 @@ private:
 	// Sound source of an instrument as an int, INST_NONE when there is none; cached per paint.
 	int instrumentSource(int inst);
 	void stampText(QPainter& painter, int x, int baseline, QStringView str, const QColor& color);
+	// The stamp of a short text in a colour, made on first use; null for texts not kept.
+	const Stamp* stampFor(QStringView str, const QColor& color);
+	// A step with no note: whether the rest of it is empty too, and its dashes in one copy.
+	bool isEmptyStepRest(int track, int order, int step, int extraEffects) const;
+	void stampEmptyStep(QPainter& painter, int x, int baseline, int extraEffects, const QColor& color);
 
 	// Entry.
 	bool keyPressed(QKeyEvent* event);

@@ -631,6 +631,10 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	// Note.
 	const int note = core_->getStepNoteNumber(curSongNum_, track, order, step);
 	const int noteX = x + metrics_.textLeft(0);
+	if (note == -1 && isEmptyStepRest(track, order, step, e)) {
+		stampEmptyStep(text, x, baseY, e, emptyColor);
+		return width;
+	}
 	switch (note) {
 	case -1:
 		stampText(text, noteX, baseY, u"---", emptyColor);
@@ -738,17 +742,58 @@ int PatternEditorPanel::drawStep(QPainter& fore, QPainter& text, QPainter& back,
 	return width;
 }
 
-void PatternEditorPanel::stampText(QPainter& painter, int x, int baseline, QStringView str, const QColor& color)
+bool PatternEditorPanel::isEmptyStepRest(int track, int order, int step, int extraEffects) const
 {
-	// Cell texts repeat endlessly ("--", hex pairs, note names): each is rendered once per
-	// colour and then only copied, which is what keeps a step of following cheap.
-	const quint64 key = stampKey(str, color.rgba());
-	if (key == 0) {
-		painter.setPen(color);
-		painter.setFont(rowsFont_);
-		painter.drawText(x, baseline, str.toString());
-		return;
+	if (core_->getStepInstrument(curSongNum_, track, order, step) >= 0) return false;
+	if (core_->getStepVolume(curSongNum_, track, order, step) >= 0) return false;
+	for (int i = 0; i <= extraEffects; ++i) {
+		if (core_->getStepEffectValue(curSongNum_, track, order, step, i) >= 0) return false;
+		if (core_->getStepEffectID(curSongNum_, track, order, step, i) != "--") return false;
 	}
+	return true;
+}
+
+void PatternEditorPanel::stampEmptyStep(QPainter& painter, int x, int baseline, int extraEffects, const QColor& color)
+{
+	// Most steps of a song are empty: their dashes are made once per effect count and colour,
+	// from the very stamps a cell at a time would use, and copied whole.
+	const QChar tag(static_cast<char16_t>(EMPTY_STEP_TAG + std::clamp(extraEffects, 0, 255)));
+	const QStringView name(&tag, 1);
+	const quint64 key = stampKey(name, color.rgba());
+	auto it = stamps_.constFind(key);
+	if (it == stamps_.constEnd() || it->text != name) {
+		if (stamps_.size() > 4096) stamps_.clear();
+		const int lastCol = 4 + 2 * extraEffects;
+		const int left = metrics_.textLeft(0);
+		// Every cell's stamp, at its place relative to the note's.
+		std::vector<std::pair<int, QPixmap>> parts;
+		int width = 1;
+		int height = 1;
+		for (int c = 0; c <= lastCol; ++c) {
+			const Stamp* cell = stampFor(c == 0 ? QStringView(u"---") : QStringView(u"--"), color);
+			if (!cell) return;
+			const int dx = metrics_.textLeft(c) - left;
+			const QSize size = cell->pixmap.deviceIndependentSize().toSize();
+			parts.emplace_back(dx, cell->pixmap);
+			width = std::max(width, dx + size.width());
+			height = std::max(height, size.height());
+		}
+		const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
+		QPixmap whole(width * r, height * r);
+		whole.setDevicePixelRatio(r);
+		whole.fill(Qt::transparent);
+		QPainter p(&whole);
+		for (const auto& part : parts) p.drawPixmap(part.first, 0, part.second);
+		p.end();
+		it = stamps_.insert(key, Stamp{name.toString(), whole});
+	}
+	painter.drawPixmap(x + metrics_.textLeft(0) - stampMargin_, baseline - stampAscent_, it->pixmap);
+}
+
+const PatternEditorPanel::Stamp* PatternEditorPanel::stampFor(QStringView str, const QColor& color)
+{
+	const quint64 key = stampKey(str, color.rgba());
+	if (key == 0) return nullptr;
 	auto it = stamps_.constFind(key);
 	if (it == stamps_.constEnd() || it->text != str) {
 		if (stamps_.size() > 4096) stamps_.clear();
@@ -768,7 +813,21 @@ void PatternEditorPanel::stampText(QPainter& painter, int x, int baseline, QStri
 		stampAscent_ = fm.ascent();
 		stampMargin_ = margin;
 	}
-	painter.drawPixmap(x - stampMargin_, baseline - stampAscent_, it->pixmap);
+	return &*it;
+}
+
+void PatternEditorPanel::stampText(QPainter& painter, int x, int baseline, QStringView str, const QColor& color)
+{
+	// Cell texts repeat endlessly ("--", hex pairs, note names): each is rendered once per
+	// colour and then only copied, which is what keeps a step of following cheap.
+	const Stamp* stamp = stampFor(str, color);
+	if (!stamp) {
+		painter.setPen(color);
+		painter.setFont(rowsFont_);
+		painter.drawText(x, baseline, str.toString());
+		return;
+	}
+	painter.drawPixmap(x - stampMargin_, baseline - stampAscent_, stamp->pixmap);
 }
 
 int PatternEditorPanel::instrumentSource(int inst)
