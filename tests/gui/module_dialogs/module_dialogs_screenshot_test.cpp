@@ -88,13 +88,11 @@ TEST_F(ModuleDialogsScreenshotTest, every_module_dialog)
 		gui_test::saveScreenshot(d, "comment_edit_dialog");
 	}
 	{
-		EffectListDialog d;
-		d.resize(640, 520);
+		EffectListDialog d;  // at its own default size, as a user first sees it
 		gui_test::saveScreenshot(d, "effect_list_dialog");
 	}
 	{
 		KeyboardShortcutListDialog d;
-		d.resize(480, 520);
 		gui_test::saveScreenshot(d, "keyboard_shortcut_list_dialog");
 	}
 }
