@@ -1,0 +1,59 @@
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <memory>
+#include "instrument/instruments_manager.h"
+#include "io/binary_container.h"
+#include "io/module_io.h"
+#include "module/module.h"
+
+// Heap bytes a loaded module takes per byte of its file, for the worst case the format allows:
+// every pattern of every track holding a single step, so that each pattern record of a few
+// bytes makes a whole pattern of steps. The "heap_per_file_byte" counter is the ratio; the
+// "heap_mib" counter the heap the load took.
+namespace
+{
+io::BinaryContainer onePatternStepEverywhere(int songs)
+{
+	auto mod = std::make_shared<Module>();
+	auto insts = std::make_shared<InstrumentsManager>(true);
+	for (int s = 0; s < songs; ++s) {
+		if (s > 0) mod->addSong(SongType::Standard, "");
+		Song& song = mod->getSong(s);
+		song.setDefaultPatternSize(256);
+		for (int t = 0; t < static_cast<int>(song.getTrackCount()); ++t) {
+			for (int p = 0; p < 256; ++p) song.getTrack(t).getPattern(p).getStep(255).setVolume(1);
+		}
+	}
+	io::BinaryContainer c;
+	io::ModuleIO::getInstance()->saveModule(c, mod, insts);
+	return c;
+}
+
+size_t heapInUse()
+{
+	const struct mallinfo2 info = mallinfo2();
+	return info.uordblks + info.hblkhd;
+}
+
+void BM_HeapPerFileByteOfTheWorstModule(benchmark::State& state)
+{
+	const io::BinaryContainer file = onePatternStepEverywhere(static_cast<int>(state.range(0)));
+	double ratio = 0;
+	double mib = 0;
+	for (auto _ : state) {
+		const size_t before = heapInUse();
+		auto mod = std::make_shared<Module>();
+		auto insts = std::make_shared<InstrumentsManager>(true);
+		io::ModuleIO::getInstance()->loadModule(file, mod, insts);
+		const size_t used = heapInUse() - before;
+		ratio = static_cast<double>(used) / static_cast<double>(file.size());
+		mib = static_cast<double>(used) / (1024.0 * 1024.0);
+		benchmark::DoNotOptimize(mod);
+	}
+	state.counters["heap_per_file_byte"] = ratio;
+	state.counters["heap_mib"] = mib;
+	state.counters["file_kib"] = static_cast<double>(file.size()) / 1024.0;
+}
+BENCHMARK(BM_HeapPerFileByteOfTheWorstModule)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
