@@ -32,13 +32,18 @@ void PatternScrollBar::sliderChange(SliderChange change)
 	constexpr int OUTLINE = 3;
 	const QRect both = shownHandle_.united(now).adjusted(-OUTLINE, -OUTLINE, OUTLINE, OUTLINE) & rect();
 	// Fusion's handle and groove look the same along the bar's length: only the stretches its
-	// two ends passed over change. Fills of many lines go to the raster engine's worker
+	// two ends passed over change. Large fills and lines go to the raster engine's worker
 	// threads, whose start costs more than such a paint.
-	if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0 && orientation() == Qt::Vertical) {
+	if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0) {
+		const bool vertical = orientation() == Qt::Vertical;
 		const auto stretch = [&](int a, int b) {
-			return QRect(both.left(), std::min(a, b) - OUTLINE, both.width(), std::abs(a - b) + 2 * OUTLINE + 1) & rect();
+			const int from = std::min(a, b) - OUTLINE;
+			const int length = std::abs(a - b) + 2 * OUTLINE + 1;
+			return (vertical ? QRect(both.left(), from, both.width(), length) : QRect(from, both.top(), length, both.height()))
+				   & rect();
 		};
-		update(QRegion(stretch(shownHandle_.top(), now.top())) + stretch(shownHandle_.bottom(), now.bottom()));
+		if (vertical) update(QRegion(stretch(shownHandle_.top(), now.top())) + stretch(shownHandle_.bottom(), now.bottom()));
+		else update(QRegion(stretch(shownHandle_.left(), now.left())) + stretch(shownHandle_.right(), now.right()));
 	}
 	else {
 		update(both);

@@ -457,20 +457,24 @@ TEST(PatternEditorDrawing, the_window_shows_the_image_after_chains_of_quick_step
 	ASSERT_EQ(shown().size(), rig.panel->size());
 	EXPECT_TRUE(shown() == image()) << "after a full redraw: " << differingArea(shown(), image());
 
-	// The vertical bar repaints only where its handle moved.
-	QScrollBar* bar = rig.editor->verticalScrollBar();
-	const QPoint barOrigin = bar->mapTo(rig.editor.get(), QPoint(0, 0));
-	const auto check = [&](const char* what, int i) {
-		const QImage s = shown();
-		const QImage g = image();
-		EXPECT_TRUE(s == g) << what << " " << i << ": " << differingArea(s, g);
-		QApplication::processEvents();
+	// The scroll bars repaint only where their handles moved.
+	const auto checkBar = [&](QScrollBar* bar, const char* what, int i) {
+		const QPoint barOrigin = bar->mapTo(rig.editor.get(), QPoint(0, 0));
 		const QImage shownBar = rig.editor->screen()
 									->grabWindow(rig.editor->winId(), barOrigin.x(), barOrigin.y(), bar->width(), bar->height())
 									.toImage()
 									.convertToFormat(QImage::Format_RGB32);
 		const QImage fullBar = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
-		EXPECT_TRUE(shownBar == fullBar) << what << " " << i << ", scroll bar: " << differingArea(shownBar, fullBar);
+		EXPECT_TRUE(shownBar == fullBar) << what << " " << i << ", " << bar->objectName().toStdString() << ": "
+										 << differingArea(shownBar, fullBar);
+	};
+	const auto check = [&](const char* what, int i) {
+		const QImage s = shown();
+		const QImage g = image();
+		EXPECT_TRUE(s == g) << what << " " << i << ": " << differingArea(s, g);
+		QApplication::processEvents();
+		checkBar(rig.editor->verticalScrollBar(), what, i);
+		checkBar(rig.editor->horizontalScrollBar(), what, i);
 	};
 	// Following playback across the pattern's end into the next order.
 	rig.core->setFollowPlay(true);
