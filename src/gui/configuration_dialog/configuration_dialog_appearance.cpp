@@ -1,6 +1,7 @@
 // The Appearance tab (colours and fonts) and the Formats tab (FM envelope text sets).
 #include <QCoreApplication>
 #include <QSettings>
+#include <QTreeWidgetItem>
 #include "configuration/color_palette.h"
 #include "configuration/configuration_handler.h"
 #include "gui/configuration_dialog/color_scheme_rows.h"
@@ -14,6 +15,17 @@ ConfigurationDialog::Prompts& configurationDialogPrompts();
 
 namespace
 {
+// The colour fills the cell; its name is written over it in black or white, whichever stands out,
+// so a white or a near-background colour still shows as a cell and can be told apart.
+void setColorCell(QTreeWidgetItem& item, const QColor& color)
+{
+	item.setData(1, Qt::BackgroundRole, color);
+	const double luma = 0.299 * color.redF() + 0.587 * color.greenF() + 0.114 * color.blueF();
+	const bool light = color.alphaF() < 0.5 || luma > 0.55;
+	item.setData(1, Qt::ForegroundRole, QColor(light ? Qt::black : Qt::white));
+	item.setText(1, color.alpha() == 255 ? color.name(QColor::HexRgb) : color.name(QColor::HexArgb));
+}
+
 QString schemeFilter()
 {
 	return ConfigurationDialog::tr("ini file (*.ini)") + ";;" + ConfigurationDialog::tr("All files (*)");
@@ -73,7 +85,7 @@ void ConfigurationDialog::updateColorTreeFrom(const ColorPalette* palette)
 	for (size_t g = 0; g < groups.size(); ++g) {
 		QTreeWidgetItem* top = ui->colorsTreeWidget->topLevelItem(static_cast<int>(g));
 		for (size_t r = 0; r < groups[g].rows.size(); ++r)
-			top->child(static_cast<int>(r))->setData(1, Qt::BackgroundRole, palette->*(groups[g].rows[r].member));
+			setColorCell(*top->child(static_cast<int>(r)), palette->*(groups[g].rows[r].member));
 	}
 }
 
@@ -94,7 +106,7 @@ void ConfigurationDialog::on_colorEditPushButton_clicked()
 	QTreeWidgetItem* item = ui->colorsTreeWidget->currentItem();
 	if (!item || !item->parent()) return;
 	const QColor initial = item->data(1, Qt::BackgroundRole).value<QColor>();
-	if (auto color = configurationDialogPrompts().color(this, initial)) item->setData(1, Qt::BackgroundRole, *color);
+	if (auto color = configurationDialogPrompts().color(this, initial)) setColorCell(*item, *color);
 }
 
 void ConfigurationDialog::on_colorLoadPushButton_clicked()

@@ -256,6 +256,9 @@ TEST_F(ConfigurationDialogTest, colour_schemes_save_and_load_and_refuse_other_fi
 	tree->setCurrentItem(mask);
 	child<QPushButton>(*d, "colorEditPushButton")->click();
 	EXPECT_EQ(mask->data(1, Qt::BackgroundRole).value<QColor>(), *nextColor);
+	// The cell names its colour, readable on it (a faint colour over the white base gets black).
+	EXPECT_EQ(mask->text(1), "#64010203");
+	EXPECT_EQ(mask->data(1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
 
 	nextSave = dir.filePath("mine");
 	child<QPushButton>(*d, "colorSavePushButton")->click();
