@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
+#include "core/song_exporter.h"
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -132,14 +133,12 @@ void MainWindow::openModule(const QString& path)
 
 bool MainWindow::writeFileSafely(const QString& path, const QByteArray& bytes, io::FileType type)
 {
-	// The old file is replaced only by a complete, checked write.
-	QSaveFile file(path);
-	if (!file.open(QIODevice::WriteOnly)) {
-		FileIOErrorMessageBox::openError(path, false, type, this);
-		return false;
-	}
-	if (file.write(bytes) != bytes.size() || !file.commit()) {
-		FileIOErrorMessageBox(path, false, type, file.errorString(), this).exec();
+	// One writer for every save and export: the old file is replaced only by a complete
+	// write, a link is written through, the file's mode is kept, and the reason is shown.
+	const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+	std::string why;
+	if (!song_export::writeFileAtomically(path.toStdString(), data, &why)) {
+		FileIOErrorMessageBox(path, false, type, QString::fromStdString(why), this).exec();
 		return false;
 	}
 	return true;
