@@ -116,8 +116,9 @@ void ConfigurationDialog::setupKeysTab(const Configuration& config)
 		auto edit = new QKeySequenceEdit(keyFromText(it == shortcuts.end() ? std::string() : it->second));
 		shortcutsMap_[action] = edit;
 		auto clear = new QToolButton();
-		clear->setIcon(clearIcon);
-		if (!hasIcon) clear->setText(QString::fromUtf8("\u00d7"));
+		// An icon whose file is missing is not null but draws nothing: fall back to a plain cross.
+		if (hasIcon) clear->setIcon(clearIcon);
+		else clear->setText(QString::fromUtf8("\u00d7"));
 		clear->setToolTip(tr("Clear"));
 		connect(clear, &QToolButton::clicked, edit, &QKeySequenceEdit::clear);
 		layout->addWidget(edit);

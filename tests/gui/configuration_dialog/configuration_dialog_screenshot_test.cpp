@@ -7,11 +7,13 @@
 #include "gui/configuration_dialog/configuration_dialog.h"
 #include "gui/configuration_dialog/fm_envelope_set_edit_dialog.h"
 #include "gui/support/screenshot.h"
+#include "resources/resources.h"
 
 namespace
 {
 TEST(ConfigurationDialogScreenshotTest, every_page_and_the_set_editor)
 {
+	orris_resources::initialize();  // the program's icons, as the main window registers them
 	auto config = std::make_shared<Configuration>();
 	auto palette = std::make_shared<ColorPalette>();
 	auto stream = std::make_shared<AudioStreamRtAudio>();

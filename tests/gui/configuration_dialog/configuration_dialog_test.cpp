@@ -356,3 +356,17 @@ TEST(FMEnvelopeSetEditDialogTest, rows_move_and_number_themselves)
 	EXPECT_FALSE(d.findChild<QPushButton*>("removePushButton")->isEnabled());
 }
 }
+
+TEST_F(ConfigurationDialogTest, shortcut_clear_buttons_show_a_cross_without_the_icon_files)
+{
+	// This test program registers no icon resources, so each button must fall back to its text.
+	auto d = open();
+	int buttons = 0;
+	for (QToolButton* b : d->findChildren<QToolButton*>()) {
+		if (b->toolTip() != "Clear") continue;
+		++buttons;
+		EXPECT_TRUE(b->icon().isNull());
+		EXPECT_EQ(b->text(), QString::fromUtf8("\u00d7"));
+	}
+	EXPECT_GT(buttons, 10);
+}
