@@ -33,6 +33,7 @@ void AdpcmBEngine::reset()
 	held_ = 0;
 	lastInterpolated_ = 0;
 	lastOutput_ = 0;
+	rampStep_ = -1;
 	flags_ = 0;
 }
 
@@ -139,6 +140,7 @@ void AdpcmBEngine::startPlayback()
 	held_ = 0;
 	lastInterpolated_ = 0;
 	lastOutput_ = 0;
+	rampStep_ = -1;
 	playing_ = true;
 }
 
@@ -187,9 +189,7 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 				repeatSlip_ = 0;
 				restartHeld_ = true;
 				position_ += 0x10000 - regs_.deltaN();  // come back to this restart next sample
-				const int32_t v = (lastOutput_ * static_cast<int32_t>(regs_.level())) >> 9;
-				if (regs_.left()) left += v;
-				if (regs_.right()) right += v;
+				emit(lastOutput_, left, right);
 				return;
 			}
 			restartHeld_ = false;
@@ -208,9 +208,40 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 	// between two decoded values rather than on the newer one.
 	const int32_t interpolated = previous_ + static_cast<int32_t>(
 		(static_cast<int64_t>(current_ - previous_) * position_) >> 16);
-	const int32_t out = (interpolated + lastInterpolated_) >> 1;
+	lastOutput_ = (interpolated + lastInterpolated_) >> 1;
 	lastInterpolated_ = interpolated;
-	lastOutput_ = out;
+	emit(lastOutput_, left, right);
+}
+
+inline void AdpcmBEngine::emit(int32_t out, int32_t& left, int32_t& right)
+{
+	if (rampStep_ < 0 && atEnd_ && regs_.repeat()) {
+		// The die starts a repeat two samples before the restart above: from here its output
+		// falls to 0 and rises along a straight line to the new loop's first value, reaching it
+		// after one and a half codes, where the loop's own interpolation takes over.
+		const uint32_t dN = regs_.deltaN();
+		const uint32_t toEnd = dN == 0 ? 3 : (0x10000 - position_ + dN - 1) / dN;
+		const uint32_t toRestart = toEnd + ((!restartHeld_ && repeatSlip_ == 2) ? 1 : 0);
+		if (toRestart <= 2) {
+			rampStep_ = 0;
+			const uint64_t first = (static_cast<uint64_t>(regs_.startAddress()) << regs_.addressShift());
+			int16_t predictor = 0;
+			int16_t stepSize = 127;
+			codec::ymb_step(first < ram_.size() ? static_cast<uint8_t>(ram_[first] >> 4) : 0, &predictor, &stepSize);
+			rampTarget_ = predictor;
+		}
+	}
+	if (rampStep_ >= 0) {
+		const uint64_t t = static_cast<uint64_t>(rampStep_) * regs_.deltaN();
+		if (t < 0x18000) {
+			out = static_cast<int32_t>((static_cast<int64_t>(rampTarget_) * static_cast<int64_t>(t)) / 0x18000);
+			lastOutput_ = out;
+			++rampStep_;
+		}
+		else {
+			rampStep_ = -1;
+		}
+	}
 	// Level 255 is about full scale: a full-scale sample at level 255 nearly fills the DAC's 16 bits.
 	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 9;
 	if (regs_.left()) {

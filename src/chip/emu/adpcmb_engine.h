@@ -32,6 +32,8 @@ public:
 
 private:
 	void step(int32_t& left, int32_t& right);
+	// Adds one sample of output before the level, shaped by a repeat's start.
+	void emit(int32_t out, int32_t& left, int32_t& right);
 	void writeControl(uint8_t value);
 	void writeMemory(uint8_t value);
 	void startPlayback();
@@ -62,7 +64,9 @@ private:
 	int32_t current_;
 	int32_t held_;
 	int32_t lastInterpolated_ = 0;  // the interpolated value of the sample before
-	int32_t lastOutput_ = 0;        // the output of the sample before, before the level         // output level kept after the end of a sample
+	int32_t lastOutput_ = 0;        // the output of the sample before, before the level
+	int32_t rampStep_ = -1;         // samples into the die's start of a repeat, -1 outside one
+	int32_t rampTarget_ = 0;        // the first decoded value of the loop being started
 	uint8_t flags_;
 };
 }

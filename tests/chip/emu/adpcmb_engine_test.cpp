@@ -275,6 +275,29 @@ TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
 	EXPECT_EQ(longer, lengths.size() / 3);
 }
 
+// The die starts each loop of a repeat from silence two samples before its restart: the output
+// falls to 0 at once and rises in equal steps to the loop's first decoded value.
+TEST(AdpcmBEngine, EveryRepeatStartsFromSilenceAlongAStraightLine)
+{
+	emu::AdpcmBEngine a(RAM);
+	auto bytes = sineSample(256, 24, 20000);
+	bytes[0] = 0x77;  // a loud first value, so the steps are far above rounding
+	store(a, bytes, 0, 3);
+	play(a, 0, 3, 0x6000, true);
+	const auto out = render(a, 5000);
+	size_t starts = 0;
+	for (size_t i = 100; i + 4 < out.left.size(); ++i) {
+		if (out.left[i] != 0 || std::abs(out.left[i - 1]) < 200) continue;
+		SCOPED_TRACE("loop start at " + std::to_string(i));
+		++starts;
+		const int32_t step = out.left[i + 1];
+		EXPECT_GT(step, 0);
+		EXPECT_NEAR(out.left[i + 2], 2 * step, 1);
+		EXPECT_NEAR(out.left[i + 3], 3 * step, 1);
+	}
+	EXPECT_EQ(starts, 7u);  // 5000 samples hold seven restarts of 677-678 samples
+}
+
 TEST(AdpcmBEngine, PanAndControlBits)
 {
 	emu::AdpcmBEngine a(RAM);

@@ -39,7 +39,6 @@ struct Shortfall
 constexpr Shortfall kShortfalls[] = {
 	{"fm_ssgeg_keyoff_0c", 0.9980, "die: shape 0C with key-off inside cycles and key-on again; the other SSG-EG streams reach 0.999 (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
-	{"adpcmb_repeat", 0.9982, "die: the first samples of each loop (0, -20, -36, -56 on the die) follow a shape our interpolation does not make; loop lengths and the held samples match (R)"},
 };
 
 double requiredFor(const std::string& stream)
