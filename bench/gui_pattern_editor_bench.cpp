@@ -1,7 +1,8 @@
 // Cost of the pattern editor's paints on a busy FM3ch-expanded song (19 tracks) in a
-// 1920x1080 window: one step of following playback (the layers scroll and only the new rows
-// are drawn; target under 2 ms), a cursor move to the next column (background layer only),
-// and a full redraw of every layer.
+// 1920x1080 window: one step of following playback (the window scrolls what it shows, only
+// the rows that changed are drawn and sent, and the scroll bar repaints where its handle
+// moved; target under 2 ms), a cursor move to the next column (one row's background and the
+// column scroll bar), and a full redraw of every layer.
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <QApplication>
@@ -67,8 +68,9 @@ static void BM_FollowingStep(benchmark::State& state)
 }
 BENCHMARK(BM_FollowingStep)->Unit(benchmark::kMillisecond);
 
-// The same step with the window system left out: the editor paints into an image of its
-// size, so this is the editor's own drawing and copying.
+// The same step with the window system left out: the editor paints its whole size into an
+// image, so this is the editor's own drawing plus one copy of all of its image (a shown
+// editor copies only the rows that changed).
 static void BM_FollowingStepPaintOnly(benchmark::State& state)
 {
 	auto rig = makeRig(false);
