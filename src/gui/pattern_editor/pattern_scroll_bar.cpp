@@ -18,10 +18,11 @@ QRect PatternScrollBar::handleRect() const
 
 void PatternScrollBar::sliderChange(SliderChange change)
 {
-	// At either end the arrows may change their look, and a dragged or hovered bar shows more
-	// than its handle: all of it then.
+	// At either end the arrows may change their look, a dragged or hovered bar shows more than
+	// its handle, and other styles may draw grips or shadows anywhere on it: all of it then.
 	const bool atEnd = value() == minimum() || value() == maximum() || shownValue_ == minimum() || shownValue_ == maximum();
-	if (change != SliderValueChange || atEnd || shownHandle_.isEmpty() || isSliderDown() || underMouse()) {
+	const bool fusion = style()->name().compare("fusion", Qt::CaseInsensitive) == 0;
+	if (change != SliderValueChange || atEnd || !fusion || shownHandle_.isEmpty() || isSliderDown() || underMouse()) {
 		shownHandle_ = QRect();
 		QScrollBar::sliderChange(change);
 		return;
@@ -34,20 +35,15 @@ void PatternScrollBar::sliderChange(SliderChange change)
 	// Fusion's handle and groove look the same along the bar's length: only the stretches its
 	// two ends passed over change. Large fills and lines go to the raster engine's worker
 	// threads, whose start costs more than such a paint.
-	if (style()->name().compare("fusion", Qt::CaseInsensitive) == 0) {
-		const bool vertical = orientation() == Qt::Vertical;
-		const auto stretch = [&](int a, int b) {
-			const int from = std::min(a, b) - OUTLINE;
-			const int length = std::abs(a - b) + 2 * OUTLINE + 1;
-			return (vertical ? QRect(both.left(), from, both.width(), length) : QRect(from, both.top(), length, both.height()))
-				   & rect();
-		};
-		if (vertical) update(QRegion(stretch(shownHandle_.top(), now.top())) + stretch(shownHandle_.bottom(), now.bottom()));
-		else update(QRegion(stretch(shownHandle_.left(), now.left())) + stretch(shownHandle_.right(), now.right()));
-	}
-	else {
-		update(both);
-	}
+	const bool vertical = orientation() == Qt::Vertical;
+	const auto stretch = [&](int a, int b) {
+		const int from = std::min(a, b) - OUTLINE;
+		const int length = std::abs(a - b) + 2 * OUTLINE + 1;
+		return (vertical ? QRect(both.left(), from, both.width(), length) : QRect(from, both.top(), length, both.height()))
+			   & rect();
+	};
+	if (vertical) update(QRegion(stretch(shownHandle_.top(), now.top())) + stretch(shownHandle_.bottom(), now.bottom()));
+	else update(QRegion(stretch(shownHandle_.left(), now.left())) + stretch(shownHandle_.right(), now.right()));
 }
 
 void PatternScrollBar::paintEvent(QPaintEvent* event)

@@ -3,9 +3,9 @@
 #include <QRect>
 #include <QScrollBar>
 
-// A scroll bar that, when only its value moves, repaints where the handle was and where it is
-// now instead of the whole bar: while following playback the value moves every step, and a
-// bar as tall as the window is a large paint.
+// A scroll bar that, when only its value moves, repaints (in the Fusion style) the stretches
+// its handle's ends passed over instead of the whole bar: while following playback the value
+// moves every step, and a bar as tall as the window is a large paint.
 class PatternScrollBar : public QScrollBar
 {
 	Q_OBJECT
