@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include "chip/emu/ymb_codec.h"
 #include "configuration/configuration.h"
+#include "command/effect_display_control.h"
 #include "core/orris_composer.h"
 #include "instrument/abstract_instrument.h"
 #include "instrument/instrument_adpcm.h"
@@ -137,6 +138,15 @@ void note(OrrisComposer& core, int track, int order, int step, int value, int in
 	}
 }
 
+// Effect 08xx at the step: 01 right, 02 left, 03 centre; it holds until the next one.
+void pan(OrrisComposer& core, int track, int step, int value)
+{
+	core.setStepEffectIDCharacter(0, track, 0, step, 0, "0", false, false);
+	core.setStepEffectIDCharacter(0, track, 0, step, 0, "8", false, true);
+	core.setStepEffectValueDigit(0, track, 0, step, 0, value >> 4, EffectDisplayControl::Unset, false);
+	core.setStepEffectValueDigit(0, track, 0, step, 0, value & 15, EffectDisplayControl::Unset, true);
+}
+
 void keyOff(OrrisComposer& core, int track, int order, int step)
 {
 	core.setStepKeyOff(0, track, order, step);
@@ -240,6 +250,7 @@ void composeFmSsg(OrrisComposer& core)
 		}
 		drums(core, order, order == 1);
 	}
+	pan(core, HH, 0, 0x01);
 }
 
 void composeAdpcm(OrrisComposer& core)
@@ -274,6 +285,10 @@ void composeAdpcm(OrrisComposer& core)
 		}
 		drums(core, order, true);
 	}
+	// The piano's three voices spread left, centre and right.
+	pan(core, FM1, 0, 0x02);
+	pan(core, FM3, 0, 0x01);
+	pan(core, HH, 0, 0x01);
 	line(core, ADPCM, 0, { { 0, 64 }, { 4, 67 }, { 8, 69 }, { 12, 72 }, { 16, 69 }, { 22, 67 }, { 24, 65 },
 						   { 32, 67 }, { 36, 64 }, { 40, 60 }, { 44, 64 }, { 48, 62 }, { 54, 59 }, { 56, 62 } },
 		 2, 0x78);
@@ -324,6 +339,8 @@ void composeSsgMarch(OrrisComposer& core)
 		for (int s = 4; s < 64; s += 8) note(core, ADPCM, order, s, 60, 3, 0x70);
 		drums(core, order, false);
 	}
+	pan(core, FM3, 0, 0x02);
+	pan(core, ADPCM, 4, 0x01);
 }
 
 // Through a temporary file, so a failed write keeps the file that was there.
