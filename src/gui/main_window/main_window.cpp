@@ -1,6 +1,7 @@
 // Construction and teardown of the main window, and the connections the constructor makes.
 #include "gui/main_window/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -127,6 +128,15 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 	orris_resources::initialize();
 	auto cfg = config_.lock();
 	ui->setupUi(this);
+
+	// At the first start the stored size is only a small default: take most of the screen (up to
+	// a comfortable 1280 x 880), so the order list, the instruments and the tracks all show.
+	if (isFirstLaunch && !QGuiApplication::screens().isEmpty()) {
+		const QRect avail = QGuiApplication::screens().front()->availableGeometry();
+		cfg->setMainWindowWidth(std::max(cfg->getMainWindowWidth(), std::min(1280, avail.width() * 9 / 10)));
+		cfg->setMainWindowHeight(std::max(cfg->getMainWindowHeight(), std::min(880, avail.height() * 9 / 10)));
+		resize(cfg->getMainWindowWidth(), cfg->getMainWindowHeight());
+	}
 
 	// Window position: centred on the first screen when unset or off every screen.
 	{

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <QApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -102,4 +104,18 @@ TEST_F(WindowStateTest, RecentFilesOutliveTheWindow)
 	const QList<QAction*> actions = window->form()->menu_Recent_Files->actions();
 	ASSERT_EQ(actions.size(), 3);
 	EXPECT_EQ(actions[2]->data().toString(), path);
+}
+
+TEST_F(WindowStateTest, TheFirstStartTakesMostOfTheScreenAndLaterStartsKeepTheStoredSize)
+{
+	const QRect avail = QGuiApplication::screens().front()->availableGeometry();
+	{
+		auto window = fx.makeWindow(QString(), true);
+		EXPECT_EQ(window->width(), std::max(930, std::min(1280, avail.width() * 9 / 10)));
+		EXPECT_EQ(window->height(), std::max(780, std::min(880, avail.height() * 9 / 10)));
+	}
+	fx.config->setMainWindowWidth(1000);
+	fx.config->setMainWindowHeight(650);
+	auto window = fx.makeWindow();
+	EXPECT_EQ(window->size(), QSize(1000, 650));
 }
