@@ -513,7 +513,9 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 	right = r;
 	if (++egDivider_ >= 3) {
 		egDivider_ = 0;
-		++egCounter_;
+		// The die's envelope counter is 12 bits wide and passes over 0 as it wraps: it counts
+		// 1..4095 again and again, so every step after a wrap comes one clock sooner.
+		if ((++egCounter_ & 0xFFF) == 0) ++egCounter_;
 		egZeros_ = counterZeros(egCounter_);
 		// Most clocks move no envelope at all: only rates whose step shift is at most egZeros_
 		// step now.

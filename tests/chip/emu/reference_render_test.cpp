@@ -37,7 +37,6 @@ struct Shortfall
 	const char* why;
 };
 constexpr Shortfall kShortfalls[] = {
-	{"fm_ssgeg_keyoff_0c", 0.9980, "die: shape 0C with key-off inside cycles and key-on again; the other SSG-EG streams reach 0.999 (E)"},
 	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
 };
 
