@@ -525,7 +525,9 @@ void PatternEditorPanel::repaintChanged()
 		repaint();
 		return;
 	}
-	const int dy = (curPos_.step - lastDrawnCursor_.step) * metrics_.rowHeight;
+	// Only what is not scrolled yet: a paint that did not happen (the window not exposed)
+	// leaves the earlier scroll in place.
+	const int dy = (curPos_.step - lastDrawnCursor_.step) * metrics_.rowHeight - scrolledBy_;
 	const QRegion changed = quickRegion();
 	if (dy == 0) {
 		repaint(changed);
