@@ -1,3 +1,4 @@
+#include <vector>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -33,7 +34,12 @@ TEST(ConfigurationDialogScreenshotTest, every_page_and_the_set_editor)
 	}
 
 	using T = FMEnvelopeTextType;
-	FMEnvelopeSetEditDialog editor({T::AL, T::FB, T::AR1, T::DR1, T::SR1, T::RR1, T::SL1, T::TL1, T::KS1, T::ML1, T::DT1});
+	// A whole voice as a driver's text lists it: algorithm, feedback, then nine values per operator.
+	std::vector<T> set = {T::AL, T::FB};
+	for (int op = 0; op < 4; ++op) {
+		for (int k = 0; k < 9; ++k) set.push_back(static_cast<T>(static_cast<int>(T::AR1) + 9 * op + k));
+	}
+	FMEnvelopeSetEditDialog editor(set);
 	gui_test::saveScreenshot(editor, "fm_envelope_set_edit_dialog");
 }
 }
