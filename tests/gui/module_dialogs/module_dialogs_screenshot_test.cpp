@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QListWidget>
 #include <gtest/gtest.h>
 #include "gui/module_dialogs/bookmark_manager_form.h"
@@ -64,6 +65,8 @@ TEST_F(ModuleDialogsScreenshotTest, every_module_dialog)
 	}
 	{
 		SwapTracksDialog d(core->getSongStyle(0));
+		d.findChild<QComboBox*>("track1ComboBox")->setCurrentIndex(1);  // FM2 with SSG1
+		d.findChild<QComboBox*>("track2ComboBox")->setCurrentIndex(6);
 		gui_test::saveScreenshot(d, "swap_tracks_dialog");
 	}
 	{
