@@ -72,7 +72,7 @@ struct SequenceKind
 template <class Entry>
 std::shared_ptr<Entry> entryAt(const Table<Entry>& table, int n)
 {
-	return std::atomic_load(&table.at(static_cast<std::size_t>(n)));
+	return table.get(static_cast<std::size_t>(n));
 }
 
 struct IsUsed
@@ -96,7 +96,8 @@ int findFirstAssignableProperty(const Table<Entry>& table, bool overwriteUnusedU
 {
 	if (start < 0) return -1;
 	for (std::size_t k = static_cast<std::size_t>(start); k < table.size(); ++k) {
-		const bool taken = overwriteUnusedUnedited ? IsUsedOrEdited()(*table[k]) : IsUsed()(*table[k]);
+		const auto e = table.peek(k);
+		const bool taken = e && (overwriteUnusedUnedited ? IsUsedOrEdited()(*e) : IsUsed()(*e));
 		if (!taken) return static_cast<int>(k);
 	}
 	return -1;
@@ -121,16 +122,18 @@ std::vector<int> listEntries(const Table<Entry>& table, Pred pred)
 {
 	std::vector<int> out;
 	for (std::size_t k = 0; k < table.size(); ++k) {
-		if (pred(*table[k])) out.push_back(static_cast<int>(k));
+		const auto e = table.peek(k);
+		if (e && pred(*e)) out.push_back(static_cast<int>(k));
 	}
 	return out;
 }
 
-template <class Entry, class Make>
-void replaceUnused(Table<Entry>& table, Make make)
+template <class Entry>
+void replaceUnused(Table<Entry>& table)
 {
 	for (std::size_t k = 0; k < table.size(); ++k) {
-		if (!table[k]->isUserInstrument()) std::atomic_store(&table[k], make(static_cast<int>(k)));
+		const auto e = table.peek(k);
+		if (e && !e->isUserInstrument()) table.forget(k);
 	}
 }
 
@@ -140,13 +143,17 @@ template <class Entry>
 int copyIntoFreeEntry(Table<Entry>& table, int r)
 {
 	const std::shared_ptr<Entry> source = entryAt(table, r);
-	auto it = std::find_if(table.begin(), table.end(), [](const std::shared_ptr<Entry>& e) { return !e->isUserInstrument(); });
-	if (it == table.end()) return r;
-	const int k = static_cast<int>(it - table.begin());
+	std::size_t free = 0;
+	for (; free < table.size(); ++free) {
+		const auto e = table.peek(free);
+		if (!e || !e->isUserInstrument()) break;
+	}
+	if (free == table.size()) return r;
+	const int k = static_cast<int>(free);
 	std::unique_ptr<Entry> copy = source->clone();
 	copy->setNumber(k);
 	copy->clearUserInstruments();
-	std::atomic_store(&*it, std::shared_ptr<Entry>(std::move(copy)));
+	std::atomic_store(&table[free], std::shared_ptr<Entry>(std::move(copy)));
 	return k;
 }
 
@@ -318,9 +325,7 @@ T& InstrumentsManager::instrumentAs(int n) const
 void InstrumentsManager::clearAll()
 {
 	for (auto& slot : instruments) std::atomic_store(&slot, std::shared_ptr<AbstractInstrument>());
-	Kinds::forEachTable(*this, [](auto& table, auto make) {
-		for (std::size_t k = 0; k < table.size(); ++k) std::atomic_store(&table[k], make(static_cast<int>(k)));
-	});
+	Kinds::forEachTable(*this, [](auto& table, auto make) { table.reset(make); });
 }
 
 void InstrumentsManager::swapContents(InstrumentsManager& other)
@@ -501,8 +506,8 @@ std::function<void()> InstrumentsManager::keepPropertyContents(int n)
 	std::vector<std::function<void()>> restorers;
 	Kinds::forEachTable(*this, [&](auto& table, auto) {
 		for (std::size_t k = 0; k < table.size(); ++k) {
-			const auto entry = entryAt(table, static_cast<int>(k));
-			if (!entry->getUserInstruments().count(n)) continue;
+			const auto entry = table.peek(k);
+			if (!entry || !entry->getUserInstruments().count(n)) continue;
 			using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 			std::shared_ptr<const Entry> kept(entry->clone());
 			restorers.push_back([&table, k, kept] {
@@ -537,17 +542,19 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 		std::vector<std::pair<std::size_t, std::shared_ptr<const Entry>>> kept;
 		for (std::size_t k = 0; k < table.size(); ++k) {
-			const auto entry = entryAt(table, static_cast<int>(k));
-			if (entry->isUserInstrument() && !usedToo) continue;
-			kept.emplace_back(k, entry->isEdited() ? std::shared_ptr<const Entry>(entry->clone()) : nullptr);
+			const auto entry = table.peek(k);
+			if (entry && entry->isUserInstrument() && !usedToo) continue;
+			kept.emplace_back(k, entry && entry->isEdited() ? std::shared_ptr<const Entry>(entry->clone()) : nullptr);
 		}
 		restorers.push_back([&table, make, kept = std::move(kept)] {
 			for (const auto& [k, copy] : kept) {
-				const auto now = entryAt(table, static_cast<int>(k));
-				if (!copy && !now->isEdited()) continue;
+				const auto now = table.peek(k);
+				if (!copy && (!now || !now->isEdited())) continue;
 				std::shared_ptr<Entry> fresh = copy ? std::shared_ptr<Entry>(copy->clone()) : make(static_cast<int>(k));
 				fresh->clearUserInstruments();
-				for (int user : now->getUserInstruments()) fresh->registerUserInstrument(user);
+				if (now) {
+					for (int user : now->getUserInstruments()) fresh->registerUserInstrument(user);
+				}
 				std::atomic_store(&table[k], fresh);
 			}
 		});
@@ -896,7 +903,7 @@ std::uint64_t InstrumentsManager::getSampleADPCMStopAddress(int n) const
 
 void InstrumentsManager::clearUnusedSamplesADPCM()
 {
-	replaceUnused(Kinds::SampleADPCMKind::table(*this), &Kinds::SampleADPCMKind::make);
+	replaceUnused(Kinds::SampleADPCMKind::table(*this));
 }
 
 std::multiset<int> InstrumentsManager::getSampleADPCMUsers(int n) const
@@ -1439,5 +1446,5 @@ bool InstrumentsManager::equalPropertiesDrumkit(std::shared_ptr<AbstractInstrume
 
 void InstrumentsManager::clearUnusedInstrumentProperties()
 {
-	Kinds::forEachTable(*this, [](auto& table, auto make) { replaceUnused(table, make); });
+	Kinds::forEachTable(*this, [](auto& table, auto) { replaceUnused(table); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,50 @@ class InstrumentsManager
 {
 public:
 	static constexpr std::size_t TABLE_SIZE = 128;
+	// The entries of one property kind. An entry is made when first reached, so a fresh manager (one
+	// per module load) costs nothing for the thousands of entries nobody touches; an entry not made
+	// yet is a fresh one (no users, not edited), which the scans read through peek without making it.
 	template <class Entry>
-	using Table = std::array<std::shared_ptr<Entry>, TABLE_SIZE>;
+	class Table
+	{
+	public:
+		using value_type = std::shared_ptr<Entry>;
+		using Maker = std::shared_ptr<Entry> (*)(int);
+		std::size_t size() const { return TABLE_SIZE; }
+		// The slot of entry k, made first if need be; two threads making it at once agree on one.
+		std::shared_ptr<Entry>& operator[](std::size_t k) const { return made(cells[k], k); }
+		std::shared_ptr<Entry>& at(std::size_t k) const { return made(cells.at(k), k); }
+		// Entry k, made first if need be, read in one step so that a reset meanwhile never yields null.
+		std::shared_ptr<Entry> get(std::size_t k) const
+		{
+			std::shared_ptr<Entry>& cell = cells.at(k);
+			std::shared_ptr<Entry> entry = std::atomic_load(&cell);
+			if (entry) return entry;
+			std::shared_ptr<Entry> fresh = maker(static_cast<int>(k));
+			return std::atomic_compare_exchange_strong(&cell, &entry, fresh) ? fresh : entry;
+		}
+		// Entry k if it was made, null while it is fresh.
+		std::shared_ptr<Entry> peek(std::size_t k) const { return std::atomic_load(&cells[k]); }
+		// Makes entry k, or every entry, fresh again.
+		void forget(std::size_t k) { std::atomic_store(&cells[k], std::shared_ptr<Entry>()); }
+		void reset(Maker m)
+		{
+			maker = m;
+			for (std::size_t k = 0; k < TABLE_SIZE; ++k) forget(k);
+		}
+
+	private:
+		std::shared_ptr<Entry>& made(std::shared_ptr<Entry>& slot, std::size_t k) const
+		{
+			if (!std::atomic_load(&slot)) {
+				std::shared_ptr<Entry> none;
+				std::atomic_compare_exchange_strong(&slot, &none, maker(static_cast<int>(k)));
+			}
+			return slot;
+		}
+		mutable std::array<std::shared_ptr<Entry>, TABLE_SIZE> cells;
+		Maker maker = nullptr;
+	};
 	using BaseSequence = InstrumentSequenceProperty<InstrumentSequenceBaseUnit>;
 	using ExtendSequence = InstrumentSequenceProperty<InstrumentSequenceExtendUnit>;
 
