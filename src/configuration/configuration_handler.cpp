@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QFileInfo>
@@ -111,21 +113,73 @@ constexpr qint64 MAX_SCHEME_FILE_SIZE = 1 << 20;
 // The settings file holds some kilobytes; one far larger is not ours to read or rewrite.
 constexpr qint64 MAX_USER_STORE_SIZE = 16 << 20;
 
-// Reads each key with the current value as default, so that a missing key changes nothing.
+// Stored values are texts of a hand-editable file. Each parser says whether the whole text is
+// a value of its type, so that a damaged entry ("abc", "", "12x", "1e999") is told apart from a
+// real 0 and can leave the setting alone.
+std::optional<qlonglong> parseInteger(const QVariant& v)
+{
+	bool ok = false;
+	qlonglong n = 0;
+	switch (v.typeId()) {
+	case QMetaType::Int:
+	case QMetaType::LongLong:
+	case QMetaType::UInt:
+	case QMetaType::ULongLong: n = v.toLongLong(&ok); break;
+	case QMetaType::QString: n = v.toString().trimmed().toLongLong(&ok, 10); break;
+	default: break;
+	}
+	return ok ? std::optional<qlonglong>(n) : std::nullopt;
+}
+
+std::optional<double> parseDouble(const QVariant& v)
+{
+	bool ok = false;
+	double d = 0.0;
+	switch (v.typeId()) {
+	case QMetaType::Double:
+	case QMetaType::Float:
+	case QMetaType::Int:
+	case QMetaType::LongLong: d = v.toDouble(&ok); break;
+	case QMetaType::QString: d = v.toString().trimmed().toDouble(&ok); break;
+	default: break;
+	}
+	// Not a number and the infinities fit no range: they are damage, not a far value.
+	return (ok && std::isfinite(d)) ? std::optional<double>(d) : std::nullopt;
+}
+
+// Written as "true" / "false"; 1 and 0 are read too, as older or hand-made files use them.
+std::optional<bool> parseBool(const QVariant& v)
+{
+	if (v.typeId() == QMetaType::Bool) return v.toBool();
+	if (v.typeId() != QMetaType::QString) return std::nullopt;
+	const QString t = v.toString().trimmed();
+	if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")) return true;
+	if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) return false;
+	return std::nullopt;
+}
+
+// Reads each key with the current value as default, so that a missing key, or one whose text
+// is no value of the key's type, changes nothing.
 class Reader
 {
 public:
 	explicit Reader(QSettings& settings) : s_(settings) {}
 
-	bool readBool(const QString& key, bool current) const { return s_.value(key, current).toBool(); }
+	bool readBool(const QString& key, bool current) const { return parseBool(s_.value(key)).value_or(current); }
 
-	int readInt(const QString& key, int current) const { return s_.value(key, current).toInt(); }
+	// A number that does not fit an int is no value of this key.
+	int readInt(const QString& key, int current) const
+	{
+		const std::optional<qlonglong> v = parseInteger(s_.value(key));
+		if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return current;
+		return static_cast<int>(*v);
+	}
 
-	// Ranged reads leave a missing key's setting exactly as it was.
+	// Ranged reads bring any number into range.
 	int readInt(const QString& key, int current, int lo, int hi) const
 	{
-		if (!s_.contains(key)) return current;
-		return std::clamp(s_.value(key).toInt(), lo, hi);
+		const std::optional<qlonglong> v = parseInteger(s_.value(key));
+		return v ? static_cast<int>(std::clamp<qlonglong>(*v, lo, hi)) : current;
 	}
 
 	// Enumerations: a value that is no choice keeps the current one.
@@ -138,20 +192,24 @@ public:
 	// Unsigned settings are stored as their low 32 bits.
 	std::size_t readSize(const QString& key, std::size_t current, int lo, int hi) const
 	{
-		if (!s_.contains(key)) return current;
-		return static_cast<std::size_t>(std::clamp(s_.value(key).toInt(), lo, hi));
+		const std::optional<qlonglong> v = parseInteger(s_.value(key));
+		return v ? static_cast<std::size_t>(std::clamp<qlonglong>(*v, lo, hi)) : current;
 	}
 
 	double readDouble(const QString& key, double current, double lo, double hi) const
 	{
-		if (!s_.contains(key)) return current;
-		double v = s_.value(key).toDouble();
-		return std::isfinite(v) ? std::clamp(v, lo, hi) : current;
+		const std::optional<double> v = parseDouble(s_.value(key));
+		return v ? std::clamp(*v, lo, hi) : current;
 	}
 
 	std::string readString(const QString& key, const std::string& current) const
 	{
-		return s_.value(key, QString::fromStdString(current)).toString().toStdString();
+		const QVariant v = s_.value(key);
+		if (v.typeId() == QMetaType::QString) return v.toString().toStdString();
+		// An unquoted text with commas (a hand-written font such as Courier,12) reads as a list.
+		if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(',').toStdString();
+		// Any other stored type (a rectangle, raw bytes) is no text of ours.
+		return current;
 	}
 
 private:
@@ -341,11 +399,11 @@ void loadGeneral(QSettings& s, Configuration& c)
 	c.setOverflowPaste(r.readBool("overflowPaste", c.getOverflowPaste()));
 	// Keys of older versions: they win over the current keys, and are dropped once read.
 	if (s.contains("autosetInstrument")) {
-		c.setInstrumentMask(!s.value("autosetInstrument").toBool());
+		if (const std::optional<bool> v = parseBool(s.value("autosetInstrument"))) c.setInstrumentMask(!*v);
 		s.remove("autosetInstrument");
 	}
 	if (s.contains("showWaveVisual")) {
-		c.setVisibleWaveView(s.value("showWaveVisual").toBool());
+		if (const std::optional<bool> v = parseBool(s.value("showWaveVisual"))) c.setVisibleWaveView(*v);
 		s.remove("showWaveVisual");
 	}
 	s.endGroup();

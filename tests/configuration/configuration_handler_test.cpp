@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QSettings>
 #include <gtest/gtest.h>
 #include "configuration/color_palette.h"
@@ -457,7 +458,7 @@ TEST(SettingsFile, OutOfRangeValuesAreBroughtIntoRange)
 	const Case cases[] = {
 		{ "frame rate 0", "[WaveView]\nframeRate=0\n", [](const Configuration& c) { return c.getFrameRate(); }, 20 },
 		{ "frame rate huge", "[WaveView]\nframeRate=100000\n", [](const Configuration& c) { return c.getFrameRate(); }, 144 },
-		{ "frame rate not a number", "[WaveView]\nframeRate=fast\n", [](const Configuration& c) { return c.getFrameRate(); }, 20 },
+		{ "frame rate not a number keeps the default", "[WaveView]\nframeRate=fast\n", [](const Configuration& c) { return c.getFrameRate(); }, 30 },
 		{ "buffer length 0", "[Sound]\nbufferLength=0\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
 		{ "buffer length negative", "[Sound]\nbufferLength=-5\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
 		{ "buffer length huge", "[Sound]\nbufferLength=99999\n", [](const Configuration& c) { return c.getBufferLength(); }, 500 },
@@ -491,6 +492,97 @@ TEST(SettingsFile, OutOfRangeValuesAreBroughtIntoRange)
 		{ "FM level huge", "[Mixer]\nmixerVolumeFM=1e300\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeFM() * 10); }, 120 },
 		{ "SSG level not a number", "[Mixer]\nmixerVolumeSSG=nan\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeSSG() * 10); }, 0 },
 		{ "SSG level infinite", "[Mixer]\nmixerVolumeSSG=-inf\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeSSG() * 10); }, 0 },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), k.file);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		EXPECT_EQ(k.get(*c), k.expected);
+	}
+}
+
+// A stored text that is no value of its key's type is damage, not 0: the setting keeps what
+// it had, where reading it as 0 and clamping would start the program silent at 8000 Hz.
+TEST(SettingsFile, ValuesThatDoNotParseKeepTheCurrentSetting)
+{
+	const std::vector<QVariant> notNumbers = { "abc", "", " ", "12x", "1e999", "true", "0x10", "--5" };
+	const std::vector<QVariant> notIntegers = { "12.5", "1e3", "99999999999999999999999" };
+	const std::vector<QVariant> notBools = { "abc", "", "12x", "2", "yes", "1e999" };
+	const std::vector<QVariant> notTexts = { QRect(1, 2, 3, 4), QByteArray("\xff\xfe") };
+	struct Case
+	{
+		const char* kind;
+		const char* key;
+		std::vector<std::vector<QVariant>> damaged;
+	};
+	const Case cases[] = {
+		{ "ranged int", "Mixer/mixerVolumeMaster", { notNumbers, notIntegers } },
+		{ "ranged int", "Sound/sampleRate", { notNumbers, notIntegers } },
+		{ "ranged int", "WaveView/frameRate", { notNumbers } },
+		{ "ranged int", "Internal/mainWindowWidth", { notNumbers } },
+		{ "int", "Internal/mainWindowX", { notNumbers, notIntegers } },
+		{ "int", "Internal/subToolbarY", { notNumbers } },
+		{ "unsigned", "Sound/bufferLength", { notNumbers, notIntegers } },
+		{ "unsigned", "Editing/pageJumpLength", { notNumbers } },
+		{ "unsigned", "Editing/editableStep", { notNumbers } },
+		{ "double", "Mixer/mixerVolumeFM", { notNumbers, { "nan", "-inf", "3,5" } } },
+		{ "double", "Mixer/mixerVolumeSSG", { notNumbers } },
+		{ "bool", "General/warpCursor", { notBools } },
+		{ "bool", "Internal/followMode", { notBools } },
+		{ "bool", "Midi/midiEnabled", { notBools } },
+		{ "bool", "Internal/hasBreakBeforeMainToolbar", { notBools } },
+		{ "enumeration", "Sound/emulator", { notNumbers, notIntegers } },
+		{ "enumeration", "Keys/noteEntryLayout", { notNumbers } },
+		{ "enumeration", "Internal/mainToolbarPosition", { notNumbers } },
+		{ "enumeration", "NoteNames/notationSystem", { notNumbers } },
+		{ "font", "Appearance/patternEditorRowsFont", { notTexts } },
+		{ "text", "Sound/soundDevice", { notTexts } },
+	};
+	const auto expected = changedConfiguration();
+	for (const Case& k : cases) {
+		for (const auto& values : k.damaged) {
+			for (const QVariant& value : values) {
+				SCOPED_TRACE(std::string(k.kind) + " " + k.key + " = \"" + value.toString().toStdString() + "\"");
+				SettingsSandbox box;
+				ASSERT_TRUE(io::saveConfiguration(expected));
+				{
+					QSettings raw(box.settingsFile(), QSettings::IniFormat);
+					raw.setValue(k.key, value);
+				}
+				auto c = changedConfiguration();
+				ASSERT_TRUE(io::loadConfiguration(c));
+				expectSameSettings(*c, *expected);
+			}
+		}
+	}
+}
+
+// What does parse is still read: spelled variants of the written forms, and far values that
+// come into range.
+TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
+{
+	struct Case
+	{
+		const char* name;
+		const char* file;
+		std::function<std::string(const Configuration&)> get;
+		std::string expected;
+	};
+	auto n = [](auto v) { return std::to_string(v); };
+	const Case cases[] = {
+		{ "bool in capitals", "[%General]\nwarpCursor=FALSE\n", [](const Configuration& c) { return c.getWarpCursor() ? "true" : "false"; }, "false" },
+		{ "bool as 0", "[%General]\nwarpCursor=0\n", [](const Configuration& c) { return c.getWarpCursor() ? "true" : "false"; }, "false" },
+		{ "bool as 1", "[Midi]\nmidiEnabled=1\n", [](const Configuration& c) { return c.getMidiEnabled() ? "true" : "false"; }, "true" },
+		{ "legacy bool that does not parse", "[%General]\nautosetInstrument=\n",
+		  [](const Configuration& c) { return c.getInstrumentMask() ? "true" : "false"; }, "false" },
+		{ "int with a sign", "[Internal]\nmainWindowX=+25\n", [n](const Configuration& c) { return n(c.getMainWindowX()); }, "25" },
+		{ "int past 32 bits is clamped", "[Sound]\nsampleRate=4294967296\n", [n](const Configuration& c) { return n(c.getSampleRate()); }, "249600" },
+		{ "unsigned past 32 bits is clamped", "[Sound]\nbufferLength=99999999999\n", [n](const Configuration& c) { return n(c.getBufferLength()); }, "500" },
+		{ "double written as an integer", "[Mixer]\nmixerVolumeFM=-2\n", [n](const Configuration& c) { return n(c.getMixerVolumeFM()); }, n(-2.0) },
+		{ "double with an exponent", "[Mixer]\nmixerVolumeSSG=25e-1\n", [n](const Configuration& c) { return n(c.getMixerVolumeSSG()); }, n(2.5) },
+		{ "unquoted font", "[Appearance]\npatternEditorRowsFont=Courier,14\n", [](const Configuration& c) { return c.getPatternEditorRowsFont(); }, "Courier,14" },
 	};
 	for (const Case& k : cases) {
 		SCOPED_TRACE(k.name);
