@@ -307,7 +307,7 @@ struct InstrumentsManager::Kinds
 InstrumentsManager::InstrumentsManager(bool overwriteUnusedUnedited)
 	: overwriteUnusedUnedited(overwriteUnusedUnedited)
 {
-	clearAll();
+	Kinds::forEachTable(*this, [](auto& table, auto make) { table.setMaker(make); });
 }
 
 template <class T>

@@ -65,6 +65,8 @@ public:
 			maker = m;
 			for (std::size_t k = 0; k < TABLE_SIZE; ++k) forget(k);
 		}
+		// For a table nobody can read yet: its entries are all fresh already.
+		void setMaker(Maker m) { maker = m; }
 
 	private:
 		std::shared_ptr<Entry>& made(std::shared_ptr<Entry>& slot, std::size_t k) const
