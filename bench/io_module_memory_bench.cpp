@@ -4,13 +4,15 @@
 #include <memory>
 #include "instrument/instruments_manager.h"
 #include "io/binary_container.h"
+#include "io/file_io_error.h"
 #include "io/module_io.h"
 #include "module/module.h"
 
 // Heap bytes a loaded module takes per byte of its file, for the worst case the format allows:
 // every pattern of every track holding a single step, so that each pattern record of a few
 // bytes makes a whole pattern of steps. The "heap_per_file_byte" counter is the ratio; the
-// "heap_mib" counter the heap the load took.
+// "heap_mib" counter the heap the load took. Twelve songs would take more than the reader's
+// memory budget: the load is refused ("refused" 1) with the heap still within it.
 namespace
 {
 io::BinaryContainer onePatternStepEverywhere(int songs)
@@ -45,7 +47,13 @@ void BM_HeapPerFileByteOfTheWorstModule(benchmark::State& state)
 		const size_t before = heapInUse();
 		auto mod = std::make_shared<Module>();
 		auto insts = std::make_shared<InstrumentsManager>(true);
-		io::ModuleIO::getInstance()->loadModule(file, mod, insts);
+		try {
+			io::ModuleIO::getInstance()->loadModule(file, mod, insts);
+		}
+		catch (const io::FileIOError&) {
+			// Past the memory budget: refused before the model outgrew it.
+			state.counters["refused"] = 1;
+		}
 		const size_t used = heapInUse() - before;
 		ratio = static_cast<double>(used) / static_cast<double>(file.size());
 		mib = static_cast<double>(used) / (1024.0 * 1024.0);
@@ -55,5 +63,5 @@ void BM_HeapPerFileByteOfTheWorstModule(benchmark::State& state)
 	state.counters["heap_mib"] = mib;
 	state.counters["file_kib"] = static_cast<double>(file.size()) / 1024.0;
 }
-BENCHMARK(BM_HeapPerFileByteOfTheWorstModule)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeapPerFileByteOfTheWorstModule)->Arg(1)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
 }

@@ -21,6 +21,8 @@ namespace
 const uint32_t MODULE_VERSION = 0x010601;
 // The limits the model keeps at edit time, so that what loads also saves.
 const size_t MAX_SONGS = Module::MAX_SONGS;
+const size_t TRACK_PATTERNS = Track::PATTERN_COUNT;
+const size_t MAX_SONG_TRACKS = 19;  // an FM3chExpanded song, the kind with the most tracks
 const size_t MAX_BOOKMARKS = Song::MAX_BOOKMARKS;
 const size_t MAX_KEY_SIGNATURES = Song::MAX_KEY_SIGNATURES;
 const size_t MAX_GROOVES = Module::MAX_GROOVES;
@@ -239,8 +241,8 @@ void saveSongSection(BinaryContainer& ctr, const Module& mod)
 class ModuleReader
 {
 public:
-	ModuleReader(const BinaryContainer& ctr, Module& mod, uint32_t version)
-		: ctr_(ctr), mod_(mod), version_(version)
+	ModuleReader(const BinaryContainer& ctr, Module& mod, uint32_t version, size_t budget)
+		: ctr_(ctr), mod_(mod), version_(version), budget_(budget), estimate_(ctr.size())
 	{
 	}
 
@@ -255,6 +257,15 @@ private:
 	Module& mod_;
 	uint32_t version_;
 	std::string block_;  // the pattern being read, kept to reuse its buffer
+	size_t budget_;
+	size_t estimate_;  // heap bytes the model will take, counted before each part is made
+
+	// Counts bytes more of the model; past the budget the file is refused at pos.
+	void charge(size_t bytes, size_t pos)
+	{
+		if (estimate_ > budget_ || bytes > budget_ - estimate_) corrupt(pos);
+		estimate_ += bytes;
+	}
 
 	size_t readSong(size_t pos, size_t limit);
 	size_t readTrack(size_t pos, size_t limit, Song& song, std::vector<bool>& read, int& orderCount);
@@ -367,6 +378,8 @@ size_t ModuleReader::readSong(size_t pos, size_t limit)
 	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(p + 10);
 	p += 11;
 
+	// A song makes every track with all its pattern slots, steps not yet made.
+	charge(MAX_SONG_TRACKS * TRACK_PATTERNS * sizeof(Pattern), pos);
 	mod_.addSong(number, static_cast<SongType>(type), title, (grooveByte & 0x80) != 0,
 				 static_cast<int>(tempo), grooveByte & 0x7F, static_cast<int>(speed), patternSize);
 	Song& song = mod_.getSong(number);
@@ -447,9 +460,16 @@ size_t ModuleReader::readTrack(size_t pos, size_t limit, Song& song, std::vector
 	if (version_ > Version::toBCD(1, 2, 0)) track.setEffectDisplayWidth(ctr_.readUint8(p++));
 
 	const TrackAttribute attrib = track.getAttribute();
+	std::vector<bool> charged(TRACK_PATTERNS, false);
 	while (p < end) {
-		Pattern& pattern = track.getPattern(ctr_.readUint8(p));
+		const uint8_t patternNumber = ctr_.readUint8(p);
+		Pattern& pattern = track.getPattern(patternNumber);
 		const size_t patEnd = blockEnd(ctr_, p + 1, p + 1, end);
+		// A record with steps makes the pattern's whole storage of steps.
+		if (patEnd > p + 5 && !charged[patternNumber]) {
+			charge(pattern.getStorageSize() * sizeof(Step), p);
+			charged[patternNumber] = true;
+		}
 		readPattern(p + 5, patEnd, pattern, attrib);
 		p = patEnd;
 	}
@@ -550,7 +570,7 @@ void ModuleReader::finish()
 }
 }
 
-OcmIO::OcmIO() : AbstractModuleIO("ocm", "OrrisComposer module", true, true) {}
+OcmIO::OcmIO(size_t memoryBudget) : AbstractModuleIO("ocm", "OrrisComposer module", true, true), budget_(memoryBudget) {}
 
 void OcmIO::save(BinaryContainer& container, std::weak_ptr<Module> mod,
 				 std::weak_ptr<InstrumentsManager> instMan) const
@@ -576,7 +596,7 @@ void OcmIO::load(const BinaryContainer& container, std::weak_ptr<Module> mod,
 	std::shared_ptr<InstrumentsManager> im = instMan.lock();
 	if (!m || !im) throw std::invalid_argument("No module to load into");
 	const NativeFileHeader header = readNativeHeader(container, MODULE_MAGIC, MODULE_VERSION, FileType::Module);
-	ModuleReader reader(container, *m, header.version);
+	ModuleReader reader(container, *m, header.version, budget_);
 	const SectionTable sections = {
 		{ "MODULE  ", [&](size_t pos, uint32_t) { return reader.readModuleSection(pos); } },
 		{ "INSTRMNT", [&](size_t pos, uint32_t v) { return loadInstrumentSection(im, container, pos, v); } },

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include "io/abstract_module_io.h"
 
@@ -15,13 +16,23 @@ namespace io
 // save checks first that everything fits its field (songs, bookmarks and key signatures
 // counted in 8 bits, mixer levels in a signed byte of tenths of a dB, grooves) and throws
 // std::length_error or std::out_of_range, appending nothing, when it does not.
+//
+// Before a song and before each pattern's steps are made, load adds what they will take of the
+// heap to an estimate that starts at the file's own size (instruments, properties and samples
+// take about their bytes), and refuses the file with a FileCorruptionError at that song's or
+// pattern's record once the estimate passes the budget: a few bytes of pattern record make a
+// whole pattern of steps, so a small hostile file could otherwise ask for gigabytes.
 class OcmIO : public AbstractModuleIO
 {
 public:
-	OcmIO();
+	static constexpr size_t MEMORY_BUDGET = size_t{ 512 } * 1024 * 1024;
+	explicit OcmIO(size_t memoryBudget = MEMORY_BUDGET);
 	void load(const BinaryContainer& container, std::weak_ptr<Module> mod,
 			  std::weak_ptr<InstrumentsManager> instMan) const override;
 	void save(BinaryContainer& container, std::weak_ptr<Module> mod,
 			  std::weak_ptr<InstrumentsManager> instMan) const override;
+
+private:
+	size_t budget_;
 };
 }

@@ -682,6 +682,39 @@ TEST(OcmModule, RefusesALengthPastTheData)
 	}
 }
 
+// The model a file asks for is counted before it is made: the file's bytes, every pattern slot of
+// a song's tracks, and the steps of each pattern that has a record with steps (once per pattern).
+// A file that fits exactly loads; one byte less of budget refuses it, as a damaged file.
+TEST(OcmModule, RefusesAModelPastTheMemoryBudget)
+{
+	Fresh f;
+	Track& track = f.mod->getSong(0).getTrack(0);
+	for (int p = 0; p < 3; ++p) track.getPattern(p).getStep(p).setVolume(1);
+	const size_t patternSteps = track.getPattern(0).getStorageSize() * sizeof(Step);
+	const Bytes file = save(f);
+	const size_t fits = file.size() + 19 * Track::PATTERN_COUNT * sizeof(Pattern) + 3 * patternSteps;
+	const auto loadWithin = [&](size_t budget) {
+		Fresh g;
+		io::OcmIO(budget).load(file, g.mod, g.inst);
+		return g;
+	};
+	EXPECT_EQ(loadWithin(fits).mod->getSong(0).getTrack(0).getPattern(2).getStep(2).getVolume(), 1);
+	for (const size_t budget : { fits - 1, fits - patternSteps, file.size() }) {
+		SCOPED_TRACE(budget);
+		try {
+			loadWithin(budget);
+			ADD_FAILURE() << "loaded";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_GT(e.getPosition(), 0u);
+			EXPECT_LT(e.getPosition(), file.size());
+		}
+	}
+	// The default budget holds the largest real modules.
+	EXPECT_EQ(io::OcmIO::MEMORY_BUDGET, size_t{ 512 } << 20);
+	EXPECT_NO_THROW(load(file));
+}
+
 TEST(OcmModule, RejectsWrongMagicNewerVersionAndTruncation)
 {
 	Bytes good = save(fullModule());
