@@ -244,7 +244,7 @@ void PatternEditorPanel::drawPattern(const QRegion& region)
 void PatternEditorPanel::copyToWidget(QPainter& painter, const QRect& target, int r)
 {
 	if (target.isEmpty()) return;
-	const int areaTop = metrics_.headerHeight;
+	const int areaTop = rowGeom_.rowsAreaTop;
 	const int areaBottom = areaTop + rowGeom_.rowsAreaHeight;
 	const auto copy = [&](int y, int h, int fromY) {
 		if (h <= 0) return;
@@ -271,7 +271,7 @@ void PatternEditorPanel::composeAll(int maxWidth)
 	completePixmap_.fill(palette_->patternEditorBackground.rgb());
 	QPainter p(&completePixmap_);
 	const QRect src(0, rowGeom_.rowOffset * r, maxWidth * r, rowGeom_.rowsAreaHeight * r);
-	const QRect dst(0, metrics_.headerHeight, maxWidth, rowGeom_.rowsAreaHeight);
+	const QRect dst(0, rowGeom_.rowsAreaTop, maxWidth, rowGeom_.rowsAreaHeight);
 	p.setCompositionMode(QPainter::CompositionMode_Source);
 	p.drawPixmap(dst, backPixmap_, src);
 	p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -306,7 +306,7 @@ void PatternEditorPanel::composeBand(int layerTop, int layerHeight, int maxWidth
 	Span spans[2];
 	const int n = spansOf(top - areaTop, bottom - top, rowGeom_.rowsAreaHeight, ringOffset_, spans);
 	for (int i = 0; i < n; ++i) {
-		const int y = metrics_.headerHeight + spans[i].physical;
+		const int y = rowGeom_.rowsAreaTop + spans[i].physical;
 		const int h = spans[i].height;
 		const QRect src(0, (areaTop + spans[i].logical) * r, maxWidth * r, h * r);
 		const QRect dst(0, y, maxWidth, h);
@@ -495,7 +495,7 @@ std::vector<int> PatternEditorPanel::quickRows(const std::vector<PatternPosition
 
 QRect PatternEditorPanel::rowsAreaRect() const
 {
-	return QRect(0, metrics_.headerHeight, width(), rowGeom_.rowsAreaHeight);
+	return QRect(0, rowGeom_.rowsAreaTop, width(), rowGeom_.rowsAreaHeight);
 }
 
 QRegion PatternEditorPanel::quickRegion() const
@@ -506,7 +506,7 @@ QRegion PatternEditorPanel::quickRegion() const
 	const int rowH = metrics_.rowHeight;
 	const QRect area = rowsAreaRect();
 	const auto band = [&](int layerTop, int height) {
-		return QRect(0, metrics_.headerHeight + layerTop - rowGeom_.rowOffset, width(), height).intersected(area);
+		return QRect(0, rowGeom_.rowsAreaTop + layerTop - rowGeom_.rowOffset, width(), height).intersected(area);
 	};
 	QRegion region;
 	for (int i : quickRows(rowPositions())) region += band(rowGeom_.cursorRowTop + (i - mid) * rowH, rowH);

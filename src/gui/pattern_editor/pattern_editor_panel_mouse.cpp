@@ -86,7 +86,7 @@ void PatternEditorPanel::mouseMoveEvent(QMouseEvent* event)
 	}
 
 	if (!isFollowing()) {
-		if (y < metrics_.headerHeight + metrics_.rowHeight) moveCursorToDown(-1);
+		if (y < rowGeom_.rowsAreaTop + metrics_.rowHeight) moveCursorToDown(-1);
 		else if (y > height() - metrics_.rowHeight) moveCursorToDown(1);
 	}
 }

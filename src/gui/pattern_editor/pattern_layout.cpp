@@ -103,12 +103,21 @@ PatternRowGeometry PatternRowGeometry::compute(const PatternMetrics& m, int widg
 		const int k = area / rowH;
 		g.visibleRowCount = (k % 2) ? k + 2 : k + 1;
 	}
+	g.rowsAreaTop = m.headerHeight;
 	g.rowsAreaHeight = area;
 	g.rowsHeight = g.visibleRowCount * rowH;
 	g.rowOffset = (g.rowsHeight - area) / 2;
 	g.cursorRowTop = (g.rowsHeight - rowH) / 2;
+	// The area starts where a row starts, so no sliver of a row shows under the header; the
+	// strip above it stays background.
+	const int trim = (rowH - g.rowOffset % rowH) % rowH;
+	if (g.rowsAreaHeight - trim >= rowH) {
+		g.rowsAreaTop += trim;
+		g.rowsAreaHeight -= trim;
+		g.rowOffset += trim;
+	}
 	g.cursorRowBaseline = m.capHeight + g.cursorRowTop + m.baselineOffset / 2;
-	g.cursorRowTopInWidget = (widgetHeight + m.headerHeight - rowH) / 2;
+	g.cursorRowTopInWidget = g.rowsAreaTop + g.cursorRowTop - g.rowOffset;
 	return g;
 }
 

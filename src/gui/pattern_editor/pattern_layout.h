@@ -50,6 +50,7 @@ struct PatternMetrics
 struct PatternRowGeometry
 {
 	int visibleRowCount = 1;
+	int rowsAreaTop = 0;		// widget y of the rows area: below the header, on a row boundary
 	int rowsAreaHeight = 0;
 	int rowsHeight = 0;
 	int rowOffset = 0;

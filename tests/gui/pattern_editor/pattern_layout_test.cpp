@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 #include "gui/pattern_editor/pattern_cursor.h"
@@ -69,6 +70,23 @@ TEST(PatternRowGeometry, the_visible_row_count_is_always_odd)
 		const auto g = PatternRowGeometry::compute(m, m.headerHeight + c.rowsArea);
 		EXPECT_EQ(g.visibleRowCount, c.count);
 		EXPECT_EQ(g.cursorRowTop, (g.rowsHeight - 18) / 2);
+	}
+}
+
+TEST(PatternRowGeometry, the_first_row_under_the_header_is_whole)
+{
+	const PatternMetrics m = metrics();	 // row height 18, header 41
+	for (int rowsArea : {4 * 18, 4 * 18 + 9, 5 * 18 + 1, 5 * 18 + 17, 7 * 18 + 5, 18}) {
+		SCOPED_TRACE(rowsArea);
+		const int widgetHeight = m.headerHeight + rowsArea;
+		const auto g = PatternRowGeometry::compute(m, widgetHeight);
+		EXPECT_EQ(g.rowOffset % 18, 0);	 // the area starts on a row boundary of the layers
+		EXPECT_GE(g.rowsAreaTop, m.headerHeight);
+		EXPECT_LT(g.rowsAreaTop, m.headerHeight + 18);
+		EXPECT_EQ(g.rowsAreaTop + g.rowsAreaHeight, widgetHeight);
+		EXPECT_EQ(g.cursorRowTopInWidget, g.rowsAreaTop + g.cursorRowTop - g.rowOffset);
+		// The cursor row stays in the middle of the rows below the header.
+		EXPECT_LE(std::abs(2 * g.cursorRowTopInWidget + 18 - (widgetHeight + m.headerHeight)), 18);
 	}
 }
 
