@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QRegion>
@@ -862,12 +863,24 @@ void PatternEditorPanel::drawHeaders(int maxWidth)
 		if (hovPos_.order == -2 && hovPos_.track == t) p.fillRect(x, 0, tw, hh, palette_->patternEditorHoveredCellBackground);
 		const TrackAttribute& attrib = trackAttribs_.at(static_cast<size_t>(trackNumber(t)));
 		p.setPen(palette_->patternEditorHeaderText);
-		p.drawText(x + w / 2, metrics_.headerNameBaseline, gui_utils::getTrackName(songType_, attrib.source, attrib.channelInSource));
-		p.fillRect(x + w / 2, hh - 4, metrics_.effectButtonOffset, 2,
+		// A long name is elided rather than run under the buttons.
+		const QString name = gui_utils::getTrackName(songType_, attrib.source, attrib.channelInSource);
+		p.drawText(x + w / 2, metrics_.headerNameBaseline,
+				   p.fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, metrics_.effectButtonOffset - w / 2 - 2)));
+		const int bs = metrics_.effectButtonSize;
+		p.fillRect(x + w / 2, hh - 4, metrics_.effectButtonOffset + 2 * bs - w / 2, 2,
 				   core_->isMute(attrib.number) ? palette_->patternEditorMute : palette_->patternEditorUnmute);
-		const int bx = x + 2 * (w / 2) + metrics_.effectButtonOffset;
-		p.drawText(bx, metrics_.headerFirstBaseline, "+");
-		p.drawText(bx, metrics_.headerSecondBaseline, "-");
+		// "-" and "+" side by side, each framed over its whole hit area.
+		QColor frame = palette_->patternEditorHeaderText;
+		frame.setAlpha(70);
+		const int by = metrics_.effectButtonTop;
+		for (int i = 0; i < 2; ++i) {
+			const QRect box(x + metrics_.effectButtonOffset + i * bs, by, bs, bs);
+			p.setPen(frame);
+			p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+			p.setPen(palette_->patternEditorHeaderText);
+			p.drawText(box, Qt::AlignCenter, i == 0 ? QStringLiteral("-") : QStringLiteral("+"));
+		}
 		x += tw;
 	}
 }

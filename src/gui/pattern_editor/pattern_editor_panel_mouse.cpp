@@ -55,12 +55,9 @@ void PatternEditorPanel::mousePressEvent(QMouseEvent* event)
 	if (mousePressPos_.order == -2 && mousePressPos_.track >= 0) {
 		const int x = static_cast<int>(event->position().x());
 		const int left = trackLayout_.trackLeft(metrics_, leftTrackVisIdx_, mousePressPos_.track);
-		const int w = metrics_.charWidth;
-		const int from = left + metrics_.effectButtonOffset + w / 2;
-		if (from < x && x < from + metrics_.plusWidth + w) {
-			if (event->position().y() < metrics_.headerHeight / 2.0) isPressedPlus_ = true;
-			else isPressedMinus_ = true;
-		}
+		const int button = metrics_.effectButtonAt(x - left, static_cast<int>(event->position().y()));
+		isPressedPlus_ = button > 0;
+		isPressedMinus_ = button < 0;
 	}
 
 	selectAllState_ = -1;

@@ -24,8 +24,13 @@ PatternMetrics PatternMetrics::fromFigures(int charWidth, int ascent, int descen
 
 	m.headerNameBaseline = headerAscent + 2;
 	m.plusWidth = plusWidth;
-	m.effectButtonOffset = m.baseTrackWidth - plusWidth - 3 * (w / 2);
 	m.headerHeight = 2 * headerHeight + 1;
+	// A hit area a pointer can find: at least 14 pixels, the buttons level with the track name
+	// and clear of the level meter at the header's foot.
+	m.effectButtonSize = std::max(14, plusWidth + 6);
+	const int meterTop = m.headerHeight - 4;
+	m.effectButtonTop = std::max(0, std::min(2, meterTop - 1 - m.effectButtonSize));
+	m.effectButtonOffset = std::max(w / 2, m.baseTrackWidth - 2 * m.effectButtonSize - w / 2);
 	m.headerFirstBaseline = m.headerHeight / 4 + headerLineSpacing / 2 - headerLeading / 2 - headerDescent;
 	m.headerSecondBaseline = m.headerFirstBaseline + m.headerHeight / 2;
 	return m;
@@ -57,6 +62,13 @@ int PatternMetrics::cellLeft(int column) const noexcept
 		return (column % 2) ? idLeft : idLeft + 2 * q + 2 * w;
 	}
 	}
+}
+
+int PatternMetrics::effectButtonAt(int x, int y) const noexcept
+{
+	if (y < effectButtonTop || y >= effectButtonTop + effectButtonSize) return 0;
+	if (x < effectButtonOffset || x >= effectButtonOffset + 2 * effectButtonSize) return 0;
+	return x < effectButtonOffset + effectButtonSize ? -1 : 1;
 }
 
 int PatternMetrics::cellWidth(int column) const noexcept

@@ -24,7 +24,9 @@ struct PatternMetrics
 	int baseTrackWidth = 0;
 	int effectWidth = 0;
 	int plusWidth = 0;
-	int effectButtonOffset = 0;
+	int effectButtonOffset = 0;	 // left edge of the "-" button from the track's left edge; "+" follows it
+	int effectButtonTop = 0;
+	int effectButtonSize = 0;	 // both buttons are squares of this side, side by side on the name line
 	int headerHeight = 0;
 	int headerFirstBaseline = 0;
 	int headerSecondBaseline = 0;
@@ -44,6 +46,8 @@ struct PatternMetrics
 	// Column under x (from the track's left edge; a boundary pixel belongs to the cell on its
 	// left); -1 when x lies right of the track.
 	int columnAt(int x, int extraEffects) const noexcept;
+	// Effect-column button under (x from the track's left edge, y): -1 for "-", 1 for "+", 0 for none.
+	int effectButtonAt(int x, int y) const noexcept;
 };
 
 // Rows the grid shows: always odd, so the cursor row sits in the middle.

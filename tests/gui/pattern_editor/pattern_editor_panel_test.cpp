@@ -147,12 +147,16 @@ TEST(PatternEditorMouse, track_headers_mute_solo_and_grow_effect_columns)
 	EXPECT_EQ(rig.panel->cursorPosition().track, 1);
 	EXPECT_EQ(rig.panel->cursorPosition().column, 0);
 
-	const int plusX = trackLeft(rig, 3) + m.effectButtonOffset + m.charWidth / 2 + (m.plusWidth + m.charWidth) / 2;
-	click(rig, QPoint(plusX, 3));
+	// "-" and "+" sit side by side on one line, each hit anywhere in its square.
+	const int buttonY = m.effectButtonTop + m.effectButtonSize - 1;
+	const int minusX = trackLeft(rig, 3) + m.effectButtonOffset + 1;
+	const int plusX = minusX + 2 * m.effectButtonSize - 3;
+	click(rig, QPoint(plusX, buttonY));
 	EXPECT_EQ(rig.core->getEffectDisplayWidth(0, 3), 1u);
 	EXPECT_FALSE(rig.core->isMute(3));
-	click(rig, QPoint(plusX, m.headerHeight - 2));
+	click(rig, QPoint(minusX, m.effectButtonTop));
 	EXPECT_EQ(rig.core->getEffectDisplayWidth(0, 3), 0u);
+	EXPECT_FALSE(rig.core->isMute(3));
 
 	// Solo track 2, then a muted track: the solo moves; the soloed track again: all unmuted.
 	rig.panel->onUnmuteAllPressed();

@@ -58,6 +58,27 @@ TEST(PatternMetrics, a_boundary_pixel_belongs_to_the_cell_on_its_left)
 	}
 }
 
+TEST(PatternMetrics, effect_buttons_are_side_by_side_squares_clear_of_the_meter)
+{
+	const PatternMetrics m = metrics();	 // track 142 wide, header 41 high, its font 20 high
+	EXPECT_GE(m.effectButtonSize, 14);
+	EXPECT_LE(m.effectButtonTop + m.effectButtonSize, m.headerHeight - 5);	// the meter is 4 from the foot
+	EXPECT_LE(m.effectButtonOffset + 2 * m.effectButtonSize, m.baseTrackWidth);
+	const int l = m.effectButtonOffset;
+	const int s = m.effectButtonSize;
+	const int t = m.effectButtonTop;
+	const struct
+	{
+		int x, y, button;
+	} cases[] = {{l, t, -1},		 {l + s - 1, t + s - 1, -1}, {l + s, t, 1},	   {l + 2 * s - 1, t + s - 1, 1},
+				 {l - 1, t, 0},		 {l + 2 * s, t, 0},			 {l, t + s, 0},	   {l + s, t - 1, 0},
+				 {l + s, m.headerHeight - 3, 0}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << "x " << c.x << " y " << c.y);
+		EXPECT_EQ(m.effectButtonAt(c.x, c.y), c.button);
+	}
+}
+
 TEST(PatternRowGeometry, the_visible_row_count_is_always_odd)
 {
 	const PatternMetrics m = metrics();	 // row height 18, header 41
