@@ -1,5 +1,7 @@
 // The FM editor window with a four-operator instrument loaded.
 #include <gtest/gtest.h>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QTabWidget>
 #include "gui/instrument_editor/fm/fm_editor_rig.h"
 #include "gui/support/screenshot.h"
@@ -38,10 +40,30 @@ TEST(FmEditorScreenshot, FourOperatorInstrument)
 	pan->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(3);
 	gui_test::saveScreenshot(*pan, "fm_editor_panning");
 
+	// A vibrato with tremolo on the two carriers, starting after a delay, and a looping
+	// brightness sweep of the first modulator's total level.
+	rig.core->setInstrumentFMLFO(0, 0);
+	rig.core->setLFOFMParameter(0, FMLFOParameter::FREQ, 5);
+	rig.core->setLFOFMParameter(0, FMLFOParameter::PMS, 3);
+	rig.core->setLFOFMParameter(0, FMLFOParameter::AMS, 1);
+	rig.core->setLFOFMParameter(0, FMLFOParameter::AM2, 1);
+	rig.core->setLFOFMParameter(0, FMLFOParameter::AM4, 1);
+	rig.core->setLFOFMParameter(0, FMLFOParameter::COUNT, 12);
+	rig.core->setInstrumentFMLFOEnabled(0, true);
+	const FMEnvelopeParameter tl = FMEnvelopeParameter::TL1;
+	rig.core->setInstrumentFMOperatorSequence(0, tl, 0);
+	rig.core->setOperatorSequenceFMSequenceData(tl, 0, 0, 2);
+	for (int v : {4, 6, 8, 10, 12, 14, 12, 10, 8, 6}) rig.core->addOperatorSequenceFMSequenceData(tl, 0, v);
+	rig.core->addOperatorSequenceFMLoop(tl, 0, InstrumentSequenceLoop(2, 10, 1));
+	rig.core->setInstrumentFMOperatorSequenceEnabled(0, tl, true);
 	auto lfo = rig.open(0);
 	lfo->resize(570, 750);
-	rig.core->setInstrumentFMLFOEnabled(0, true);
-	lfo->setCore(rig.core);
+	auto* opSeqType = lfo->findChild<QComboBox*>("opSeqTypeComboBox");
+	ASSERT_NE(opSeqType, nullptr);
+	opSeqType->setCurrentIndex(opSeqType->findData(static_cast<int>(tl)));
 	lfo->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(1);
+	// What the tab shows is what was loaded.
+	EXPECT_TRUE(lfo->findChild<QGroupBox*>("lfoGroupBox")->isChecked());
+	EXPECT_TRUE(lfo->findChild<QGroupBox*>("opSeqEditGroupBox")->isChecked());
 	gui_test::saveScreenshot(*lfo, "fm_editor_lfo");
 }
