@@ -121,20 +121,20 @@ template <class Entry, class Pred>
 std::vector<int> listEntries(const Table<Entry>& table, Pred pred)
 {
 	std::vector<int> out;
-	for (std::size_t k = 0; k < table.size(); ++k) {
+	table.forEachTouched([&](std::size_t k) {
 		const auto e = table.peek(k);
 		if (e && pred(*e)) out.push_back(static_cast<int>(k));
-	}
+	});
 	return out;
 }
 
 template <class Entry>
 void replaceUnused(Table<Entry>& table)
 {
-	for (std::size_t k = 0; k < table.size(); ++k) {
+	table.forEachTouched([&](std::size_t k) {
 		const auto e = table.peek(k);
 		if (e && !e->isUserInstrument()) table.forget(k);
-	}
+	});
 }
 
 // Puts a copy of entry r into the lowest entry without users and returns its number. With no such entry
@@ -505,9 +505,9 @@ std::function<void()> InstrumentsManager::keepPropertyContents(int n)
 {
 	std::vector<std::function<void()>> restorers;
 	Kinds::forEachTable(*this, [&](auto& table, auto) {
-		for (std::size_t k = 0; k < table.size(); ++k) {
+		table.forEachTouched([&](std::size_t k) {
 			const auto entry = table.peek(k);
-			if (!entry || !entry->getUserInstruments().count(n)) continue;
+			if (!entry || !entry->getUserInstruments().count(n)) return;
 			using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 			std::shared_ptr<const Entry> kept(entry->clone());
 			restorers.push_back([&table, k, kept] {
@@ -516,7 +516,7 @@ std::function<void()> InstrumentsManager::keepPropertyContents(int n)
 				for (int user : entryAt(table, static_cast<int>(k))->getUserInstruments()) copy->registerUserInstrument(user);
 				std::atomic_store(&table[k], copy);
 			});
-		}
+		});
 	});
 	return [restorers = std::move(restorers)] {
 		for (const auto& restore : restorers) restore();
@@ -540,14 +540,28 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 	std::vector<std::function<void()>> restorers;
 	Kinds::forEachTable(*this, [&](auto& table, auto make) {
 		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
+		// Entries untouched now are fresh: they are kept as fresh ones without being listed.
 		std::vector<std::pair<std::size_t, std::shared_ptr<const Entry>>> kept;
-		for (std::size_t k = 0; k < table.size(); ++k) {
+		std::vector<bool> used(table.size(), false);
+		table.forEachTouched([&](std::size_t k) {
 			const auto entry = table.peek(k);
-			if (entry && entry->isUserInstrument() && !usedToo) continue;
-			kept.emplace_back(k, entry && entry->isEdited() ? std::shared_ptr<const Entry>(entry->clone()) : nullptr);
-		}
-		restorers.push_back([&table, make, kept = std::move(kept)] {
+			if (entry && entry->isUserInstrument() && !usedToo) {
+				used[k] = true;
+				return;
+			}
+			if (entry && entry->isEdited()) kept.emplace_back(k, std::shared_ptr<const Entry>(entry->clone()));
+		});
+		restorers.push_back([&table, make, kept = std::move(kept), used = std::move(used)] {
+			std::vector<std::shared_ptr<const Entry>> copies(table.size());
+			std::vector<bool> listed(table.size(), false);
 			for (const auto& [k, copy] : kept) {
+				copies[k] = copy;
+				listed[k] = true;
+			}
+			table.forEachTouched([&](std::size_t k) { listed[k] = listed[k] || !used[k]; });
+			for (std::size_t k = 0; k < table.size(); ++k) {
+				if (!listed[k]) continue;
+				const std::shared_ptr<const Entry>& copy = copies[k];
 				const auto now = table.peek(k);
 				if (!copy && (!now || !now->isEdited())) continue;
 				std::shared_ptr<Entry> fresh = copy ? std::shared_ptr<Entry>(copy->clone()) : make(static_cast<int>(k));

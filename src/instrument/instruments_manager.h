@@ -43,6 +43,15 @@ public:
 	public:
 		using value_type = std::shared_ptr<Entry>;
 		using Maker = std::shared_ptr<Entry> (*)(int);
+		Table() = default;
+		Table(Table&& o) noexcept { *this = std::move(o); }
+		Table& operator=(Table&& o) noexcept
+		{
+			cells = std::move(o.cells);
+			maker = o.maker;
+			for (std::size_t w = 0; w < WORDS; ++w) touched[w].store(o.touched[w].load());
+			return *this;
+		}
 		std::size_t size() const { return TABLE_SIZE; }
 		// The slot of entry k, made first if need be; two threads making it at once agree on one.
 		std::shared_ptr<Entry>& operator[](std::size_t k) const { return made(cells[k], k); }
@@ -51,26 +60,53 @@ public:
 		std::shared_ptr<Entry> get(std::size_t k) const
 		{
 			std::shared_ptr<Entry>& cell = cells.at(k);
+			touch(k);
 			std::shared_ptr<Entry> entry = std::atomic_load(&cell);
 			if (entry) return entry;
 			std::shared_ptr<Entry> fresh = maker(static_cast<int>(k));
 			return std::atomic_compare_exchange_strong(&cell, &entry, fresh) ? fresh : entry;
 		}
 		// Entry k if it was made, null while it is fresh.
-		std::shared_ptr<Entry> peek(std::size_t k) const { return std::atomic_load(&cells[k]); }
+		std::shared_ptr<Entry> peek(std::size_t k) const
+		{
+			return wasTouched(k) ? std::atomic_load(&cells[k]) : std::shared_ptr<Entry>();
+		}
+		// Calls f(k) for every entry that may have been made since the table was last fresh, in
+		// ascending order: the others are fresh, so the scans skip them.
+		template <class F>
+		void forEachTouched(F&& f) const
+		{
+			for (std::size_t w = 0; w < WORDS; ++w) {
+				for (std::uint64_t bits = touched[w].load(); bits; bits &= bits - 1) {
+					std::size_t b = 0;
+					while (!((bits >> b) & 1u)) ++b;
+					f(w * 64 + b);
+				}
+			}
+		}
 		// Makes entry k, or every entry, fresh again.
-		void forget(std::size_t k) { std::atomic_store(&cells[k], std::shared_ptr<Entry>()); }
+		void forget(std::size_t k)
+		{
+			std::atomic_store(&cells[k], std::shared_ptr<Entry>());
+			touched[k / 64].fetch_and(~(std::uint64_t{ 1 } << (k % 64)));
+		}
 		void reset(Maker m)
 		{
 			maker = m;
-			for (std::size_t k = 0; k < TABLE_SIZE; ++k) forget(k);
+			forEachTouched([this](std::size_t k) { forget(k); });
 		}
 		// For a table nobody can read yet: its entries are all fresh already.
 		void setMaker(Maker m) { maker = m; }
 
 	private:
+		static constexpr std::size_t WORDS = TABLE_SIZE / 64;
+		// Set before an entry is made or handed out for writing; an entry whose bit is clear is
+		// null or was only made by a reader, so it is fresh either way.
+		void touch(std::size_t k) const { touched[k / 64].fetch_or(std::uint64_t{ 1 } << (k % 64)); }
+		bool wasTouched(std::size_t k) const { return (touched[k / 64].load() >> (k % 64)) & 1u; }
 		std::shared_ptr<Entry>& made(std::shared_ptr<Entry>& slot, std::size_t k) const
 		{
+			touch(k);
 			if (!std::atomic_load(&slot)) {
 				std::shared_ptr<Entry> none;
 				std::atomic_compare_exchange_strong(&slot, &none, maker(static_cast<int>(k)));
@@ -78,6 +114,7 @@ public:
 			return slot;
 		}
 		mutable std::array<std::shared_ptr<Entry>, TABLE_SIZE> cells;
+		mutable std::array<std::atomic<std::uint64_t>, WORDS> touched{};
 		Maker maker = nullptr;
 	};
 	using BaseSequence = InstrumentSequenceProperty<InstrumentSequenceBaseUnit>;
