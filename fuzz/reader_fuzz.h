@@ -67,8 +67,10 @@ inline std::vector<std::vector<int>> managerState(const InstrumentsManager& m)
 // were, so that the user's next save writes what was there.
 inline std::vector<uint8_t> savedImage(const std::shared_ptr<InstrumentsManager>& man)
 {
+	// One empty module for every image: making one (a song of tracks and patterns) costs more than the save.
+	static const std::shared_ptr<Module> empty = std::make_shared<Module>();
 	io::BinaryContainer image;
-	io::ModuleIO::getInstance()->saveModule(image, std::make_shared<Module>(), man);
+	io::ModuleIO::getInstance()->saveModule(image, empty, man);
 	return image.toVector();
 }
 
