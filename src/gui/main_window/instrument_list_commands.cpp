@@ -28,10 +28,11 @@ QString instrumentItemText(int number, const QString& name)
 void setInstrumentItemText(QListWidgetItem& item, const QString& text)
 {
 	// Columns of at least 130 px keep a long list tidy; a longer name widens its column rather than
-	// being cut short, and the row leaves room above and below the 16-px icon.
+	// being cut short, and the row leaves room above and below the 16-px icon. The style puts
+	// margins around both icon and text (about 24 px together), so the width allows for them.
 	item.setText(text);
 	const QFontMetrics fm(item.font());
-	item.setData(Qt::SizeHintRole, QSize(std::max(130, 16 + 12 + fm.horizontalAdvance(text)), std::max(18, fm.height() + 4)));
+	item.setData(Qt::SizeHintRole, QSize(std::max(130, 16 + 24 + fm.horizontalAdvance(text)), std::max(18, fm.height() + 4)));
 }
 
 QListWidgetItem* createInstrumentListItem(int number, InstrumentType type, const QString& name)
