@@ -11,8 +11,8 @@
 // Heap bytes a loaded module takes per byte of its file, for the worst case the format allows:
 // every pattern of every track holding a single step, so that each pattern record of a few
 // bytes makes a whole pattern of steps. The "heap_per_file_byte" counter is the ratio; the
-// "heap_mib" counter the heap the load took. Twelve songs would take more than the reader's
-// memory budget: the load is refused ("refused" 1) with the heap still within it.
+// "heap_mib" counter the heap the load took. Twenty-four songs would take more than the
+// reader's memory budget: the load is refused ("refused" 1) with the heap still within it.
 namespace
 {
 io::BinaryContainer onePatternStepEverywhere(int songs)
@@ -63,5 +63,5 @@ void BM_HeapPerFileByteOfTheWorstModule(benchmark::State& state)
 	state.counters["heap_mib"] = mib;
 	state.counters["file_kib"] = static_cast<double>(file.size()) / 1024.0;
 }
-BENCHMARK(BM_HeapPerFileByteOfTheWorstModule)->Arg(1)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeapPerFileByteOfTheWorstModule)->Arg(1)->Arg(4)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 }

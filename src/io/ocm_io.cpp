@@ -467,7 +467,7 @@ size_t ModuleReader::readTrack(size_t pos, size_t limit, Song& song, std::vector
 		const size_t patEnd = blockEnd(ctr_, p + 1, p + 1, end);
 		// A record with steps makes the pattern's whole storage of steps.
 		if (patEnd > p + 5 && !charged[patternNumber]) {
-			charge(pattern.getStorageSize() * sizeof(Step), p);
+			charge(OcmIO::patternStepsCost(pattern.getStorageSize()), p);
 			charged[patternNumber] = true;
 		}
 		readPattern(p + 5, patEnd, pattern, attrib);
@@ -568,6 +568,11 @@ void ModuleReader::finish()
 	// removal now does.
 	mod_.keepGroovesInside();
 }
+}
+
+size_t OcmIO::patternStepsCost(size_t storageSize)
+{
+	return storageSize * sizeof(Step) + sizeof(std::vector<Step>) + 4 * sizeof(void*);
 }
 
 OcmIO::OcmIO(size_t memoryBudget) : AbstractModuleIO("ocm", "OrrisComposer module", true, true), budget_(memoryBudget) {}

@@ -26,6 +26,9 @@ class OcmIO : public AbstractModuleIO
 {
 public:
 	static constexpr size_t MEMORY_BUDGET = size_t{ 512 } * 1024 * 1024;
+	// What the budget counts for a pattern's steps once a record gives it any: the step vector
+	// and its buffer, two heap blocks with the allocator's header each.
+	static size_t patternStepsCost(size_t storageSize);
 	explicit OcmIO(size_t memoryBudget = MEMORY_BUDGET);
 	void load(const BinaryContainer& container, std::weak_ptr<Module> mod,
 			  std::weak_ptr<InstrumentsManager> instMan) const override;

@@ -690,7 +690,7 @@ TEST(OcmModule, RefusesAModelPastTheMemoryBudget)
 	Fresh f;
 	Track& track = f.mod->getSong(0).getTrack(0);
 	for (int p = 0; p < 3; ++p) track.getPattern(p).getStep(p).setVolume(1);
-	const size_t patternSteps = track.getPattern(0).getStorageSize() * sizeof(Step);
+	const size_t patternSteps = io::OcmIO::patternStepsCost(track.getPattern(0).getStorageSize());
 	const Bytes file = save(f);
 	const size_t fits = file.size() + 19 * Track::PATTERN_COUNT * sizeof(Pattern) + 3 * patternSteps;
 	const auto loadWithin = [&](size_t budget) {

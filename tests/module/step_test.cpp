@@ -69,6 +69,20 @@ TEST(StepTest, StoresValuesWithoutRangeChecks)
 	EXPECT_EQ(copy, step);
 }
 
+TEST(StepTest, NumbersPastSixteenBitsSaturateInsteadOfWrapping)
+{
+	// A wrapped number would turn a huge value into a small, plausible one.
+	Step step;
+	step.setNoteNumber(40000);
+	step.setInstrumentNumber(-40000);
+	step.setVolume(0x7FFF);
+	step.setEffectValue(2, 1 << 30);
+	EXPECT_EQ(step.getNoteNumber(), 32767);
+	EXPECT_EQ(step.getInstrumentNumber(), -32768);
+	EXPECT_EQ(step.getVolume(), 32767);
+	EXPECT_EQ(step.getEffectValue(2), 32767);
+}
+
 TEST(StepTest, EffectIdsOfAnyTextAreKeptAndCompared)
 {
 	const std::string ids[] = {"", "0", "0A", "--", std::string("\0\xFF", 2), "-", "long id", "0A "};
