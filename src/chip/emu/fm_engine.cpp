@@ -72,7 +72,9 @@ void FmEngine::reset()
 	status_ = 0;
 	csmHold_ = 0;
 	ssgOperators_ = 0;
-	minShift_ = 0;
+	minShift14_ = 0;
+	minShift23_ = 0;
+	egSecondHalf_ = false;
 	refreshDirty();
 }
 
@@ -198,6 +200,7 @@ void FmEngine::applyLfo(Channel& c) const
 	const bool pm = c.pms != 0 && lfoPm_ != 0;
 	const uint32_t shifts = fm_tables::kPmShifts[c.pms][lfoPm_ < 0 ? -lfoPm_ : lfoPm_];
 	for (Operator& op : c.op) {
+		const uint32_t before = op.step;
 		op.step = op.increment;
 		if (pm && shifts) {
 			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits.
@@ -208,6 +211,10 @@ void FmEngine::applyLfo(Channel& c) const
 			}
 			op.step = increment(op, lfoPm_ < 0 ? -offset : offset);
 		}
+		// The chip adds an operator's step to its phase before reading it, so a new step (a new
+		// F-number or vibrato step) already moves the phase of the sample it arrives for; here the
+		// phase read next was advanced by the old step, which the difference puts right.
+		op.phase = (op.phase + op.step - before) & 0xFFFFF;
 	}
 }
 
@@ -229,7 +236,8 @@ void FmEngine::updateEgOut(Operator& op)
 void FmEngine::enterState(Operator& op, EgState state)
 {
 	enterStateOf(op, state);
-	minShift_ = std::min<uint32_t>(minShift_, op.currentShift);
+	minShift14_ = std::min<uint32_t>(minShift14_, op.currentShift);
+	minShift23_ = std::min<uint32_t>(minShift23_, op.currentShift);
 }
 
 void FmEngine::enterStateOf(Operator& op, EgState state)
@@ -396,63 +404,104 @@ void FmEngine::clockEnvelope(Operator& op)
 	updateEgOut(op);
 }
 
-__attribute__((always_inline)) inline int32_t FmEngine::channelOutput(Channel& c)
+// The chip computes the operators one after another, operator 1 of all six channels, then
+// operators 3, 2 and 4, and an operator takes its modulation from what the modulating operator has
+// put out by then: operator 1's output reaches operators 2 and 4 a sample late and operator 3 two
+// samples late (it goes through the feedback memory first); operator 2's output reaches operators
+// 3 and 4 a sample late; operator 3's reaches operator 4 on the same sample.
+//
+// The DAC words are summed as the operators come out: the left word gets every carrier a sample
+// after it was computed, the right word operators 2 and 3 at once and operators 1 and 4 a sample
+// later. Channel 6 is timed a little differently (sixth): operator 1 reaches the left word two
+// samples late, and operator 2 the right word with operators 1 and 4.
+template <bool sixth>
+__attribute__((always_inline)) inline void FmEngine::channelOutput(Channel& c, int32_t& earlyOut, int32_t& lateOut, int32_t& c1Out, int32_t& c2Out)
 {
+	const int32_t o1Late = c.feedback1;   // operator 1, one sample back
+	const int32_t o1Later = c.feedback2;  // and two
+	const int32_t o2Late = c.output2;
 	// Operator 1 modulates itself by the mean of its last two outputs.
-	const int32_t fbMod = c.feedback ? (c.feedback1 + c.feedback2) >> (10 - c.feedback) : 0;
+	const int32_t fbMod = c.feedback ? (o1Late + o1Later) >> (10 - c.feedback) : 0;
 	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, c.op[0].level);
-	c.feedback2 = c.feedback1;
+	c.feedback2 = o1Late;
 	c.feedback1 = o1;
 
 	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, c.op[i].level); };
-	int32_t out = 0;
+	// Each carrier reaches the sum at half its 14-bit output, with no clipping before the DAC:
+	// early sums the carriers among operators 2 and 3, late those among 1 and 4 (sixth: c1, c2
+	// are kept apart).
+	int32_t early = 0, late = 0, c1 = 0, c2 = 0;
+	int32_t o2;
 	switch (c.algorithm & 7) {
 	case 0: {
-		const int32_t o2 = run(1, o1 >> 1);
-		const int32_t o3 = run(2, o2 >> 1);
-		out = run(3, o3 >> 1) >> 1;
+		o2 = run(1, o1Late >> 1);
+		const int32_t o3 = run(2, o2Late >> 1);
+		late = run(3, o3 >> 1) >> 1;
 		break;
 	}
 	case 1: {
-		const int32_t o2 = run(1, 0);
-		const int32_t o3 = run(2, (o1 + o2) >> 1);
-		out = run(3, o3 >> 1) >> 1;
+		o2 = run(1, 0);
+		const int32_t o3 = run(2, (o1Later + o2Late) >> 1);
+		late = run(3, o3 >> 1) >> 1;
 		break;
 	}
 	case 2: {
-		const int32_t o2 = run(1, 0);
-		const int32_t o3 = run(2, o2 >> 1);
-		out = run(3, (o1 + o3) >> 1) >> 1;
+		o2 = run(1, 0);
+		const int32_t o3 = run(2, o2Late >> 1);
+		late = run(3, (o1Late + o3) >> 1) >> 1;
 		break;
 	}
 	case 3: {
-		const int32_t o2 = run(1, o1 >> 1);
+		o2 = run(1, o1Late >> 1);
 		const int32_t o3 = run(2, 0);
-		out = run(3, (o2 + o3) >> 1) >> 1;
+		late = run(3, (o2Late + o3) >> 1) >> 1;
 		break;
 	}
-	case 4: {
-		const int32_t o2 = run(1, o1 >> 1);
-		const int32_t o3 = run(2, 0);
-		out = (o2 >> 1) + (run(3, o3 >> 1) >> 1);
+	case 4:
+		o2 = run(1, o1Late >> 1);
+		if (sixth) c2 = o2 >> 1;
+		else early = o2 >> 1;
+		late = run(3, run(2, 0) >> 1) >> 1;
 		break;
-	}
 	case 5:
-		out = (run(1, o1 >> 1) >> 1) + (run(2, o1 >> 1) >> 1) + (run(3, o1 >> 1) >> 1);
+		o2 = run(1, o1Late >> 1);
+		if (sixth) c2 = o2 >> 1;
+		else early = o2 >> 1;
+		early += run(2, o1Later >> 1) >> 1;
+		late = run(3, o1Late >> 1) >> 1;
 		break;
 	case 6:
-		out = (run(1, o1 >> 1) >> 1) + (run(2, 0) >> 1) + (run(3, 0) >> 1);
+		o2 = run(1, o1Late >> 1);
+		if (sixth) c2 = o2 >> 1;
+		else early = o2 >> 1;
+		early += run(2, 0) >> 1;
+		late = run(3, 0) >> 1;
 		break;
 	case 7:
-		out = (o1 >> 1) + (run(1, 0) >> 1) + (run(2, 0) >> 1) + (run(3, 0) >> 1);
+		o2 = run(1, 0);
+		if (sixth) {
+			c1 = o1 >> 1;
+			c2 = o2 >> 1;
+		}
+		else {
+			early = o2 >> 1;
+			late = o1 >> 1;
+		}
+		early += run(2, 0) >> 1;
+		late += run(3, 0) >> 1;
 		break;
 	default:
 		__builtin_unreachable();
 	}
-
+	c.output2 = o2;
 	for (Operator& op : c.op) op.phase = (op.phase + op.step) & 0xFFFFF;
-	// Each carrier reaches the sum at half its 14-bit output, with no clipping before the DAC.
-	return out;
+
+	earlyOut = early;
+	lateOut = late;
+	if (sixth) {
+		c1Out = c1;
+		c2Out = c2;
+	}
 }
 
 void FmEngine::generate(int32_t& left, int32_t& right)
@@ -465,6 +514,25 @@ void FmEngine::generate(int32_t* left, int32_t* right, size_t n)
 {
 	refreshDirty();
 	for (size_t i = 0; i < n; ++i) step(left[i], right[i]);
+}
+
+// Clocks the envelopes of operators a and b on every channel and notes the least step shift
+// among them.
+void FmEngine::clockEnvelopes(int a, int b, uint32_t& minShift)
+{
+	uint32_t least = 31;
+	for (Channel& c : channels_) {
+		const uint32_t amLevel = lfoAm_ >> c.amShift;
+		for (int i : {a, b}) {
+			Operator& op = c.op[i];
+			if (op.currentShift <= egZeros_ || op.ssg) {
+				clockEnvelope(op);
+				applyAm(op, amLevel);
+			}
+			least = std::min<uint32_t>(least, op.currentShift);
+		}
+	}
+	minShift = least;
 }
 
 inline void FmEngine::step(int32_t& left, int32_t& right)
@@ -502,15 +570,34 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		}
 	}
 
+	// What the DAC words get of this sample: the left word all of it a sample later (operator 1
+	// of channel 6 two), the right word operators 2 and 3 now (not operator 2 of channel 6) and
+	// the rest a sample later. The pan applies as a word is put out.
 	int32_t l = 0;
 	int32_t r = 0;
-	for (Channel& c : channels_) {
-		const int32_t out = channelOutput(c);
-		l += out & c.leftMask;
-		r += out & c.rightMask;
+	for (int ch = 0; ch < 5; ++ch) {
+		Channel& c = channels_[ch];
+		int32_t early, late, unused1, unused2;
+		channelOutput<false>(c, early, late, unused1, unused2);
+		l += c.heldLeft & c.leftMask;
+		r += (c.heldRight + early) & c.rightMask;
+		c.heldLeft = early + late;
+		c.heldRight = late;
 	}
+	Channel& c6 = channels_[5];
+	int32_t early, late, c1, c2;
+	channelOutput<true>(c6, early, late, c1, c2);
+	l += c6.heldLeft & c6.leftMask;
+	r += (c6.heldRight + early) & c6.rightMask;
+	c6.heldLeft = c6.heldLeft2 + early + late + c2;
+	c6.heldLeft2 = c1;
+	c6.heldRight = late + c1 + c2;
 	left = l;
 	right = r;
+	if (egSecondHalf_) {
+		egSecondHalf_ = false;
+		if (egZeros_ >= minShift23_ || ssgOperators_) clockEnvelopes(1, 2, minShift23_);
+	}
 	if (++egDivider_ >= 3) {
 		egDivider_ = 0;
 		// The die's envelope counter is 12 bits wide and passes over 0 as it wraps: it counts
@@ -518,21 +605,9 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		if ((++egCounter_ & 0xFFF) == 0) ++egCounter_;
 		egZeros_ = counterZeros(egCounter_);
 		// Most clocks move no envelope at all: only rates whose step shift is at most egZeros_
-		// step now.
-		if (egZeros_ >= minShift_ || ssgOperators_) {
-			uint32_t least = 31;
-			for (Channel& c : channels_) {
-				const uint32_t amLevel = lfoAm_ >> c.amShift;
-				for (Operator& op : c.op) {
-					if (op.currentShift <= egZeros_ || op.ssg) {
-						clockEnvelope(op);
-						applyAm(op, amLevel);
-					}
-					least = std::min<uint32_t>(least, op.currentShift);
-				}
-			}
-			minShift_ = least;
-		}
+		// step now. Operators 2 and 3 take the clock a sample later than operators 1 and 4.
+		if (egZeros_ >= minShift14_ || ssgOperators_) clockEnvelopes(0, 3, minShift14_);
+		egSecondHalf_ = true;
 	}
 }
 }

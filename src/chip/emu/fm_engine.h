@@ -9,7 +9,10 @@ namespace emu
 {
 // The six FM channels of the YM2608, clocked once per output sample (clock / 144).
 // Each operator has a 20-bit phase accumulator and a 10-bit envelope attenuation (0.09375 dB a
-// step, 0 = loudest); the envelope is clocked every third sample as on the chip.
+// step, 0 = loudest); the envelope is clocked every third sample as on the chip. The chip
+// computes its operators one after another, and the samples on which an operator's modulation,
+// envelope clock and DAC output take effect follow that order; the engine keeps those timings
+// (see channelOutput), so its output matches the chip's sample by sample.
 class FmEngine
 {
 public:
@@ -72,6 +75,11 @@ private:
 		std::array<Operator, 4> op;
 		int32_t feedback1 = 0;  // the last two outputs of operator 1
 		int32_t feedback2 = 0;
+		int32_t output2 = 0;    // the last output of operator 2
+		// Carrier sums on their way to the DAC words, for the next sample (and the one after).
+		int32_t heldLeft = 0;
+		int32_t heldLeft2 = 0;
+		int32_t heldRight = 0;
 		uint32_t algorithm = 0;
 		uint32_t feedback = 0;
 		uint32_t amShift = 8;
@@ -100,7 +108,9 @@ private:
 	static void applyAm(Operator& op, uint32_t amLevel);
 	void applyAm(Channel& c) const;
 	void applyLfo(Channel& c) const;
-	int32_t channelOutput(Channel& c);
+	template <bool sixth>
+	void channelOutput(Channel& c, int32_t& early, int32_t& late, int32_t& c1, int32_t& c2);
+	void clockEnvelopes(int a, int b, uint32_t& minShift);
 	void step(int32_t& left, int32_t& right);
 	static uint32_t increment(const Operator& op, int32_t pmOffset);
 
@@ -124,6 +134,10 @@ private:
 	uint8_t status_ = 0;
 	uint32_t csmHold_ = 0;  // samples since a CSM key-on
 	uint32_t ssgOperators_ = 0;  // bit 4 * channel + operator: SSG-EG enabled
-	uint32_t minShift_ = 0;      // no operator's envelope steps on a clock with fewer trailing zeros
+	// No operator's envelope steps on a clock with fewer trailing zeros: operators 1 and 4, and
+	// operators 2 and 3, whose envelopes are clocked a sample later.
+	uint32_t minShift14_ = 0;
+	uint32_t minShift23_ = 0;
+	bool egSecondHalf_ = false;  // operators 2 and 3 take this envelope clock on the next sample
 };
 }

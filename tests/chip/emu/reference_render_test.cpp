@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -36,8 +37,27 @@ struct Shortfall
 	double minimum;
 	const char* why;
 };
-constexpr Shortfall kShortfalls[] = {
-	{"fm_pitch_fnum_latch", 0.9865, "die: operator pipeline timing of algorithm 4 (the latch itself is right: ymfm scores 0.72)"},
+constexpr std::array<Shortfall, 0> kShortfalls{};
+
+// The kit models the die's operator pipeline timing, so the streams where the die's timing sets
+// it apart from an emulation that computes a sample's operators at once are held to the die too.
+// Where ours does not reach kRequired against the die yet, the stream is held to ymfm, as the set
+// allows for these, and the die's figure (floored to four places) must not fall.
+struct HeldToYmfm
+{
+	const char* stream;
+	double dieMinimum;
+	const char* why;
+};
+constexpr HeldToYmfm kHeldToYmfm[] = {
+	{"fm_lfo_freq0", 0.9934, "vibrato at LFO rates 0-5: the die's pitch drifts from ours by a fraction of a cent"},
+	{"fm_lfo_freq1", 0.9927, "as fm_lfo_freq0"},
+	{"fm_lfo_freq2", 0.9926, "as fm_lfo_freq0"},
+	{"fm_lfo_freq3", 0.9931, "as fm_lfo_freq0"},
+	{"fm_lfo_freq4", 0.9927, "as fm_lfo_freq0"},
+	{"fm_lfo_freq5", 0.9928, "as fm_lfo_freq0"},
+	{"fm_lfo_pms6", 0.9989, "vibrato PMS 6 at LFO rate 5: as fm_lfo_freq0"},
+	{"fm_lfo_pms7", 0.9958, "vibrato PMS 7 at LFO rate 5: as fm_lfo_freq0"},
 };
 
 double requiredFor(const std::string& stream)
@@ -46,6 +66,14 @@ double requiredFor(const std::string& stream)
 		if (stream == s.stream) return s.minimum;
 	}
 	return kRequired;
+}
+
+const HeldToYmfm* heldToYmfm(const std::string& stream)
+{
+	for (const HeldToYmfm& h : kHeldToYmfm) {
+		if (stream == h.stream) return &h;
+	}
+	return nullptr;
 }
 
 std::vector<uint8_t> readFile(const std::string& path)
@@ -198,7 +226,7 @@ void measure(Row& row)
 	// The references tell time from reset exactly as we do; their lengths agree with ours.
 	row.ymfm = align(y, test, channels, lagFrom, lagTo);
 	row.lle = align(l, testOnBus, channels, lagFrom, lagTo);
-	if (row.authority == "either" || row.alsoAccepted == "ymfm") {
+	if (row.authority == "either" || (row.alsoAccepted == "ymfm" && heldToYmfm(row.stream))) {
 		const bool ymfmBetter = row.ymfm.correlation > row.lle.correlation;
 		row.result = ymfmBetter ? row.ymfm : row.lle;
 		row.judgedBy = ymfmBetter ? "ymfm" : "lle";
@@ -259,6 +287,10 @@ TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
 	for (const Row& r : rows_) {
 		SCOPED_TRACE(r.stream);
 		EXPECT_GE(r.result.correlation, requiredFor(r.stream)) << "held to " << r.judgedBy << ", lag " << r.result.lag;
+		if (const HeldToYmfm* h = heldToYmfm(r.stream)) {
+			EXPECT_EQ(r.alsoAccepted, "ymfm") << "the set does not accept ymfm for this stream";
+			EXPECT_GE(r.lle.correlation, h->dieMinimum) << "against the die, lag " << r.lle.lag;
+		}
 	}
 }
 
