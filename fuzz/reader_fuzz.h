@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fuzz_guard.h"
@@ -21,7 +22,9 @@
 #include "io/fm_io_tables.h"
 #include "io/foreign_import.h"
 #include "io/instrument_io.h"
+#include "io/instrument_records.h"
 #include "io/module_io.h"
+#include "io/property_records.h"
 #include "module/module.h"
 
 namespace fuzz_readers
@@ -63,14 +66,14 @@ inline std::vector<std::vector<int>> managerState(const InstrumentsManager& m)
 	return s;
 }
 
-// The bytes a module file would hold of the manager: a refused import must leave them as they
-// were, so that the user's next save writes what was there.
-inline std::vector<uint8_t> savedImage(const std::shared_ptr<InstrumentsManager>& man)
+// The bytes a module file would hold of the manager: its instrument and property sections.
+// Everything else in a module file comes from the module alone, so a refused import that
+// leaves these as they were leaves the user's next save as it was.
+inline std::vector<uint8_t> savedImage(const InstrumentsManager& man)
 {
-	// One empty module for every image: making one (a song of tracks and patterns) costs more than the save.
-	static const std::shared_ptr<Module> empty = std::make_shared<Module>();
 	io::BinaryContainer image;
-	io::ModuleIO::getInstance()->saveModule(image, empty, man);
+	io::writeInstrumentSection(image, man);
+	io::writeModulePropertySection(image, man);
 	return image.toVector();
 }
 
@@ -101,6 +104,21 @@ void mustWork(const char* step, F&& f)
 	}
 }
 
+// Whether this instrument file is new to the reload check. A file loads into an emptied manager
+// the same way every time, so each distinct file (and number) needs the round trip only once;
+// a bank input mostly differs from the last one in a single entry. The set is emptied now and
+// then, so that a long run keeps it small.
+inline bool firstRoundTrip(const io::BinaryContainer& saved, int instNum)
+{
+	static std::unordered_set<std::string> seen;
+	std::string key(saved.begin(), saved.end());
+	key.push_back(static_cast<char>(instNum));
+	if (seen.count(key)) return false;
+	if (seen.size() >= 4096) seen.clear();
+	seen.insert(std::move(key));
+	return true;
+}
+
 // An imported instrument goes into the manager (the add-instrument command) and can be saved
 // as an instrument file; that file loads again and saves to the same bytes. A reader that
 // returned numbers the manager refuses, or values our own file cannot keep, is a finding.
@@ -114,8 +132,11 @@ inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<Instru
 	});
 	io::BinaryContainer saved;
 	mustWork("saving the imported instrument", [&] { io::InstrumentIO::getInstance()->saveInstrument(saved, man, instNum); });
+	if (!firstRoundTrip(saved, instNum)) return;
 
-	auto again = std::make_shared<InstrumentsManager>(true);
+	// The copy goes into an emptied manager, which is a fresh one without the cost of making one.
+	static const std::shared_ptr<InstrumentsManager> again = std::make_shared<InstrumentsManager>(true);
+	again->clearAll();
 	io::BinaryContainer resaved;
 	mustWork("reloading the saved instrument", [&] {
 		std::unique_ptr<AbstractInstrument> back(io::InstrumentIO::getInstance()->loadInstrument(saved, "copy.oci", again, instNum));
@@ -138,6 +159,30 @@ inline const std::shared_ptr<InstrumentsManager>& sharedManager()
 	return man;
 }
 
+// The saved image of the shared manager as the last success left it. Only a success may change
+// the manager, so the image is made again only after one; every refusal is compared with it.
+struct Baseline
+{
+	std::vector<uint8_t> image;
+	bool stale = true;
+};
+
+inline Baseline& baseline()
+{
+	static Baseline b;
+	return b;
+}
+
+inline const std::vector<uint8_t>& imageBefore()
+{
+	Baseline& b = baseline();
+	if (b.stale) {
+		b.image = savedImage(*sharedManager());
+		b.stale = false;
+	}
+	return b.image;
+}
+
 // Takes a successful import out again; every so often the tables are emptied, so that the
 // properties successes leave behind never fill them.
 inline void takeOut(int instNum)
@@ -145,7 +190,8 @@ inline void takeOut(int instNum)
 	static int successes = 0;
 	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
 	if (man->getInstrumentSharedPtr(instNum)) man->removeInstrument(instNum);
-	if (++successes % 64 == 0) man->clearAll();
+	if (++successes % 4 == 0) man->clearAll();
+	baseline().stale = true;
 }
 
 // Instrument import by file name, as the facade does it: a refusal is a file error and leaves
@@ -158,7 +204,7 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 	(void)alsoDocumented;
 	const io::BinaryContainer file = containerOf(data, size);
 	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
-	const std::vector<uint8_t> before = savedImage(man);
+	const std::vector<uint8_t>& before = imageBefore();
 	const int instNum = 3;
 	bool loaded = false, refused = false;
 	runFileReader([&] {
@@ -172,7 +218,7 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 			throw;
 		}
 	});
-	if (refused && savedImage(man) != before) finding("a refused file changed the manager");
+	if (refused && savedImage(*man) != before) finding("a refused file changed the manager");
 	if (loaded) takeOut(instNum);
 	return 0;
 }
@@ -202,7 +248,7 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 			const std::string name = bank->getInstrumentName(i);
 			if (decodeNames) (void)io::foreign::fromShiftJis(name);
 		}, alsoDocumented);
-		const std::vector<uint8_t> before = savedImage(man);
+		const std::vector<uint8_t>& before = imageBefore();
 		bool loaded = false, refused = false;
 		runFileReader([&] {
 			try {
@@ -215,7 +261,7 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 				throw;
 			}
 		});
-		if (refused && savedImage(man) != before) finding("a refused bank entry changed the manager");
+		if (refused && savedImage(*man) != before) finding("a refused bank entry changed the manager");
 		if (loaded) takeOut(instNum);
 		++instNum;
 	}
