@@ -273,6 +273,9 @@ bool SongExporter::exportToWav(io::WavContainer& container, int loopCount, std::
 	uint64_t steps = 0;
 
 	session.startPlayback();
+	// Stored here as the recorder exports do, so an ADPCM note plays its sample whatever was
+	// stored before.
+	if (hooks_.assignSampleADPCMRawSamples) hooks_.assignSampleADPCMRawSamples();
 
 	size_t filled = 0;
 	size_t tickLeft = 0;

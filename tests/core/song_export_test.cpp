@@ -258,6 +258,19 @@ TEST(SongExportWav, EverySourceSoundsAtItsStepAndPitch)
 	EXPECT_LT(rms(stepSound(frames, 2)), 20.0) << "the SSG note still sounds after its key off";
 }
 
+// The VGM and S98 exports carry their own sample uploads; the WAV export must store the samples
+// itself too, or an export made before anything else stored them plays the ADPCM as silence.
+TEST(SongExportWav, StoresTheSamplesItPlays)
+{
+	Rig rig(2, 8);
+	writeEverySource(rig);
+	io::WavContainer wav(kRate, 2, 16);
+	ASSERT_TRUE(rig.exporter->exportToWav(wav, 1, nullptr));
+	const auto sound = stepSound(framesOf(wav), kAdpcmStep);
+	ASSERT_GT(rms(sound), 200.0) << "the ADPCM note is silent";
+	EXPECT_NEAR(signal_measure::analyse(sound, kRate).frequency, 1000.0, 20.0);
+}
+
 TEST(SongExportWav, MuteTableSolosOneTrack)
 {
 	const struct
