@@ -87,9 +87,9 @@ void FmEngine::write(uint16_t address, uint8_t value)
 	if (reg < 0x30) {
 		if (port != 0) return;  // the chip-wide registers live on port A only
 		if (reg == 0x22 && !regs_.lfoEnable()) {
-			// A stopped LFO rests at its first step: AM at full depth, no vibrato.
+			// A stopped LFO rests at its first step: AM at full depth, no vibrato (its divider
+			// runs on).
 			lfoCounter_ = 0;
-			lfoDivider_ = 0;
 			lfoAm_ = kLfoRestAm;
 			lfoPm_ = 0;
 			for (Channel& c : channels_) applyLfo(c);
@@ -539,9 +539,13 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 {
 	if (timerARunning_ || timerBRunning_ || channels_[2].csmKeys) clockTimers();
 
-	if (regs_.lfoEnable()) {
-		if (++lfoDivider_ >= fm_tables::kLfoPeriod[regs_.lfoRate()]) {
-			lfoDivider_ = 0;
+	// The LFO's divider runs from reset whether the LFO is on or not, so the first step after
+	// a start comes when the divider says, not a whole period later. A rate change can leave it
+	// past the new period; it goes on from the remainder.
+	const uint32_t lfoPeriod = fm_tables::kLfoPeriod[regs_.lfoRate()];
+	if (++lfoDivider_ >= lfoPeriod) {
+		lfoDivider_ %= lfoPeriod;
+		if (lfoDivider_ == 0 && regs_.lfoEnable()) {
 			lfoCounter_ = (lfoCounter_ + 1) & 127;
 			// AM: triangle 126..0..126, starting at full attenuation; PM: eight steps a quarter
 			// cycle, up from 0 to 7 and back, then the same downwards

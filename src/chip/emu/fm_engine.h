@@ -120,7 +120,7 @@ private:
 	uint32_t egDivider_ = 0;   // counts samples up to the envelope clock (every third)
 	uint32_t egCounter_ = 0;
 	uint32_t egZeros_ = 0;     // trailing zero bits of egCounter_
-	uint32_t lfoDivider_ = 0;
+	uint32_t lfoDivider_ = 0;  // counts samples up to the LFO step, from reset, the LFO on or not
 	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
 	uint32_t lfoAm_ = 0;       // 0..126 attenuation
 	int32_t lfoPm_ = 0;        // vibrato step -7..7

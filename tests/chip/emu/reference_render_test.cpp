@@ -49,16 +49,7 @@ struct HeldToYmfm
 	double dieMinimum;
 	const char* why;
 };
-constexpr HeldToYmfm kHeldToYmfm[] = {
-	{"fm_lfo_freq0", 0.9934, "vibrato at LFO rates 0-5: the die's pitch drifts from ours by a fraction of a cent"},
-	{"fm_lfo_freq1", 0.9927, "as fm_lfo_freq0"},
-	{"fm_lfo_freq2", 0.9926, "as fm_lfo_freq0"},
-	{"fm_lfo_freq3", 0.9931, "as fm_lfo_freq0"},
-	{"fm_lfo_freq4", 0.9927, "as fm_lfo_freq0"},
-	{"fm_lfo_freq5", 0.9928, "as fm_lfo_freq0"},
-	{"fm_lfo_pms6", 0.9989, "vibrato PMS 6 at LFO rate 5: as fm_lfo_freq0"},
-	{"fm_lfo_pms7", 0.9958, "vibrato PMS 7 at LFO rate 5: as fm_lfo_freq0"},
-};
+constexpr std::array<HeldToYmfm, 0> kHeldToYmfm{};
 
 double requiredFor(const std::string& stream)
 {
