@@ -128,6 +128,9 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 	orris_resources::initialize();
 	auto cfg = config_.lock();
 	ui->setupUi(this);
+	// The title's "[*]" is where the modified mark goes: it must be there before the first edit
+	// state is set, or Qt warns and shows no mark.
+	setWindowTitle();
 
 	// At the first start the stored size is only a small default: take most of the screen (up to
 	// a comfortable 1280 x 880), so the order list, the instruments and the tracks all show.
