@@ -1,6 +1,7 @@
 #include "io/binary_container.h"
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace io
 {
@@ -10,7 +11,7 @@ BinaryContainer::BinaryContainer(const std::vector<uint8_t>& bytes)
 }
 
 BinaryContainer::BinaryContainer(std::vector<uint8_t>&& bytes)
-	: buf_(bytes.begin(), bytes.end())
+	: buf_(std::move(bytes))
 {
 }
 
@@ -30,7 +31,7 @@ BinaryContainer BinaryContainer::getSubcontainer(size_t pos, size_t length) cons
 
 void BinaryContainer::clear()
 {
-	std::deque<uint8_t>().swap(buf_);
+	std::vector<uint8_t>().swap(buf_);
 }
 
 void BinaryContainer::appendInt8(int8_t v) { buf_.push_back(static_cast<uint8_t>(v)); }
@@ -64,7 +65,7 @@ void BinaryContainer::appendVector(std::vector<uint8_t>&& bytes)
 void BinaryContainer::appendBinaryContainer(const BinaryContainer& other)
 {
 	if (&other == this) {
-		std::deque<uint8_t> copy(buf_);
+		const std::vector<uint8_t> copy(buf_);
 		buf_.insert(buf_.end(), copy.begin(), copy.end());
 		return;
 	}

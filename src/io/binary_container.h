@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +28,7 @@ private:
 class BinaryContainer
 {
 public:
-	using const_iterator = std::deque<uint8_t>::const_iterator;
+	using const_iterator = std::vector<uint8_t>::const_iterator;
 
 	BinaryContainer() = default;
 	explicit BinaryContainer(const std::vector<uint8_t>& bytes);
@@ -75,7 +74,9 @@ public:
 	std::string readString(size_t pos, size_t length) const;
 
 private:
-	std::deque<uint8_t> buf_;
+	// One contiguous block: readers take files apart byte by byte at absolute positions, and a
+	// bank keeps hundreds of short records, each of which should cost one small allocation.
+	std::vector<uint8_t> buf_;
 
 	// A range is valid when it starts inside the buffer and ends at or before its end;
 	// written so that pos + length cannot wrap.
