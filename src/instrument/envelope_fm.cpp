@@ -4,22 +4,25 @@ namespace
 {
 using P = FMEnvelopeParameter;
 
-std::unordered_map<FMEnvelopeParameter, int> makeDefaults()
+using Values = std::array<int, EnvelopeFM::PARAMETER_COUNT>;
+
+constexpr std::size_t at(P p) { return static_cast<std::size_t>(p); }
+
+Values makeDefaults()
 {
-	std::unordered_map<FMEnvelopeParameter, int> m;
-	for (int i = 0; i <= static_cast<int>(P::SSGEG4); ++i) m[static_cast<P>(i)] = 0;
-	m[P::AL] = 4;
-	for (P p : { P::AR1, P::AR2, P::AR3, P::AR4 }) m[p] = 31;
-	for (P p : { P::RR1, P::RR2, P::RR3, P::RR4 }) m[p] = 7;
-	m[P::TL1] = 32;
-	m[P::TL3] = 32;
-	for (P p : { P::SSGEG1, P::SSGEG2, P::SSGEG3, P::SSGEG4 }) m[p] = -1;
+	Values m{};
+	m[at(P::AL)] = 4;
+	for (P p : { P::AR1, P::AR2, P::AR3, P::AR4 }) m[at(p)] = 31;
+	for (P p : { P::RR1, P::RR2, P::RR3, P::RR4 }) m[at(p)] = 7;
+	m[at(P::TL1)] = 32;
+	m[at(P::TL3)] = 32;
+	for (P p : { P::SSGEG1, P::SSGEG2, P::SSGEG3, P::SSGEG4 }) m[at(p)] = -1;
 	return m;
 }
 
-const std::unordered_map<FMEnvelopeParameter, int>& defParams()
+const Values& defParams()
 {
-	static const std::unordered_map<FMEnvelopeParameter, int> DEF_PARAMS = makeDefaults();
+	static const Values DEF_PARAMS = makeDefaults();
 	return DEF_PARAMS;
 }
 }
@@ -31,12 +34,12 @@ EnvelopeFM::EnvelopeFM(int number)
 
 int EnvelopeFM::getParameterValue(FMEnvelopeParameter param) const
 {
-	return params.at(param);
+	return params.at(at(param));
 }
 
 void EnvelopeFM::setParameterValue(FMEnvelopeParameter param, int value)
 {
-	params.at(param) = value;
+	params.at(at(param)) = value;
 }
 
 bool EnvelopeFM::getOperatorEnabled(int n) const
@@ -56,8 +59,8 @@ bool EnvelopeFM::isEdited() const
 
 void EnvelopeFM::clearParameters()
 {
-	// Values are written in place: the map keeps its shape, so a reader never meets it half rebuilt.
-	for (auto& pair : params) pair.second = defParams().at(pair.first);
+	// Values are written in place, so a reader never meets the voice half rebuilt.
+	for (std::size_t i = 0; i < params.size(); ++i) params[i] = defParams()[i];
 	operatorEnables.set();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <memory>
-#include <unordered_map>
 #include "instrument/abstract_instrument_property.h"
 #include "instrument/fm_envelope_parameter.h"
 
@@ -26,7 +26,11 @@ public:
 	friend bool operator==(const EnvelopeFM& a, const EnvelopeFM& b);
 	friend bool operator!=(const EnvelopeFM& a, const EnvelopeFM& b) { return !(a == b); }
 
+	// AL through SSGEG4.
+	static constexpr std::size_t PARAMETER_COUNT = static_cast<std::size_t>(FMEnvelopeParameter::SSGEG4) + 1;
+
 private:
-	std::unordered_map<FMEnvelopeParameter, int> params;
+	// Indexed by the parameter: every import, undo record and table entry copies whole voices.
+	std::array<int, PARAMETER_COUNT> params;
 	std::bitset<4> operatorEnables;
 };

@@ -15,15 +15,15 @@ InstrumentFM::InstrumentFM(int number, const std::string& name, InstrumentsManag
 	  panNumber(0)
 {
 	for (int i = 0; i <= static_cast<int>(FMEnvelopeParameter::DT4); ++i) {
-		opSeqEnabled[static_cast<FMEnvelopeParameter>(i)] = false;
-		opSeqNumbers[static_cast<FMEnvelopeParameter>(i)] = 0;
+		opSeqEnabled.at(static_cast<FMEnvelopeParameter>(i)) = false;
+		opSeqNumbers.at(static_cast<FMEnvelopeParameter>(i)) = 0;
 	}
 	for (FMOperatorType t : OP_TYPES) {
-		arpeggioEnabled[t] = false;
-		arpeggioNumbers[t] = 0;
-		pitchEnabled[t] = false;
-		pitchNumbers[t] = 0;
-		envelopeResetEnabled[t] = false;
+		arpeggioEnabled.at(t) = false;
+		arpeggioNumbers.at(t) = 0;
+		pitchEnabled.at(t) = false;
+		pitchNumbers.at(t) = 0;
+		envelopeResetEnabled.at(t) = false;
 	}
 }
 

@@ -1,12 +1,27 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 #include "instrument/abstract_instrument.h"
 #include "instrument/fm_envelope_parameter.h"
 #include "instrument/fm_lfo_parameter.h"
 #include "instrument/sequence_property.h"
+
+// One value per key of a small enum numbered from 0; keys from N on throw std::out_of_range.
+// Instruments are made, cloned and compared on every import and undo step, so they hold their
+// switches and numbers in place instead of in hash maps.
+template <class Key, class Value, std::size_t N>
+class KeyedValues
+{
+public:
+	const Value& at(Key k) const { return values.at(static_cast<std::size_t>(k)); }
+	Value& at(Key k) { return values.at(static_cast<std::size_t>(k)); }
+
+private:
+	std::array<Value, N> values{};
+};
 
 class InstrumentFM : public AbstractInstrument
 {
@@ -67,13 +82,15 @@ private:
 	int envelopeNumber;
 	bool lfoEnabled;
 	int lfoNumber;
-	std::unordered_map<FMEnvelopeParameter, bool> opSeqEnabled;
-	std::unordered_map<FMEnvelopeParameter, int> opSeqNumbers;
-	std::unordered_map<FMOperatorType, bool> arpeggioEnabled;
-	std::unordered_map<FMOperatorType, int> arpeggioNumbers;
-	std::unordered_map<FMOperatorType, bool> pitchEnabled;
-	std::unordered_map<FMOperatorType, int> pitchNumbers;
+	static constexpr std::size_t SEQUENCED_PARAMETERS = static_cast<std::size_t>(FMEnvelopeParameter::DT4) + 1;
+	static constexpr std::size_t OPERATOR_TYPES = static_cast<std::size_t>(FMOperatorType::Op4) + 1;
+	KeyedValues<FMEnvelopeParameter, bool, SEQUENCED_PARAMETERS> opSeqEnabled;
+	KeyedValues<FMEnvelopeParameter, int, SEQUENCED_PARAMETERS> opSeqNumbers;
+	KeyedValues<FMOperatorType, bool, OPERATOR_TYPES> arpeggioEnabled;
+	KeyedValues<FMOperatorType, int, OPERATOR_TYPES> arpeggioNumbers;
+	KeyedValues<FMOperatorType, bool, OPERATOR_TYPES> pitchEnabled;
+	KeyedValues<FMOperatorType, int, OPERATOR_TYPES> pitchNumbers;
 	bool panEnabled;
 	int panNumber;
-	std::unordered_map<FMOperatorType, bool> envelopeResetEnabled;
+	KeyedValues<FMOperatorType, bool, OPERATOR_TYPES> envelopeResetEnabled;
 };
