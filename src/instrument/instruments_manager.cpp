@@ -1,6 +1,7 @@
 #include "instrument/instruments_manager.h"
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <stdexcept>
 #include <type_traits>
 
@@ -536,29 +537,46 @@ std::function<void()> InstrumentsManager::keepAllPropertyContents()
 std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 {
 	// Unedited entries hold their defaults, so only the edited ones are copied; a restore
-	// makes the others fresh again if something wrote into them meanwhile.
-	std::vector<std::function<void()>> restorers;
-	Kinds::forEachTable(*this, [&](auto& table, auto make) {
+	// makes the others fresh again if something wrote into them meanwhile. Every import takes
+	// this, so it keeps one small record per table (no copies for a table nobody touched) and
+	// the restore finds each table's type again by walking the tables in the same order.
+	struct KeptTable
+	{
+		void* table;
+		std::bitset<TABLE_SIZE> used;
+		std::vector<std::pair<std::size_t, std::shared_ptr<const void>>> kept;
+	};
+	std::vector<KeptTable> tables;
+	tables.reserve(64);
+	Kinds::forEachTable(*this, [&](auto& table, auto) {
 		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 		// Entries untouched now are fresh: they are kept as fresh ones without being listed.
-		std::vector<std::pair<std::size_t, std::shared_ptr<const Entry>>> kept;
-		std::vector<bool> used(table.size(), false);
+		KeptTable t{ &table, {}, {} };
 		table.forEachTouched([&](std::size_t k) {
 			const auto entry = table.peek(k);
 			if (entry && entry->isUserInstrument() && !usedToo) {
-				used[k] = true;
+				t.used.set(k);
 				return;
 			}
-			if (entry && entry->isEdited()) kept.emplace_back(k, std::shared_ptr<const Entry>(entry->clone()));
+			if (entry && entry->isEdited()) t.kept.emplace_back(k, std::shared_ptr<const Entry>(entry->clone()));
 		});
-		restorers.push_back([&table, make, kept = std::move(kept), used = std::move(used)] {
-			std::vector<std::shared_ptr<const Entry>> copies(table.size());
-			std::vector<bool> listed(table.size(), false);
-			for (const auto& [k, copy] : kept) {
-				copies[k] = copy;
-				listed[k] = true;
-			}
-			table.forEachTouched([&](std::size_t k) { listed[k] = listed[k] || !used[k]; });
+		tables.push_back(std::move(t));
+	});
+	return [this, tables = std::move(tables)] {
+		std::size_t i = 0;
+		Kinds::forEachTable(*this, [&](auto& walked, auto make) {
+			using TableType = std::decay_t<decltype(walked)>;
+			using Entry = typename TableType::value_type::element_type;
+			const KeptTable& t = tables[i++];
+			TableType& table = *static_cast<TableType*>(t.table);
+			std::bitset<TABLE_SIZE> listed;
+			for (const auto& kept : t.kept) listed.set(kept.first);
+			table.forEachTouched([&](std::size_t k) {
+				if (!t.used[k]) listed.set(k);
+			});
+			if (listed.none()) return;
+			std::array<std::shared_ptr<const Entry>, TABLE_SIZE> copies;
+			for (const auto& [k, copy] : t.kept) copies[k] = std::static_pointer_cast<const Entry>(copy);
 			for (std::size_t k = 0; k < table.size(); ++k) {
 				if (!listed[k]) continue;
 				const std::shared_ptr<const Entry>& copy = copies[k];
@@ -572,9 +590,6 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 				std::atomic_store(&table[k], fresh);
 			}
 		});
-	});
-	return [restorers = std::move(restorers)] {
-		for (const auto& restore : restorers) restore();
 	};
 }
 
