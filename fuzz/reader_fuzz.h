@@ -104,13 +104,15 @@ void mustWork(const char* step, F&& f)
 	}
 }
 
-// Whether this instrument file is new to the reload check. A file loads into an emptied manager
-// the same way every time, so each distinct file (and number) needs the round trip only once;
-// a bank input mostly differs from the last one in a single entry. The set is emptied now and
-// then, so that a long run keeps it small.
+// Whether a file we saved is new to the reload check. A file loads into an emptied manager
+// (and a new module) the same way every time, so each distinct file (with the number it is
+// loaded as) needs the round trip only once: a bank input mostly differs from the last one in
+// a single entry, and many damaged modules load as one seen before. The set is emptied now and
+// then, and long files are always checked, so that a long run keeps it small.
 inline bool firstRoundTrip(const io::BinaryContainer& saved, int instNum)
 {
 	static std::unordered_set<std::string> seen;
+	if (saved.size() > 65536) return true;
 	std::string key(saved.begin(), saved.end());
 	key.push_back(static_cast<char>(instNum));
 	if (seen.count(key)) return false;
@@ -282,9 +284,13 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 // must not lose it.
 inline int loadModule(const uint8_t* data, size_t size)
 {
+	// An emptied manager is a new one without the cost of making its tables; the module itself
+	// is made new for each load, as the facade does.
+	static const std::shared_ptr<InstrumentsManager> man = std::make_shared<InstrumentsManager>(true);
+	static const std::shared_ptr<InstrumentsManager> man2 = std::make_shared<InstrumentsManager>(true);
 	const io::BinaryContainer file = containerOf(data, size);
 	auto mod = std::make_shared<Module>();
-	auto man = std::make_shared<InstrumentsManager>(true);
+	man->clearAll();
 	bool loaded = false;
 	runFileReader([&] {
 		io::ModuleIO::getInstance()->loadModule(file, mod, man);
@@ -295,14 +301,16 @@ inline int loadModule(const uint8_t* data, size_t size)
 	mustWork("saving the loaded module", [&] { io::ModuleIO::getInstance()->saveModule(saved, mod, man); });
 	// What we wrote reads back and writes the same bytes again.
 	mod.reset();
-	man.reset();
+	man->clearAll();
+	if (!firstRoundTrip(saved, -1)) return 0;
 	auto mod2 = std::make_shared<Module>();
-	auto man2 = std::make_shared<InstrumentsManager>(true);
+	man2->clearAll();
 	io::BinaryContainer resaved;
 	mustWork("reloading the saved module", [&] {
 		io::ModuleIO::getInstance()->loadModule(saved, mod2, man2);
 		io::ModuleIO::getInstance()->saveModule(resaved, mod2, man2);
 	});
+	man2->clearAll();
 	if (!sameContent(saved, resaved, true)) finding("the saved module changed on its way through a file");
 	return 0;
 }
