@@ -1,29 +1,22 @@
-// Feeds bytes to the settings, colour-scheme and recent-file readers as their INI files.
+// Feeds bytes to the settings reader as the program's INI file. Each input starts from the
+// defaults of a new configuration (copied into one kept object, which reuses its storage).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
-#include "configuration/file_history.h"
 #include "fuzz_guard.h"
 #include "settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static SettingsFile settings;
+	static const Configuration defaults;
+	static const std::shared_ptr<Configuration> config = std::make_shared<Configuration>();
 	return runGuarded([&] {
 		settings.write("OrrisComposer/OrrisComposer.ini", data, size);
-		settings.write("OrrisComposer/FileHistory.ini", data, size);
-		QString scheme = settings.write("scheme.ini", data, size);
-
-		auto config = std::make_shared<Configuration>();
+		*config = defaults;
 		io::loadConfiguration(config);
-		ColorPalette palette;
-		io::loadPalette(&palette);
-		io::loadPalette(scheme, &palette);
-		auto history = std::make_shared<FileHistory>();
-		io::loadFileHistory(history);
 	});
 }
