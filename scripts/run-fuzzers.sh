@@ -2,13 +2,25 @@
 # Builds the file-reader fuzz targets with clang and runs each one for a short, bounded time.
 # First every seed and kept regression case is replayed, then new inputs are searched for.
 # Targets run FUZZ_JOBS at a time (default 4), each for FUZZ_SECONDS (default 6).
+# The search itself runs without the per-input leak check (it reruns every input whose
+# allocations outlive it, which the kept instruments manager makes common); every input it
+# keeps is then replayed with leak checking, as the seeds and regressions are.
 # A longer run by hand:  FUZZ_SECONDS=600 scripts/run-fuzzers.sh
 # Only some targets:     scripts/run-fuzzers.sh ocm oci
+# Inputs per second:     FUZZ_RATES=1 scripts/run-fuzzers.sh [names]
+#   runs each target alone on one core (FUZZ_CORE, default 0) for FUZZ_SECONDS (default 20
+#   here) with the search's options, after the replay, and prints its executions per second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-SECONDS_EACH="${FUZZ_SECONDS:-6}"
-JOBS="${FUZZ_JOBS:-4}"
+RATES="${FUZZ_RATES:-0}"
+if [ "$RATES" = 1 ]; then
+  SECONDS_EACH="${FUZZ_SECONDS:-20}"
+  JOBS=1
+else
+  SECONDS_EACH="${FUZZ_SECONDS:-6}"
+  JOBS="${FUZZ_JOBS:-4}"
+fi
 BUILD="${FUZZ_BUILD:-build-fuzz}"
 
 shopt -s nullglob
@@ -34,6 +46,11 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10)
+# The search: no per-input leak rerun (see above), and the rare-feature bookkeeping of the
+# entropic schedule kept small, which otherwise costs more than a short input itself.
+search=(-detect_leaks=0 -entropic_feature_frequency_threshold=8 -entropic_number_of_rarest_features=20)
+pin=()
+if [ "$RATES" = 1 ] && command -v taskset >/dev/null; then pin=(taskset -c "${FUZZ_CORE:-0}"); fi
 
 # Runs one target; its verdict goes to $work/<name>.result, its report to $work/<name>.report.
 run_target() {
@@ -51,15 +68,35 @@ run_target() {
   fi
   local dirs=("$work/$name")
   [ -d "$seeds" ] && dirs+=("$seeds")
-  if "$bin" "${limits[@]}" -max_total_time="$SECONDS_EACH" -print_final_stats=0 \
+  if ! "${pin[@]}" "$bin" "${limits[@]}" "${search[@]}" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
        -artifact_prefix="$work/$name-artifacts/" "${dirs[@]}" >"$work/$name.log" 2>&1; then
-    echo "fuzz: $name ok ($(ls "$work/$name" | wc -l) new inputs)" >"$work/$name.report"
-    echo ok >"$work/$name.result"
-  else
     { echo "fuzz: $name FOUND A FAILURE"; tail -40 "$work/$name.log"; } >"$work/$name.report"
     mkdir -p "fuzz/findings/$name"; cp "$work/$name-artifacts/"* "fuzz/findings/$name/" 2>/dev/null || true
     echo fail >"$work/$name.result"
+    return
   fi
+  # What the search kept, once more with the leak check.
+  local found=("$work/$name"/*)
+  if [ ${#found[@]} -gt 0 ]; then
+    if ! "$bin" "${limits[@]}" -artifact_prefix="$work/$name-artifacts/" "${found[@]}" \
+         >"$work/$name.leaks.log" 2>&1; then
+      { echo "fuzz: $name FOUND A FAILURE on replay (a leak?)"; tail -40 "$work/$name.leaks.log"; } >"$work/$name.report"
+      # The input that failed is the last one the replay started.
+      local bad
+      bad=$(sed -n 's/^Running: //p' "$work/$name.leaks.log" | tail -1)
+      mkdir -p "fuzz/findings/$name"; [ -n "$bad" ] && cp "$bad" "fuzz/findings/$name/" 2>/dev/null || true
+      echo fail >"$work/$name.result"
+      return
+    fi
+  fi
+  local rate
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$name.log")
+  if [ "$RATES" = 1 ]; then
+    echo "fuzz: $name ok: ${rate:-?} inputs/s ($(ls "$work/$name" | wc -l) new inputs)" >"$work/$name.report"
+  else
+    echo "fuzz: $name ok ($(ls "$work/$name" | wc -l) new inputs, ${rate:-?}/s)" >"$work/$name.report"
+  fi
+  echo ok >"$work/$name.result"
 }
 
 names=()
