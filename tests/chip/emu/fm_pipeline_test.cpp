@@ -1,0 +1,154 @@
+// The samples on which the FM part's operators take effect, as the chip computes them one after
+// another: when a carrier reaches each DAC word, when a modulator's output reaches the operators it
+// modulates, when a new F-number moves the phase and when the LFO steps after a start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chip/emu/ym2608.h"
+#include "fm_test_support.h"
+
+using namespace fm_test;
+
+namespace
+{
+// First index at which the two renders differ, or -1.
+int firstDifference(const std::vector<int32_t>& a, const std::vector<int32_t>& b)
+{
+	for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+		if (a[i] != b[i]) return static_cast<int>(i);
+	}
+	return -1;
+}
+
+TEST(FmPipeline, CarriersReachTheDacWordsOnTheirOwnSamples)
+{
+	// How many samples the right word carries a lone carrier ahead of the left word.
+	struct Case
+	{
+		int channel;
+		int op;
+		int rightLead;
+	};
+	const Case cases[] = {
+		{0, 0, 0}, {0, 1, 1}, {0, 2, 1}, {0, 3, 0},  // channels 1-5: operators 2 and 3 early on the right
+		{4, 1, 1}, {4, 3, 0},
+		{5, 0, 1}, {5, 1, 0}, {5, 2, 1}, {5, 3, 0},  // channel 6: operator 1 late on the left, 2 not early
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE("channel " + std::to_string(c.channel + 1) + ", operator " + std::to_string(c.op + 1));
+		emu::Ym2608 chip(kClock, 262144);
+		writeVoice(chip, c.channel, singleCarrier(c.op));
+		setFrequency(chip, c.channel, 4, 1040);
+		keyOn(chip, c.channel);
+		const Stereo s = render(chip, 600);
+		ASSERT_GT(peak(s.left), 4000);
+		int lead = -1;
+		for (int shift = 0; shift <= 3 && lead < 0; ++shift) {
+			bool same = true;
+			for (size_t i = 0; i + shift < s.left.size() && same; ++i) same = s.right[i] == s.left[i + shift];
+			if (same) lead = shift;
+		}
+		EXPECT_EQ(lead, c.rightLead);
+	}
+}
+
+TEST(FmPipeline, ModulationReachesEachOperatorOnItsOwnSample)
+{
+	// The modulator's level is raised from silence before sample 0; the left word (every carrier a
+	// sample late) shows it first on the given sample: one for the word plus the delay along the
+	// quickest way to a carrier (operator 1 to 2 and to 4: one sample, to 3: two; operator 2 to 3
+	// and to 4: one; operator 3 to 4: none).
+	struct Case
+	{
+		int algorithm;
+		int modulator;
+		int firstSample;
+	};
+	const Case cases[] = {
+		{0, 0, 3}, {0, 1, 2}, {0, 2, 1},
+		{1, 0, 3}, {1, 1, 2}, {1, 2, 1},
+		{2, 0, 2}, {2, 1, 2}, {2, 2, 1},
+		{3, 0, 3}, {3, 1, 2}, {3, 2, 1},
+		{4, 0, 2}, {4, 2, 1},
+		{5, 0, 2},
+		{6, 0, 2},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE("algorithm " + std::to_string(c.algorithm) + ", operator " + std::to_string(c.modulator + 1));
+		Voice v;
+		v.algorithm = c.algorithm;
+		for (int i = 0; i < 4; ++i) {
+			v.op[i].tl = 0;
+			v.op[i].ml = i + 1;
+		}
+		v.op[c.modulator].tl = 127;
+		emu::Ym2608 plain(kClock, 262144);
+		emu::Ym2608 raised(kClock, 262144);
+		for (emu::Ym2608* chip : {&plain, &raised}) {
+			writeVoice(*chip, 0, v);
+			setFrequency(*chip, 0, 4, 1040);
+			keyOn(*chip, 0);
+			render(*chip, 1001);
+		}
+		raised.write(operatorAddress(0, c.modulator, 0x40), 0);
+		EXPECT_EQ(firstDifference(render(plain, 16).left, render(raised, 16).left), c.firstSample);
+	}
+}
+
+TEST(FmPipeline, NewFnumberMovesThePhaseOfItsOwnSample)
+{
+	// Block 7, F-number 0x400 and ML 4 step a quarter cycle a sample, so the phase runs 0, 1/4,
+	// 1/2, 3/4 and the output shows it; 0x200 steps an eighth. The 400th sample after the key-on
+	// is read at 3/4. Switched to 0x200 then, the next sample is read at 3/4 + 1/8: the new step
+	// is added before the phase is read, so the note runs a sample ahead of one keyed at 0x200
+	// together with it (were the old step added first, the two would be equal).
+	Voice v = singleCarrier(0);
+	v.op[0].ml = 4;
+	emu::Ym2608 switched(kClock, 262144);
+	emu::Ym2608 fresh(kClock, 262144);
+	writeVoice(switched, 0, v);
+	writeVoice(fresh, 0, v);
+	setFrequency(switched, 0, 7, 0x400);
+	setFrequency(fresh, 0, 7, 0x200);
+	keyOn(switched, 0);
+	keyOn(fresh, 0);
+	render(switched, 400);
+	setFrequency(switched, 0, 7, 0x200);
+	const std::vector<int32_t> a = render(switched, 64).left;
+	const std::vector<int32_t> b = render(fresh, 64).left;
+	ASSERT_GT(peak(b), 4000);
+	// The left word is a sample late: a[0] holds the last sample at the old pitch, b[0] nothing.
+	EXPECT_EQ(a[1], -2880);  // read at 7/8
+	for (size_t i = 2; i < a.size(); ++i) {
+		SCOPED_TRACE(i);
+		EXPECT_EQ(a[i], b[i - 1]);
+	}
+}
+
+TEST(FmPipeline, LfoDividerRunsWhileTheLfoIsStopped)
+{
+	// The divider counts from reset whether the LFO is on or not (at the stopped LFO's rate 0,
+	// 108 samples a step), so the first step after a start at rate 5 (44 samples a step) comes
+	// when the divider reaches 44, not 44 samples after the start. The first AM step shows as the
+	// first difference from the same note with the LFO left stopped (a sample later on the left).
+	Voice v = singleCarrier(0);
+	v.op[0].am = true;
+	v.ams = 3;
+	for (size_t startAt : {1000u, 1010u, 1080u}) {
+		SCOPED_TRACE(startAt);
+		emu::Ym2608 started(kClock, 262144);
+		emu::Ym2608 stopped(kClock, 262144);
+		for (emu::Ym2608* chip : {&started, &stopped}) {
+			writeVoice(*chip, 0, v);
+			setFrequency(*chip, 0, 4, 1040);
+			keyOn(*chip, 0);
+			render(*chip, startAt);
+		}
+		started.write(0x22, 0x08 | 5);
+		const int first = firstDifference(render(started, 200).left, render(stopped, 200).left);
+		EXPECT_EQ(first, static_cast<int>(44 - startAt % 108));
+	}
+}
+}
