@@ -65,6 +65,7 @@ TEST(FmPipeline, ModulationReachesEachOperatorOnItsOwnSample)
 		int algorithm;
 		int modulator;
 		int firstSample;
+		int silent = 0;  // carriers kept silent (bit 0 = operator 1), to follow one way alone
 	};
 	const Case cases[] = {
 		{0, 0, 3}, {0, 1, 2}, {0, 2, 1},
@@ -72,15 +73,16 @@ TEST(FmPipeline, ModulationReachesEachOperatorOnItsOwnSample)
 		{2, 0, 2}, {2, 1, 2}, {2, 2, 1},
 		{3, 0, 3}, {3, 1, 2}, {3, 2, 1},
 		{4, 0, 2}, {4, 2, 1},
-		{5, 0, 2},
+		{5, 0, 2}, {5, 0, 2, 0xC}, {5, 0, 3, 0xA}, {5, 0, 2, 0x6},
 		{6, 0, 2},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE("algorithm " + std::to_string(c.algorithm) + ", operator " + std::to_string(c.modulator + 1));
+		SCOPED_TRACE("algorithm " + std::to_string(c.algorithm) + ", operator " + std::to_string(c.modulator + 1) +
+			", silent carriers " + std::to_string(c.silent));
 		Voice v;
 		v.algorithm = c.algorithm;
 		for (int i = 0; i < 4; ++i) {
-			v.op[i].tl = 0;
+			v.op[i].tl = (c.silent & (1 << i)) ? 127 : 0;
 			v.op[i].ml = i + 1;
 		}
 		v.op[c.modulator].tl = 127;
