@@ -263,7 +263,7 @@ private:
 	// Counts bytes more of the model; past the budget the file is refused at pos.
 	void charge(size_t bytes, size_t pos)
 	{
-		if (estimate_ > budget_ || bytes > budget_ - estimate_) corrupt(pos);
+		if (estimate_ > budget_ || bytes > budget_ - estimate_) throw FileMemoryBudgetError(FileType::Module, pos, budget_);
 		estimate_ += bytes;
 	}
 

@@ -705,9 +705,10 @@ TEST(OcmModule, RefusesAModelPastTheMemoryBudget)
 			loadWithin(budget);
 			ADD_FAILURE() << "loaded";
 		}
-		catch (const io::FileCorruptionError& e) {
+		catch (const io::FileMemoryBudgetError& e) {
 			EXPECT_GT(e.getPosition(), 0u);
 			EXPECT_LT(e.getPosition(), file.size());
+			EXPECT_EQ(e.getBudget(), budget);
 		}
 	}
 	// The default budget holds the largest real modules.

@@ -55,6 +55,13 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 					 "Please make sure that you have the latest version of OrrisComposer.")
 					  .arg(file);
 	}
+	else if (auto me = dynamic_cast<const io::FileMemoryBudgetError*>(&e)) {
+		reason_ = tr("Could not load the %1. It would need more than %2 MiB of memory, so it may be "
+					 "corrupted. Stopped at %3.")
+					  .arg(kind)
+					  .arg(static_cast<qulonglong>(me->getBudget() >> 20))
+					  .arg(static_cast<qulonglong>(me->getPosition()), 0, 10);
+	}
 	else if (auto ce = dynamic_cast<const io::FileCorruptionError*>(&e)) {
 		reason_ = tr("Could not load the %1. It may be corrupted. Stopped at %2.")
 					  .arg(kind)

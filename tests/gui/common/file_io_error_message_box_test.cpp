@@ -26,6 +26,7 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 		const char* reason;
 	};
 	const io::FileCorruptionError corrupt(io::FileType::Module, 1234);
+	const io::FileMemoryBudgetError tooLarge(io::FileType::Module, 99, size_t{ 512 } << 20);
 	const io::FileVersionError version(io::FileType::Instrument);
 	const io::FileUnsupportedError unsupported(io::FileType::Bank);
 	const io::FileNotExistError missing(io::FileType::Module);
@@ -33,6 +34,9 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 	Case cases[] = {
 		{"corrupt module", {path, true, corrupt}, "Failed to load /home/u/song.ocm.",
 		 "Could not load the module. It may be corrupted. Stopped at 1234."},
+		{"module past the memory budget", {path, true, tooLarge}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the module. It would need more than 512 MiB of memory, so it may be corrupted. "
+		 "Stopped at 99."},
 		{"newer instrument", {path, true, version}, "Failed to load /home/u/song.ocm.",
 		 "Could not load the /home/u/song.ocm properly. Please make sure that you have the latest version of "
 		 "OrrisComposer."},
