@@ -199,9 +199,11 @@ void FmEngine::applyLfo(Channel& c) const
 	applyAm(c);
 	const bool pm = c.pms != 0 && lfoPm_ != 0;
 	const uint32_t shifts = fm_tables::kPmShifts[c.pms][lfoPm_ < 0 ? -lfoPm_ : lfoPm_];
-	for (Operator& op : c.op) {
-		const uint32_t before = op.step;
-		op.step = op.increment;
+	for (int i = 0; i < 4; ++i) {
+		Operator& op = c.op[i];
+		const uint32_t before = c.step[i];
+		uint32_t& step = c.step[i];
+		step = op.increment;
 		if (pm && shifts) {
 			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits.
 			const uint32_t top = op.fnum >> 4;
@@ -209,12 +211,12 @@ void FmEngine::applyLfo(Channel& c) const
 			for (uint32_t k = 0; k < 8; ++k) {
 				if (shifts & (1u << k)) offset += static_cast<int32_t>(top >> k);
 			}
-			op.step = increment(op, lfoPm_ < 0 ? -offset : offset);
+			step = increment(op, lfoPm_ < 0 ? -offset : offset);
 		}
 		// The chip adds an operator's step to its phase before reading it, so a new step (a new
 		// F-number or vibrato step) already moves the phase of the sample it arrives for; here the
 		// phase read next was advanced by the old step, which the difference puts right.
-		op.phase = (op.phase + op.step - before) & 0xFFFFF;
+		c.phase[i] = (c.phase[i] + step - before) & 0xFFFFF;
 	}
 }
 
@@ -261,7 +263,7 @@ void FmEngine::applyKeys(Channel& c)
 {
 	const uint8_t keys = c.registerKeys | c.csmKeys;
 	for (int op = 0; op < 4; ++op) {
-		if (keys & (1u << op)) keyOn(c.op[op]);
+		if (keys & (1u << op)) keyOn(c.op[op], c.phase[op]);
 		else keyOff(c.op[op]);
 	}
 	applyAm(c);
@@ -314,11 +316,11 @@ void FmEngine::clockTimers()
 	}
 }
 
-void FmEngine::keyOn(Operator& op)
+void FmEngine::keyOn(Operator& op, uint32_t& phase)
 {
 	if (op.keyOn) return;
 	op.keyOn = true;
-	op.phase = 0;
+	phase = 0;
 	op.ssgHeld = false;
 	op.ssgTurned = false;
 	op.ssgFirstStep = true;
@@ -338,7 +340,7 @@ void FmEngine::keyOff(Operator& op)
 	updateEgOut(op);
 }
 
-void FmEngine::checkSsg(Operator& op)
+void FmEngine::checkSsg(Operator& op, uint32_t& phase)
 {
 	// The SSG-EG looks at bit 9 of the envelope on every sample, in the attack too.
 	if (op.env < 0x200) return;
@@ -365,7 +367,7 @@ void FmEngine::checkSsg(Operator& op)
 	}
 	else {
 		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
-		else op.phase = 0;
+		else phase = 0;
 		op.ssgTurned = true;
 		startAttack(op);
 	}
@@ -422,11 +424,11 @@ __attribute__((always_inline)) inline void FmEngine::channelOutput(Channel& c, i
 	const int32_t o2Late = c.output2;
 	// Operator 1 modulates itself by the mean of its last two outputs.
 	const int32_t fbMod = c.feedback ? (o1Late + o1Later) >> (10 - c.feedback) : 0;
-	const int32_t o1 = operatorOutput(c.op[0].phase, fbMod, c.op[0].level);
+	const int32_t o1 = operatorOutput(c.phase[0], fbMod, c.op[0].level);
 	c.feedback2 = o1Late;
 	c.feedback1 = o1;
 
-	auto run = [&](int i, int32_t mod) { return operatorOutput(c.op[i].phase, mod, c.op[i].level); };
+	auto run = [&](int i, int32_t mod) { return operatorOutput(c.phase[i], mod, c.op[i].level); };
 	// Each carrier reaches the sum at half its 14-bit output, with no clipping before the DAC:
 	// early sums the carriers among operators 2 and 3, late those among 1 and 4 (sixth: c1, c2
 	// are kept apart).
@@ -494,7 +496,7 @@ __attribute__((always_inline)) inline void FmEngine::channelOutput(Channel& c, i
 		__builtin_unreachable();
 	}
 	c.output2 = o2;
-	for (Operator& op : c.op) op.phase = (op.phase + op.step) & 0xFFFFF;
+	for (int i = 0; i < 4; ++i) c.phase[i] = (c.phase[i] + c.step[i]) & 0xFFFFF;
 
 	earlyOut = early;
 	lateOut = late;
@@ -564,10 +566,11 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 	if (ssgOperators_) {
 		for (Channel& c : channels_) {
 			const uint32_t amLevel = lfoAm_ >> c.amShift;
-			for (Operator& op : c.op) {
+			for (int i = 0; i < 4; ++i) {
+				Operator& op = c.op[i];
 				if (op.ssg) {
 					// A cycle's end reaches the output on this sample, not at the next envelope clock.
-					checkSsg(op);
+					checkSsg(op, c.phase[i]);
 					applyAm(op, amLevel);
 				}
 			}

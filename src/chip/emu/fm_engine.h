@@ -42,8 +42,7 @@ private:
 
 	struct Operator
 	{
-		// running state
-		uint32_t phase = 0;
+		// running state (the phase and its step are kept by the channel, see Channel::phase)
 		int32_t env = 0x3FF;
 		EgState state = EgState::Release;
 		bool keyOn = false;
@@ -67,12 +66,15 @@ private:
 		uint32_t egOut = 0x3FF;   // env after SSG inversion plus TL, limited to 10 bits
 		// what the sample loop reads, brought up to date at envelope clocks and LFO steps
 		uint32_t level = 0x3FF << 2;   // egOut plus AM, times 4 (the log-sin table's units)
-		uint32_t step = 0;             // increment with the vibrato applied
 	};
 
 	struct Channel
 	{
 		std::array<Operator, 4> op;
+		// Each operator's 20-bit phase and its step (the increment with the vibrato applied), side
+		// by side so that the four are advanced together.
+		alignas(16) std::array<uint32_t, 4> phase{};
+		alignas(16) std::array<uint32_t, 4> step{};
 		int32_t feedback1 = 0;  // the last two outputs of operator 1
 		int32_t feedback2 = 0;
 		int32_t output2 = 0;    // the last output of operator 2
@@ -97,13 +99,13 @@ private:
 	void applyKeys(Channel& c);
 	void writeTimerControl(uint8_t value);
 	void clockTimers();
-	void keyOn(Operator& op);
+	void keyOn(Operator& op, uint32_t& phase);
 	void keyOff(Operator& op);
 	void startAttack(Operator& op);
 	void enterState(Operator& op, EgState state);  // and notes the state's step shift in minShift_
 	static void enterStateOf(Operator& op, EgState state);
 	void clockEnvelope(Operator& op);
-	void checkSsg(Operator& op);
+	void checkSsg(Operator& op, uint32_t& phase);
 	static void updateEgOut(Operator& op);
 	static void applyAm(Operator& op, uint32_t amLevel);
 	void applyAm(Channel& c) const;
