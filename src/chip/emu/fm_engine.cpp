@@ -563,20 +563,6 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		}
 	}
 
-	if (ssgOperators_) {
-		for (Channel& c : channels_) {
-			const uint32_t amLevel = lfoAm_ >> c.amShift;
-			for (int i = 0; i < 4; ++i) {
-				Operator& op = c.op[i];
-				if (op.ssg) {
-					// A cycle's end reaches the output on this sample, not at the next envelope clock.
-					checkSsg(op, c.phase[i]);
-					applyAm(op, amLevel);
-				}
-			}
-		}
-	}
-
 	// What the DAC words get of this sample: the left word all of it a sample later (operator 1
 	// of channel 6 two), the right word operators 2 and 3 now (not operator 2 of channel 6) and
 	// the rest a sample later. The pan applies as a word is put out.
@@ -601,6 +587,23 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 	c6.heldRight = late + c1 + c2;
 	left = l;
 	right = r;
+	if (ssgOperators_) {
+		for (Channel& c : channels_) {
+			const uint32_t amLevel = lfoAm_ >> c.amShift;
+			for (int i = 0; i < 4; ++i) {
+				Operator& op = c.op[i];
+				if (op.ssg) {
+					// The SSG-EG looks at the envelope on every sample, after the sample is put out:
+					// the sample on which an envelope step passes 0x200 is heard as the envelope
+					// then stands (inverted, wrapped round to full level), and the cycle's end is
+					// heard from the next one.
+					checkSsg(op, c.phase[i]);
+					applyAm(op, amLevel);
+				}
+			}
+		}
+	}
+
 	if (egSecondHalf_) {
 		egSecondHalf_ = false;
 		if (egZeros_ >= minShift23_ || ssgOperators_) clockEnvelopes(1, 2, minShift23_);
