@@ -72,8 +72,8 @@ void FmEngine::reset()
 	status_ = 0;
 	csmHold_ = 0;
 	ssgOperators_ = 0;
-	minShift14_ = 0;
-	minShift23_ = 0;
+	minShift1_ = 0;
+	minShiftRest_ = 0;
 	egSecondHalf_ = false;
 	refreshDirty();
 }
@@ -238,8 +238,8 @@ void FmEngine::updateEgOut(Operator& op)
 void FmEngine::enterState(Operator& op, EgState state)
 {
 	enterStateOf(op, state);
-	minShift14_ = std::min<uint32_t>(minShift14_, op.currentShift);
-	minShift23_ = std::min<uint32_t>(minShift23_, op.currentShift);
+	minShift1_ = std::min<uint32_t>(minShift1_, op.currentShift);
+	minShiftRest_ = std::min<uint32_t>(minShiftRest_, op.currentShift);
 }
 
 void FmEngine::enterStateOf(Operator& op, EgState state)
@@ -518,14 +518,14 @@ void FmEngine::generate(int32_t* left, int32_t* right, size_t n)
 	for (size_t i = 0; i < n; ++i) step(left[i], right[i]);
 }
 
-// Clocks the envelopes of operators a and b on every channel and notes the least step shift
-// among them.
-void FmEngine::clockEnvelopes(int a, int b, uint32_t& minShift)
+// Clocks the envelopes of operators first..last (0 = operator 1) on every channel and notes the
+// least step shift among them.
+void FmEngine::clockEnvelopes(int first, int last, uint32_t& minShift)
 {
 	uint32_t least = 31;
 	for (Channel& c : channels_) {
 		const uint32_t amLevel = lfoAm_ >> c.amShift;
-		for (int i : {a, b}) {
+		for (int i = first; i <= last; ++i) {
 			Operator& op = c.op[i];
 			if (op.currentShift <= egZeros_ || op.ssg) {
 				clockEnvelope(op);
@@ -606,7 +606,7 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 
 	if (egSecondHalf_) {
 		egSecondHalf_ = false;
-		if (egZeros_ >= minShift23_ || ssgOperators_) clockEnvelopes(1, 2, minShift23_);
+		if (egZeros_ >= minShiftRest_ || ssgOperators_) clockEnvelopes(1, 3, minShiftRest_);
 	}
 	if (++egDivider_ >= 3) {
 		egDivider_ = 0;
@@ -615,8 +615,9 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		if ((++egCounter_ & 0xFFF) == 0) ++egCounter_;
 		egZeros_ = counterZeros(egCounter_);
 		// Most clocks move no envelope at all: only rates whose step shift is at most egZeros_
-		// step now. Operators 2 and 3 take the clock a sample later than operators 1 and 4.
-		if (egZeros_ >= minShift14_ || ssgOperators_) clockEnvelopes(0, 3, minShift14_);
+		// step now. Computed after operator 1 of every channel, operators 3, 2 and 4 take the
+		// clock a sample later.
+		if (egZeros_ >= minShift1_ || ssgOperators_) clockEnvelopes(0, 0, minShift1_);
 		egSecondHalf_ = true;
 	}
 }

@@ -112,7 +112,7 @@ private:
 	void applyLfo(Channel& c) const;
 	template <bool sixth>
 	void channelOutput(Channel& c, int32_t& early, int32_t& late, int32_t& c1, int32_t& c2);
-	void clockEnvelopes(int a, int b, uint32_t& minShift);
+	void clockEnvelopes(int first, int last, uint32_t& minShift);
 	void step(int32_t& left, int32_t& right);
 	static uint32_t increment(const Operator& op, int32_t pmOffset);
 
@@ -136,10 +136,10 @@ private:
 	uint8_t status_ = 0;
 	uint32_t csmHold_ = 0;  // samples since a CSM key-on
 	uint32_t ssgOperators_ = 0;  // bit 4 * channel + operator: SSG-EG enabled
-	// No operator's envelope steps on a clock with fewer trailing zeros: operators 1 and 4, and
-	// operators 2 and 3, whose envelopes are clocked a sample later.
-	uint32_t minShift14_ = 0;
-	uint32_t minShift23_ = 0;
-	bool egSecondHalf_ = false;  // operators 2 and 3 take this envelope clock on the next sample
+	// No operator's envelope steps on a clock with fewer trailing zeros: operator 1, and the
+	// other three, whose envelopes are clocked a sample later.
+	uint32_t minShift1_ = 0;
+	uint32_t minShiftRest_ = 0;
+	bool egSecondHalf_ = false;  // operators 2-4 take this envelope clock on the next sample
 };
 }
