@@ -1,9 +1,9 @@
 #include "io/ff_bank.h"
 #include "io/ff_io.h"
+#include <utility>
 
-FfBank::FfBank(const std::vector<int>& ids, const std::vector<std::string>& names,
-		const std::vector<io::BinaryContainer>& voices)
-	: NamedNumberedBank(ids, names, voices)
+FfBank::FfBank(std::vector<int> ids, std::vector<std::string> names, std::vector<io::BinaryContainer> voices)
+	: NamedNumberedBank(std::move(ids), std::move(names), std::move(voices))
 {
 }
 

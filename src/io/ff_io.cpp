@@ -10,8 +10,9 @@ AbstractBank* FfIO::load(const BinaryContainer& c) const
 {
 	if (c.size() == 0 || c.size() > 8192 || c.size() % 32 != 0) throw FileCorruptionError(FileType::Bank, 0);
 	voice_records::Lists lists;
+	lists.reserve(c.size() / 32);
 	for (size_t i = 0; i < c.size() / 32; ++i) voice_records::keep(c, i, 32 * i, 32 * i + 25, 7, lists);
-	return new FfBank(lists.ids, lists.names, lists.voices);
+	return new FfBank(std::move(lists.ids), std::move(lists.names), std::move(lists.voices));
 }
 
 AbstractInstrument* FfIO::loadInstrument(const BinaryContainer& voice, const std::string& name,

@@ -128,6 +128,13 @@ struct Lists
 	std::vector<int> ids;
 	std::vector<std::string> names;
 	std::vector<BinaryContainer> voices;
+
+	void reserve(size_t n)
+	{
+		ids.reserve(n);
+		names.reserve(n);
+		voices.reserve(n);
+	}
 };
 
 // Appends record id when its voice bytes or its name (up to maxName bytes at nameAt, ended

@@ -1,9 +1,9 @@
 #include "io/mucom88_bank.h"
 #include "io/dat_io.h"
+#include <utility>
 
-Mucom88Bank::Mucom88Bank(const std::vector<int>& ids, const std::vector<std::string>& names,
-		const std::vector<io::BinaryContainer>& voices)
-	: NamedNumberedBank(ids, names, voices)
+Mucom88Bank::Mucom88Bank(std::vector<int> ids, std::vector<std::string> names, std::vector<io::BinaryContainer> voices)
+	: NamedNumberedBank(std::move(ids), std::move(names), std::move(voices))
 {
 }
 

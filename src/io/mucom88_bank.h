@@ -9,8 +9,7 @@
 class Mucom88Bank final : public NamedNumberedBank<io::BinaryContainer>
 {
 public:
-	Mucom88Bank(const std::vector<int>& ids, const std::vector<std::string>& names,
-		const std::vector<io::BinaryContainer>& voices);
+	Mucom88Bank(std::vector<int> ids, std::vector<std::string> names, std::vector<io::BinaryContainer> voices);
 	AbstractInstrument* loadInstrument(size_t index, std::weak_ptr<InstrumentsManager> instMan,
 									   int instNum) const override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 #include "io/numbered_bank.h"
 
@@ -14,9 +15,8 @@ public:
 	void setInstrumentName(size_t index, const std::string& name) { names.at(index) = name; }
 
 protected:
-	NamedNumberedBank(const std::vector<int>& ids, const std::vector<std::string>& names,
-					  const std::vector<Entry>& entries)
-		: NumberedBank<Entry>(ids, entries), names(names)
+	NamedNumberedBank(std::vector<int> ids, std::vector<std::string> names, std::vector<Entry> entries)
+		: NumberedBank<Entry>(std::move(ids), std::move(entries)), names(std::move(names))
 	{
 	}
 

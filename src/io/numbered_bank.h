@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 #include "io/bank.h"
 
@@ -15,7 +16,8 @@ public:
 	std::string getInstrumentName(size_t) const override { return ""; }
 
 protected:
-	NumberedBank(const std::vector<int>& ids, const std::vector<Entry>& entries) : ids(ids), entries(entries) {}
+	// Taken by value, so that a reader can hand over the lists it built without a copy.
+	NumberedBank(std::vector<int> ids, std::vector<Entry> entries) : ids(std::move(ids)), entries(std::move(entries)) {}
 
 	std::vector<int> ids;
 	std::vector<Entry> entries;
