@@ -14,6 +14,7 @@
 
 #include "fuzz_guard.h"
 #include "instrument/abstract_instrument.h"
+#include "instrument/instrument_sequence_extend_unit.h"
 #include "instrument/instrument_type.h"
 #include "instrument/instruments_manager.h"
 #include "io/bank.h"
@@ -153,47 +154,44 @@ inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<Instru
 }
 
 // The manager an import goes into, built once per process: a fresh one costs far more than a
-// short input, and each refusal must leave it exactly as it was anyway. Imports that succeed
-// are taken out again, so the tables only ever hold what earlier successes left.
+// short input, and each refusal must leave it exactly as it was anyway.
 inline const std::shared_ptr<InstrumentsManager>& sharedManager()
 {
 	static const std::shared_ptr<InstrumentsManager> man = std::make_shared<InstrumentsManager>(true);
 	return man;
 }
 
-// The saved image of the shared manager as the last success left it. Only a success may change
-// the manager, so the image is made again only after one; every refusal is compared with it.
-struct Baseline
+// Edited entries that no instrument uses, as a user's earlier work leaves them: every import
+// meets them, and a refused one must keep them as they are. One entry of each kind of entry
+// (voice, LFO, plain and extended sequence, sample) is enough, as every import copies them
+// all on its way in and back on a refusal.
+inline void addLeftovers(InstrumentsManager& m)
 {
-	std::vector<uint8_t> image;
-	bool stale = true;
-};
+	const int n = 1;
+	m.setEnvelopeFMParameter(n, FMEnvelopeParameter::FB, 5);
+	m.setLFOFMParameter(n, FMLFOParameter::FREQ, 3);
+	m.addArpeggioFMSequenceData(n, 50);
+	m.addWaveformSSGSequenceData(n, InstrumentSequenceExtendUnit::makeOnlyDataUnit(2));
+	m.storeSampleADPCMRawSample(n, std::vector<uint8_t>{ 1, 2, 3, 4 });
+}
 
-inline Baseline& baseline()
+// Puts the shared manager in its state before an import: emptied, with the leftovers. Every
+// import starts from there, so each input runs the same way whatever came before it, and the
+// saved image of that state is made once.
+inline void resetShared()
 {
-	static Baseline b;
-	return b;
+	InstrumentsManager& m = *sharedManager();
+	m.clearAll();
+	addLeftovers(m);
 }
 
 inline const std::vector<uint8_t>& imageBefore()
 {
-	Baseline& b = baseline();
-	if (b.stale) {
-		b.image = savedImage(*sharedManager());
-		b.stale = false;
-	}
-	return b.image;
-}
-
-// Takes a successful import out again; every so often the tables are emptied, so that the
-// properties successes leave behind never fill them.
-inline void takeOut(int instNum)
-{
-	static int successes = 0;
-	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
-	if (man->getInstrumentSharedPtr(instNum)) man->removeInstrument(instNum);
-	if (++successes % 4 == 0) man->clearAll();
-	baseline().stale = true;
+	static const std::vector<uint8_t> image = [] {
+		resetShared();
+		return savedImage(*sharedManager());
+	}();
+	return image;
 }
 
 // Instrument import by file name, as the facade does it: a refusal is a file error and leaves
@@ -207,12 +205,12 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 	const io::BinaryContainer file = containerOf(data, size);
 	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
 	const std::vector<uint8_t>& before = imageBefore();
+	resetShared();
 	const int instNum = 3;
-	bool loaded = false, refused = false;
+	bool refused = false;
 	runFileReader([&] {
 		try {
 			AbstractInstrument* inst = io::InstrumentIO::getInstance()->loadInstrument(file, "voice." + ext, man, instNum);
-			loaded = true;
 			if (inst) takeInstrument(inst, man, instNum);
 		}
 		catch (const io::FileIOError&) {
@@ -221,7 +219,6 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 		}
 	});
 	if (refused && savedImage(*man) != before) finding("a refused file changed the manager");
-	if (loaded) takeOut(instNum);
 	return 0;
 }
 
@@ -251,11 +248,11 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 			if (decodeNames) (void)io::foreign::fromShiftJis(name);
 		}, alsoDocumented);
 		const std::vector<uint8_t>& before = imageBefore();
-		bool loaded = false, refused = false;
+		resetShared();
+		bool refused = false;
 		runFileReader([&] {
 			try {
 				AbstractInstrument* inst = io::BankIO::getInstance()->loadInstrument(*bank, i, man, instNum);
-				loaded = true;
 				takeInstrument(inst, man, instNum);
 			}
 			catch (const io::FileIOError&) {
@@ -264,7 +261,6 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 			}
 		});
 		if (refused && savedImage(*man) != before) finding("a refused bank entry changed the manager");
-		if (loaded) takeOut(instNum);
 		++instNum;
 	}
 	// Past the last entry every query is a range error.
