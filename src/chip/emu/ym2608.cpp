@@ -36,12 +36,18 @@ struct Ym2608::Impl
 	std::array<uint8_t, 0x200> shadow{};
 	std::array<uint16_t, 2> address{{0x000, 0x100}};
 	uint16_t lastAddress = 0;
+	// The rhythm and ADPCM-B output of the last sample, on its way to the DAC: the FM channels
+	// reach their DAC words a sample after they are computed, and these parts do too.
+	int32_t heldLeft = 0;
+	int32_t heldRight = 0;
 
 	void reset()
 	{
 		shadow.fill(0);
 		address = {{0x000, 0x100}};
 		lastAddress = 0;
+		heldLeft = 0;
+		heldRight = 0;
 		fm.reset();
 		ssg.reset();
 		rhythm.reset();
@@ -139,11 +145,24 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 	// Each part in turn over the whole block (no register changes inside it), then the DAC's
 	// 16-bit limit on the sum.
 	impl_->fm.generate(left, right, n);
-	impl_->rhythm.add(left, right, n);
-	impl_->adpcmb.add(left, right, n);
-	for (size_t i = 0; i < n; ++i) {
-		left[i] = limit16(left[i]);
-		right[i] = limit16(right[i]);
+	constexpr size_t kChunk = 256;
+	int32_t partLeft[kChunk];
+	int32_t partRight[kChunk];
+	for (size_t done = 0; done < n;) {
+		const size_t k = std::min(kChunk, n - done);
+		std::fill(partLeft, partLeft + k, 0);
+		std::fill(partRight, partRight + k, 0);
+		impl_->rhythm.add(partLeft, partRight, k);
+		impl_->adpcmb.add(partLeft, partRight, k);
+		int32_t* l = left + done;
+		int32_t* r = right + done;
+		for (size_t i = 0; i < k; ++i) {
+			l[i] = limit16(l[i] + impl_->heldLeft);
+			r[i] = limit16(r[i] + impl_->heldRight);
+			impl_->heldLeft = partLeft[i];
+			impl_->heldRight = partRight[i];
+		}
+		done += k;
 	}
 }
 

@@ -86,7 +86,9 @@ TEST(Ym2608Parts, RhythmAndAdpcmBReachTheFmOutput)
 	std::vector<int32_t> l2(200), r2(200);
 	chip.generateFm(l2.data(), r2.data(), l2.size());
 	EXPECT_GT(rms(r2), 500.0);
-	EXPECT_EQ(rms(l2), 0.0);
+	// The parts reach the DAC a sample after they are computed: the first sample still has the
+	// drum's last one.
+	EXPECT_EQ(rms(std::vector<int32_t>(l2.begin() + 1, l2.end())), 0.0);
 	chip.generateFm(l2.data(), r2.data(), l2.size());
 	chip.writeAddress(1, 0x10);
 	EXPECT_EQ(chip.readData() & 0x24, 0x04) << "stopped with the end flag after 128 codes";
