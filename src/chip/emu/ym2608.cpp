@@ -144,25 +144,23 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 {
 	// Each part in turn over the whole block (no register changes inside it), then the DAC's
 	// 16-bit limit on the sum.
+	if (n == 0) return;
 	impl_->fm.generate(left, right, n);
-	constexpr size_t kChunk = 256;
-	int32_t partLeft[kChunk];
-	int32_t partRight[kChunk];
-	for (size_t done = 0; done < n;) {
-		const size_t k = std::min(kChunk, n - done);
-		std::fill(partLeft, partLeft + k, 0);
-		std::fill(partRight, partRight + k, 0);
-		impl_->rhythm.add(partLeft, partRight, k);
-		impl_->adpcmb.add(partLeft, partRight, k);
-		int32_t* l = left + done;
-		int32_t* r = right + done;
-		for (size_t i = 0; i < k; ++i) {
-			l[i] = limit16(l[i] + impl_->heldLeft);
-			r[i] = limit16(r[i] + impl_->heldRight);
-			impl_->heldLeft = partLeft[i];
-			impl_->heldRight = partRight[i];
-		}
-		done += k;
+	// The other parts go in a sample later: what they give for this block's samples 0..n-2 is
+	// added to samples 1..n-1, their last sample waits for the next block.
+	left[0] += impl_->heldLeft;
+	right[0] += impl_->heldRight;
+	impl_->rhythm.add(left + 1, right + 1, n - 1);
+	impl_->adpcmb.add(left + 1, right + 1, n - 1);
+	int32_t lastLeft = 0;
+	int32_t lastRight = 0;
+	impl_->rhythm.add(&lastLeft, &lastRight, 1);
+	impl_->adpcmb.add(&lastLeft, &lastRight, 1);
+	impl_->heldLeft = lastLeft;
+	impl_->heldRight = lastRight;
+	for (size_t i = 0; i < n; ++i) {
+		left[i] = limit16(left[i]);
+		right[i] = limit16(right[i]);
 	}
 }
 
