@@ -1,5 +1,4 @@
-// Loads native bank files and builds their entries. As with instrument files, a refused
-// entry may leave loaded properties behind, so the manager is not compared.
+// Loads native bank files and builds their entries as the bank import does.
 #include "reader_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

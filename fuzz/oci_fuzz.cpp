@@ -1,5 +1,4 @@
-// Imports native instrument files. A refusal may leave reset or loaded properties behind,
-// used by no instrument, so the manager is not compared.
+// Imports native instrument files as the instrument import does.
 #include "reader_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
