@@ -145,7 +145,7 @@ JamKey getJamKeyFromLayoutMapping(Qt::Key key, std::weak_ptr<Configuration> conf
 	std::shared_ptr<Configuration> cfg = config.lock();
 	if (!cfg) throw std::runtime_error("Configuration expired");
 	const Configuration::KeyboardLayout active = cfg->getNoteEntryLayout();
-	const auto layouts = cfg->getMappingLayouts();
+	const auto& layouts = cfg->getMappingLayouts();
 	const auto it = layouts.find(active);
 	if (it == layouts.end()) throw std::out_of_range("Unmapped Layout");
 

@@ -228,11 +228,11 @@ public:
 	ToolbarConfiguration& getSubToolbarConfiguration() { return subToolbar_; }
 	const ToolbarConfiguration& getSubToolbarConfiguration() const { return subToolbar_; }
 
-	ShortcutMap getShortcuts() const { return shortcuts_; }
+	const ShortcutMap& getShortcuts() const noexcept { return shortcuts_; }
 	// Actions missing from the new map keep an entry with no key: every action always has one.
 	void setShortcuts(ShortcutMap shortcuts);
 
-	std::unordered_map<KeyboardLayout, KeyLayout> getMappingLayouts() const { return mappingLayouts_; }
+	const std::unordered_map<KeyboardLayout, KeyLayout>& getMappingLayouts() const noexcept { return mappingLayouts_; }
 	// Throws std::out_of_range when there is no Custom layout (never after construction).
 	KeyLayout getCustomLayoutKeys() const;
 	void setCustomLayoutKeys(const KeyLayout& layout);

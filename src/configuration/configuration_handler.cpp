@@ -429,7 +429,7 @@ void loadKeys(QSettings& s, Configuration& c)
 	const Reader r(s);
 	s.beginGroup("Keys");
 
-	const Configuration::ShortcutMap current = c.getShortcuts();
+	const Configuration::ShortcutMap& current = c.getShortcuts();  // read before it is replaced
 	Configuration::ShortcutMap shortcuts;
 	for (const auto& [action, name] : SHORTCUTS_NAME_MAP) {
 		auto it = current.find(action);
@@ -442,7 +442,7 @@ void loadKeys(QSettings& s, Configuration& c)
 		r.readChoice("noteEntryLayout", static_cast<int>(c.getNoteEntryLayout()), KEYBOARD_LAYOUT_COUNT)));
 
 	// A note key missing from the file gets its QWERTY key.
-	const auto layouts = c.getMappingLayouts();
+	const auto& layouts = c.getMappingLayouts();  // read before the custom layout is set
 	const auto qwertyIt = layouts.find(Configuration::KeyboardLayout::QWERTY);
 	Configuration::KeyLayout custom;
 	for (int i = 0; i < JAM_KEY_NAME_COUNT; ++i) {
