@@ -538,11 +538,10 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 {
 	// Unedited entries hold their defaults, so only the edited ones are copied; a restore
 	// makes the others fresh again if something wrote into them meanwhile. Every import takes
-	// this, so it keeps one small record per table (no copies for a table nobody touched) and
-	// the restore finds each table's type again by walking the tables in the same order.
+	// this, so it keeps one small record per table (no copies for a table nobody touched); the
+	// restore walks the tables in the same order and meets each record's table again.
 	struct KeptTable
 	{
-		void* table;
 		std::bitset<TABLE_SIZE> used;
 		std::vector<std::pair<std::size_t, std::shared_ptr<const void>>> kept;
 	};
@@ -551,7 +550,7 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 	Kinds::forEachTable(*this, [&](auto& table, auto) {
 		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 		// Entries untouched now are fresh: they are kept as fresh ones without being listed.
-		KeptTable t{ &table, {}, {} };
+		KeptTable t;
 		table.forEachTouched([&](std::size_t k) {
 			const auto entry = table.peek(k);
 			if (entry && entry->isUserInstrument() && !usedToo) {
@@ -564,11 +563,9 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 	});
 	return [this, tables = std::move(tables)] {
 		std::size_t i = 0;
-		Kinds::forEachTable(*this, [&](auto& walked, auto make) {
-			using TableType = std::decay_t<decltype(walked)>;
-			using Entry = typename TableType::value_type::element_type;
+		Kinds::forEachTable(*this, [&](auto& table, auto make) {
+			using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 			const KeptTable& t = tables[i++];
-			TableType& table = *static_cast<TableType*>(t.table);
 			std::bitset<TABLE_SIZE> listed;
 			for (const auto& kept : t.kept) listed.set(kept.first);
 			table.forEachTouched([&](std::size_t k) {
