@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QString>
 #include <QPixmap>
 #include "configuration/color_palette.h"
 
@@ -211,4 +213,15 @@ void paintSampleMemoryBar(QPixmap& pixmap, size_t storedBytes, size_t limitBytes
 		const double span = (static_cast<double>(stopAddress) - static_cast<double>(startAddress)) / limit * w;
 		painter.fillRect(QRectF(x, 0.0, std::max(1.0, span), h), palette.sampleMemoryBarCurrent);
 	}
+	// The share in use as text where the bar is tall enough: a few stored drums fill a sliver
+	// that reads as an empty bar.
+	const QFontMetrics metrics(painter.font());
+	if (h >= metrics.height()) {
+		const QString text = QString::number(std::min(100.0, 100.0 * used / limit), 'f', 1) + "%";
+		const bool darkBackground = palette.sampleMemoryBarBackground.lightness() < 128;
+		painter.setPen(darkBackground ? Qt::white : Qt::black);
+		painter.drawText(QRect(0, 0, pixmap.width(), h), Qt::AlignCenter, text);
+	}
+	painter.setPen(palette.sampleMemoryBarUsed);
+	painter.drawRect(0, 0, pixmap.width() - 1, h - 1);
 }
