@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUndoCommand>
 #include "command/command_id.h"
-#include "gui/main_window/instrument_editor_bridge.h"
+#include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "instrument/instrument_type.h"
 
 class QListWidget;

@@ -25,11 +25,15 @@
 #include "core/orris_composer.h"
 #include "gui/common/note_name_manager.h"
 #include "gui/common/wheel_spin_box.h"
-#include "gui/main_window/editor_bridge.h"
-#include "gui/main_window/instrument_editor_bridge.h"
+#include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window_tools.h"
 #include "gui/main_window/window_services.h"
+#include "gui/module_dialogs/bookmark_manager_form.h"
+#include "gui/module_dialogs/comment_edit_dialog.h"
+#include "gui/module_dialogs/key_signature_manager_form.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
 #include "io/version.h"
 #include "midi/midi.h"
 #include "resources/resources.h"
@@ -713,12 +717,6 @@ QShortcut* MainWindow::focusShortcut(int action) const
 	case SA::FocusOnInstrument: return const_cast<QShortcut*>(&focusInstSc_);
 	default: return nullptr;
 	}
-}
-
-void MainWindow::showNotBuiltYet(const QString& what)
-{
-	services_->showMessage(this, QMessageBox::Information, tr("Not built yet"),
-						   tr("%1 is not built yet in this version of OrrisComposer.").arg(what));
 }
 
 void MainWindow::showStreamFailedDialog(const QString& detail)

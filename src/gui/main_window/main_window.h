@@ -21,12 +21,15 @@
 
 class AbstractBank;
 class AudioStream;
+class BookmarkManagerForm;
+class CommentEditDialog;
 class ColorPalette;
 class Configuration;
 class FileHistory;
 class InstrumentEditorManager;
 class InstrumentSelectionDialog;
 class InstrumentsManager;
+class KeySignatureManagerForm;
 class OrrisComposer;
 class PreciseTimer;
 class QLabel;
@@ -184,9 +187,9 @@ private:
 	QAction jamVolDownSc_;
 	std::unique_ptr<QWidget> effListDiag_;
 	std::unique_ptr<QWidget> shortcutsDiag_;
-	std::unique_ptr<QWidget> bmManForm_;
-	std::unique_ptr<QWidget> commentDiag_;
-	std::unique_ptr<QWidget> ksManForm_;
+	std::unique_ptr<BookmarkManagerForm> bmManForm_;
+	std::unique_ptr<CommentEditDialog> commentDiag_;
+	std::unique_ptr<KeySignatureManagerForm> ksManForm_;
 	std::unique_ptr<QMessageBox> welcomeBox_;
 	std::atomic<bool> bankJamMidiCtrl_;
 	std::unique_ptr<InstrumentSelectionDialog> instSelDiag_;
@@ -220,7 +223,6 @@ private:
 	void showStreamFailedDialog(const QString& detail);
 	void showMidiFailedDialog(const QString& detail);
 	void showStreamRateWarningDialog(unsigned int rate);
-	void showNotBuiltYet(const QString& what);
 	void showNotice(QMessageBox::Icon icon, const QString& title, const QString& text);
 	void startTickSource();
 	void stopTickSource();

@@ -8,22 +8,18 @@
 #include "core/orris_composer.h"
 #include "gui/common/note_name_manager.h"
 #include "gui/common/wheel_spin_box.h"
-#include "gui/main_window/editor_bridge.h"
-#include "gui/main_window/instrument_editor_bridge.h"
+#include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/wave_visual.h"
 #include "gui/main_window/window_services.h"
+#include "gui/module_dialogs/bookmark_manager_form.h"
+#include "gui/module_dialogs/key_signature_manager_form.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
 #include "instrument/abstract_instrument.h"
 #include "midi/midi.h"
 #include "ui_main_window.h"
-#if __has_include("gui/module_dialogs/bookmark_manager_form.h")
-#include "gui/module_dialogs/bookmark_manager_form.h"
-#include "gui/module_dialogs/key_signature_manager_form.h"
-#define ORRIS_HAS_TOOL_WINDOWS 1
-#else
-#define ORRIS_HAS_TOOL_WINDOWS 0
-#endif
 
 void MainWindow::changeConfiguration()
 {
@@ -66,10 +62,8 @@ void MainWindow::changeConfiguration()
 	}
 	setShortcuts();
 	updateInstrumentListColors();
-#if ORRIS_HAS_TOOL_WINDOWS
-	if (bmManForm_) static_cast<BookmarkManagerForm*>(bmManForm_.get())->onConfigurationChanged(cfg->getShowRowNumberInHex());
-	if (ksManForm_) static_cast<KeySignatureManagerForm*>(ksManForm_.get())->onConfigurationChanged(cfg->getShowRowNumberInHex());
-#endif
+	if (bmManForm_) bmManForm_.get()->onConfigurationChanged(cfg->getShowRowNumberInHex());
+	if (ksManForm_) ksManForm_.get()->onConfigurationChanged(cfg->getShowRowNumberInHex());
 	visualTimer_->stop();
 	if (cfg->getVisibleWaveView()) startVisualTimer();
 	update();

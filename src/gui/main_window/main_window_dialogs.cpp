@@ -8,71 +8,25 @@
 #include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
-#include "gui/main_window/editor_bridge.h"
+#include "gui/configuration_dialog/configuration_dialog.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/window_services.h"
+#include "gui/module_dialogs/bookmark_manager_form.h"
+#include "gui/module_dialogs/comment_edit_dialog.h"
+#include "gui/module_dialogs/go_to_dialog.h"
+#include "gui/module_dialogs/groove_settings_dialog.h"
+#include "gui/module_dialogs/hide_tracks_dialog.h"
+#include "gui/module_dialogs/key_signature_manager_form.h"
+#include "gui/module_dialogs/module_properties_dialog.h"
+#include "gui/module_dialogs/swap_tracks_dialog.h"
+#include "gui/module_dialogs/transpose_song_dialog.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
 #include "io/version.h"
 #include "ui_main_window.h"
-#if __has_include("gui/module_dialogs/bookmark_manager_form.h") \
-	&& __has_include("gui/module_dialogs/key_signature_manager_form.h")
-#include "gui/module_dialogs/bookmark_manager_form.h"
-#include "gui/module_dialogs/key_signature_manager_form.h"
-#define ORRIS_HAS_TOOL_WINDOWS 1
-#else
-#define ORRIS_HAS_TOOL_WINDOWS 0
-#endif
-#if __has_include("gui/module_dialogs/comment_edit_dialog.h")
-#include "gui/module_dialogs/comment_edit_dialog.h"
-#define ORRIS_HAS_COMMENT_DIALOG 1
-#else
-#define ORRIS_HAS_COMMENT_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/module_properties_dialog.h")
-#include "gui/module_dialogs/module_properties_dialog.h"
-#define ORRIS_HAS_PROPERTIES_DIALOG 1
-#else
-#define ORRIS_HAS_PROPERTIES_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/groove_settings_dialog.h")
-#include "gui/module_dialogs/groove_settings_dialog.h"
-#define ORRIS_HAS_GROOVE_DIALOG 1
-#else
-#define ORRIS_HAS_GROOVE_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/go_to_dialog.h")
-#include "gui/module_dialogs/go_to_dialog.h"
-#define ORRIS_HAS_GO_TO_DIALOG 1
-#else
-#define ORRIS_HAS_GO_TO_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/transpose_song_dialog.h")
-#include "gui/module_dialogs/transpose_song_dialog.h"
-#define ORRIS_HAS_TRANSPOSE_DIALOG 1
-#else
-#define ORRIS_HAS_TRANSPOSE_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/swap_tracks_dialog.h")
-#include "gui/module_dialogs/swap_tracks_dialog.h"
-#define ORRIS_HAS_SWAP_DIALOG 1
-#else
-#define ORRIS_HAS_SWAP_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/hide_tracks_dialog.h")
-#include "gui/module_dialogs/hide_tracks_dialog.h"
-#define ORRIS_HAS_HIDE_DIALOG 1
-#else
-#define ORRIS_HAS_HIDE_DIALOG 0
-#endif
-#if __has_include("gui/configuration_dialog/configuration_dialog.h")
-#include "gui/configuration_dialog/configuration_dialog.h"
-#define ORRIS_HAS_CONFIGURATION_DIALOG 1
-#else
-#define ORRIS_HAS_CONFIGURATION_DIALOG 0
-#endif
 
 void MainWindow::setupToolWindows()
 {
-#if ORRIS_HAS_TOOL_WINDOWS
 	const bool hex = config_.lock()->getShowRowNumberInHex();
 	auto* bookmarks = new BookmarkManagerForm(bt_, hex, nullptr);
 	bmManForm_.reset(bookmarks);
@@ -85,7 +39,6 @@ void MainWindow::setupToolWindows()
 		ui->patternEditor->onPatternDataGlobalChanged();
 		setModifiedTrue();
 	});
-#endif
 }
 
 void MainWindow::on_actionUndo_triggered()
@@ -111,7 +64,6 @@ void MainWindow::on_actionFollow_Mode_triggered()
 
 void MainWindow::on_actionComments_triggered()
 {
-#if ORRIS_HAS_COMMENT_DIALOG
 	if (commentDiag_) {
 		if (commentDiag_->isVisible()) commentDiag_->activateWindow();
 		else commentDiag_->show();
@@ -124,14 +76,10 @@ void MainWindow::on_actionComments_triggered()
 		setModifiedTrue();
 	});
 	dialog->show();
-#else
-	showNotBuiltYet(tr("The comment editor"));
-#endif
 }
 
 void MainWindow::on_actionModule_Properties_triggered()
 {
-#if ORRIS_HAS_PROPERTIES_DIALOG
 	auto cfg = config_.lock();
 	ModulePropertiesDialog dialog(bt_, cfg->getMixerVolumeFM(), cfg->getMixerVolumeSSG(), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
@@ -148,14 +96,10 @@ void MainWindow::on_actionModule_Properties_triggered()
 	ui->instrumentList->setCurrentRow(row);
 	if (!timer_) startStream();
 	assignADPCMSamples();
-#else
-	showNotBuiltYet(tr("The module properties dialog"));
-#endif
 }
 
 void MainWindow::on_actionGroove_Settings_triggered()
 {
-#if ORRIS_HAS_GROOVE_DIALOG
 	std::vector<std::vector<int>> grooves;
 	for (size_t i = 0; i < bt_->getGrooveCount(); ++i) grooves.push_back(bt_->getGroove(static_cast<int>(i)));
 	GrooveSettingsDialog dialog(this);
@@ -171,28 +115,20 @@ void MainWindow::on_actionGroove_Settings_triggered()
 	}
 	ui->grooveSpinBox->setMaximum(last);
 	setModifiedTrue();
-#else
-	showNotBuiltYet(tr("The groove settings"));
-#endif
 }
 
 void MainWindow::on_actionConfiguration_triggered()
 {
-#if ORRIS_HAS_CONFIGURATION_DIALOG
 	ConfigurationDialog dialog(config_, palette_, stream_, this);
 	connect(&dialog, &ConfigurationDialog::applyPressed, this, &MainWindow::changeConfiguration);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	changeConfiguration();
 	io::saveConfiguration(config_);
 	io::savePalette(palette_.get());
-#else
-	showNotBuiltYet(tr("The configuration dialog"));
-#endif
 }
 
 void MainWindow::on_action_Go_To_triggered()
 {
-#if ORRIS_HAS_GO_TO_DIALOG
 	GoToDialog dialog(bt_, this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	if (bt_->isPlaySong() && bt_->isFollowPlay()) return;
@@ -204,14 +140,10 @@ void MainWindow::on_action_Go_To_triggered()
 	bt_->setCurrentTrack(dialog.getTrack());
 	ui->orderList->updatePositionByPositionJump(true);
 	ui->patternEditor->updatepositionByPositionJump(true);
-#else
-	showNotBuiltYet(tr("The go-to dialog"));
-#endif
 }
 
 void MainWindow::on_action_Transpose_Song_triggered()
 {
-#if ORRIS_HAS_TRANSPOSE_DIALOG
 	TransposeSongDialog dialog(this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	if (!showUndoResetWarningDialog(tr("Do you want to transpose a song?"))) return;
@@ -222,14 +154,10 @@ void MainWindow::on_action_Transpose_Song_triggered()
 	bt_->clearCommandHistory();
 	comStack_->clear();
 	setModifiedTrue();
-#else
-	showNotBuiltYet(tr("The transpose dialog"));
-#endif
 }
 
 void MainWindow::on_action_Swap_Tracks_triggered()
 {
-#if ORRIS_HAS_SWAP_DIALOG
 	SwapTracksDialog dialog(bt_->getSongStyle(bt_->getCurrentSongNumber()), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	const int track1 = dialog.getTrack1();
@@ -244,14 +172,10 @@ void MainWindow::on_action_Swap_Tracks_triggered()
 	bt_->clearCommandHistory();
 	comStack_->clear();
 	setModifiedTrue();
-#else
-	showNotBuiltYet(tr("The swap tracks dialog"));
-#endif
 }
 
 void MainWindow::on_action_Hide_Tracks_triggered()
 {
-#if ORRIS_HAS_HIDE_DIALOG
 	const int song = bt_->getCurrentSongNumber();
 	const SongStyle style = bt_->getSongStyle(song);
 	HideTracksDialog dialog(style, ui->patternEditor->getVisibleTracks(), this);
@@ -267,9 +191,6 @@ void MainWindow::on_action_Hide_Tracks_triggered()
 		if (!shown && mute) bt_->setTrackMuteState(attrib.number, true);
 	}
 	setModifiedTrue();
-#else
-	showNotBuiltYet(tr("The hide tracks dialog"));
-#endif
 }
 
 void MainWindow::on_action_Estimate_Song_Length_triggered()

@@ -12,28 +12,15 @@
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
-#include "gui/main_window/editor_bridge.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/wave_visual.h"
-#include "ui_main_window.h"
-#if __has_include("gui/module_dialogs/bookmark_manager_form.h")
 #include "gui/module_dialogs/bookmark_manager_form.h"
-#define ORRIS_HAS_BOOKMARK_MANAGER 1
-#else
-#define ORRIS_HAS_BOOKMARK_MANAGER 0
-#endif
-#if __has_include("gui/module_dialogs/effect_list_dialog.h")
 #include "gui/module_dialogs/effect_list_dialog.h"
-#define ORRIS_HAS_EFFECT_LIST 1
-#else
-#define ORRIS_HAS_EFFECT_LIST 0
-#endif
-#if __has_include("gui/module_dialogs/keyboard_shortcut_list_dialog.h")
+#include "gui/module_dialogs/key_signature_manager_form.h"
 #include "gui/module_dialogs/keyboard_shortcut_list_dialog.h"
-#define ORRIS_HAS_SHORTCUT_LIST 1
-#else
-#define ORRIS_HAS_SHORTCUT_LIST 0
-#endif
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
+#include "ui_main_window.h"
 
 using window_rules::MenuAction;
 
@@ -435,7 +422,6 @@ void showOrActivate(QWidget* widget)
 
 void MainWindow::on_action_Effect_List_triggered()
 {
-#if ORRIS_HAS_EFFECT_LIST
 	if (!effListDiag_) {
 		effListDiag_ = std::make_unique<EffectListDialog>(this);
 		effListDiag_->show();
@@ -443,14 +429,10 @@ void MainWindow::on_action_Effect_List_triggered()
 	else {
 		showOrActivate(effListDiag_.get());
 	}
-#else
-	showNotBuiltYet(tr("The effect list"));
-#endif
 }
 
 void MainWindow::on_actionShortcuts_triggered()
 {
-#if ORRIS_HAS_SHORTCUT_LIST
 	if (!shortcutsDiag_) {
 		shortcutsDiag_ = std::make_unique<KeyboardShortcutListDialog>(this);
 		shortcutsDiag_->show();
@@ -458,21 +440,16 @@ void MainWindow::on_actionShortcuts_triggered()
 	else {
 		showOrActivate(shortcutsDiag_.get());
 	}
-#else
-	showNotBuiltYet(tr("The shortcut list"));
-#endif
 }
 
 void MainWindow::on_action_Bookmark_Manager_triggered()
 {
-	if (bmManForm_) showOrActivate(bmManForm_.get());
-	else showNotBuiltYet(tr("The bookmark manager"));
+	showOrActivate(bmManForm_.get());
 }
 
 void MainWindow::on_action_Key_Signature_Manager_triggered()
 {
-	if (ksManForm_) showOrActivate(ksManForm_.get());
-	else showNotBuiltYet(tr("The key signature manager"));
+	showOrActivate(ksManForm_.get());
 }
 
 void MainWindow::on_action_Welcome_triggered()
@@ -482,29 +459,23 @@ void MainWindow::on_action_Welcome_triggered()
 
 void MainWindow::on_action_Toggle_Bookmark_triggered()
 {
-#if ORRIS_HAS_BOOKMARK_MANAGER
-	if (auto* form = static_cast<BookmarkManagerForm*>(bmManForm_.get())) {
+	if (auto* form = bmManForm_.get()) {
 		form->onBookmarkToggleRequested(bt_->getCurrentOrderNumber(), bt_->getCurrentStepNumber());
 	}
-#endif
 }
 
 void MainWindow::on_action_Next_Bookmark_triggered()
 {
-#if ORRIS_HAS_BOOKMARK_MANAGER
-	if (auto* form = static_cast<BookmarkManagerForm*>(bmManForm_.get())) {
+	if (auto* form = bmManForm_.get()) {
 		form->onBookmarkJumpRequested(true, bt_->getCurrentOrderNumber(), bt_->getCurrentStepNumber());
 	}
-#endif
 }
 
 void MainWindow::on_action_Previous_Bookmark_triggered()
 {
-#if ORRIS_HAS_BOOKMARK_MANAGER
-	if (auto* form = static_cast<BookmarkManagerForm*>(bmManForm_.get())) {
+	if (auto* form = bmManForm_.get()) {
 		form->onBookmarkJumpRequested(false, bt_->getCurrentOrderNumber(), bt_->getCurrentStepNumber());
 	}
-#endif
 }
 
 void MainWindow::on_actionSet_Ro_w_Marker_triggered()

@@ -4,24 +4,15 @@
 #include <QEvent>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
-#include "gui/main_window/instrument_editor_bridge.h"
-#include "gui/main_window/main_window.h"
-#include "instrument/abstract_instrument.h"
-#include "ui_main_window.h"
-#if __has_include("gui/instrument_editor/fm/fm_instrument_editor.h") \
-	&& __has_include("gui/instrument_editor/ssg/ssg_instrument_editor.h") \
-	&& __has_include("gui/instrument_editor/adpcm/adpcm_instrument_editor.h") \
-	&& __has_include("gui/instrument_editor/drumkit/adpcm_drumkit_editor.h") && ORRIS_HAS_INSTRUMENT_EDITOR_MANAGER
 #include "gui/instrument_editor/adpcm/adpcm_instrument_editor.h"
 #include "gui/instrument_editor/drumkit/adpcm_drumkit_editor.h"
 #include "gui/instrument_editor/fm/fm_instrument_editor.h"
+#include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "gui/instrument_editor/ssg/ssg_instrument_editor.h"
-#define ORRIS_HAS_INSTRUMENT_EDITORS 1
-#else
-#define ORRIS_HAS_INSTRUMENT_EDITORS 0
-#endif
+#include "gui/main_window/main_window.h"
+#include "instrument/abstract_instrument.h"
+#include "ui_main_window.h"
 
-#if ORRIS_HAS_INSTRUMENT_EDITORS
 namespace
 {
 using IEM = InstrumentEditorManager;
@@ -201,11 +192,3 @@ void MainWindow::filterInstrumentEditorEvent(QObject* watched, QEvent* event)
 		(cfg.get()->*size.setHeight)(editor->height());
 	}
 }
-#else
-void MainWindow::openInstrumentEditorOf(int)
-{
-	showNotBuiltYet(tr("The instrument editor"));
-}
-
-void MainWindow::filterInstrumentEditorEvent(QObject*, QEvent*) {}
-#endif

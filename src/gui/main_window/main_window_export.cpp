@@ -8,6 +8,9 @@
 #include "core/orris_composer.h"
 #include "gui/common/file_io_error_message_box.h"
 #include "gui/common/gui_utils.h"
+#include "gui/export_dialogs/s98_export_settings_dialog.h"
+#include "gui/export_dialogs/vgm_export_settings_dialog.h"
+#include "gui/export_dialogs/wave_export_settings_dialog.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/window_services.h"
 #include "io/binary_container.h"
@@ -16,20 +19,6 @@
 #include "io/s98_tag.h"
 #include "io/wav_container.h"
 #include "ui_main_window.h"
-#if __has_include("gui/export_dialogs/wave_export_settings_dialog.h")
-#include "gui/export_dialogs/wave_export_settings_dialog.h"
-#define ORRIS_HAS_WAVE_EXPORT_DIALOG 1
-#else
-#define ORRIS_HAS_WAVE_EXPORT_DIALOG 0
-#endif
-#if __has_include("gui/export_dialogs/vgm_export_settings_dialog.h") \
-	&& __has_include("gui/export_dialogs/s98_export_settings_dialog.h")
-#include "gui/export_dialogs/s98_export_settings_dialog.h"
-#include "gui/export_dialogs/vgm_export_settings_dialog.h"
-#define ORRIS_HAS_LOG_EXPORT_DIALOGS 1
-#else
-#define ORRIS_HAS_LOG_EXPORT_DIALOGS 0
-#endif
 
 namespace
 {
@@ -101,13 +90,11 @@ void MainWindow::on_actionWAV_triggered()
 	uint32_t rate = 44100;
 	int loops = 1;
 	std::vector<int> solo;
-#if ORRIS_HAS_WAVE_EXPORT_DIALOG
 	WaveExportSettingsDialog dialog(gui_utils::adaptVisibleTrackList(unmuted, style.type, SongType::Standard), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	rate = static_cast<uint32_t>(dialog.getSampleRate());
 	loops = static_cast<int>(dialog.getLoopCount());
 	for (int t : dialog.getSoloExportTracks()) solo.push_back(t);
-#endif
 	auto cfg = config_.lock();
 	const QString dir = QString::fromStdString(cfg->getWorkingDirectory());
 	QString path = services_->getSaveFileName(
@@ -186,7 +173,6 @@ void MainWindow::on_actionS98_triggered()
 
 void MainWindow::exportRegisterLog(bool vgm)
 {
-#if ORRIS_HAS_LOG_EXPORT_DIALOGS
 	if (exportRunning()) return;
 	const io::FileType type = vgm ? io::FileType::VGM : io::FileType::S98;
 	const QString ext = vgm ? ".vgm" : ".s98";
@@ -247,7 +233,4 @@ void MainWindow::exportRegisterLog(bool vgm)
 		FileIOErrorMessageBox(path, false, type, QString::fromUtf8(e.what()), this).exec();
 	}
 	startTickSource();
-#else
-	showNotBuiltYet(vgm ? tr("The VGM export dialog") : tr("The S98 export dialog"));
-#endif
 }

@@ -3,8 +3,9 @@
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
-#include "gui/main_window/editor_bridge.h"
 #include "gui/main_window/main_window.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
 #include "ui_main_window.h"
 
 void MainWindow::startPlaySong()

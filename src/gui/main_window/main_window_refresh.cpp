@@ -7,25 +7,16 @@
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
-#include "gui/main_window/editor_bridge.h"
-#include "gui/main_window/instrument_editor_bridge.h"
+#include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "gui/main_window/instrument_list_commands.h"
 #include "gui/main_window/main_window.h"
+#include "gui/module_dialogs/bookmark_manager_form.h"
+#include "gui/module_dialogs/comment_edit_dialog.h"
+#include "gui/module_dialogs/key_signature_manager_form.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
 #include "instrument/abstract_instrument.h"
 #include "ui_main_window.h"
-#if __has_include("gui/module_dialogs/comment_edit_dialog.h")
-#include "gui/module_dialogs/comment_edit_dialog.h"
-#define ORRIS_HAS_COMMENT_DIALOG 1
-#else
-#define ORRIS_HAS_COMMENT_DIALOG 0
-#endif
-#if __has_include("gui/module_dialogs/bookmark_manager_form.h")
-#include "gui/module_dialogs/bookmark_manager_form.h"
-#include "gui/module_dialogs/key_signature_manager_form.h"
-#define ORRIS_HAS_TOOL_WINDOWS 1
-#else
-#define ORRIS_HAS_TOOL_WINDOWS 0
-#endif
 
 namespace
 {
@@ -117,11 +108,9 @@ void MainWindow::loadModule()
 	}
 	}
 
-#if ORRIS_HAS_COMMENT_DIALOG
 	if (commentDiag_) {
 		static_cast<CommentEditDialog*>(commentDiag_.get())->setComment(QString::fromStdString(bt_->getModuleComment()));
 	}
-#endif
 	clearClipboardOfCells();
 	comStack_->clear();
 	bt_->clearCommandHistory();
@@ -165,10 +154,8 @@ void MainWindow::loadSong()
 	statusStyle_->setText(style.type == SongType::Standard ? tr("Standard") : tr("FM3ch expanded"));
 	statusPlayPos_->setText(config_.lock()->getShowRowNumberInHex() ? "00/00" : "000/000");
 
-#if ORRIS_HAS_TOOL_WINDOWS
-	if (bmManForm_) static_cast<BookmarkManagerForm*>(bmManForm_.get())->onCurrentSongNumberChanged();
-	if (ksManForm_) static_cast<KeySignatureManagerForm*>(ksManForm_.get())->onCurrentSongNumberChanged();
-#endif
+	if (bmManForm_) bmManForm_.get()->onCurrentSongNumberChanged();
+	if (ksManForm_) ksManForm_.get()->onCurrentSongNumberChanged();
 
 	std::vector<int> visible;
 	for (size_t t = 0; t < style.trackAttribs.size(); ++t) {

@@ -2,9 +2,10 @@
 #include <utility>
 #include "configuration/configuration.h"
 #include "gui/common/gui_utils.h"
-#include "gui/main_window/editor_bridge.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/main_window_tools.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/pattern_editor/pattern_editor.h"
 #include "ui_main_window.h"
 
 namespace

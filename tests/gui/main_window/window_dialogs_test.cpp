@@ -8,10 +8,7 @@
 #include "module/note.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
-#if __has_include("gui/module_dialogs/groove_settings_dialog.h")
 #include "gui/module_dialogs/groove_settings_dialog.h"
-#define HAS_MODULE_DIALOGS 1
-#endif
 
 using namespace window_test;
 
@@ -20,9 +17,6 @@ class WindowDialogsTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-#ifndef HAS_MODULE_DIALOGS
-		GTEST_SKIP() << "the module dialogs are not built";
-#endif
 	}
 	WindowFixture fx;
 	std::unique_ptr<MainWindow> window = fx.makeWindow();
@@ -32,7 +26,6 @@ protected:
 
 TEST_F(WindowDialogsTest, RemovingGroovesNeverLeavesASongPointingAtOne)
 {
-#ifdef HAS_MODULE_DIALOGS
 	core.setGrooves({ { 6, 6 }, { 5, 7 }, { 4, 4, 8 } });
 	core.setSongGroove(0, 2);
 	fx.services->onDialog = [](QDialog& dialog) {
@@ -44,7 +37,6 @@ TEST_F(WindowDialogsTest, RemovingGroovesNeverLeavesASongPointingAtOne)
 	EXPECT_EQ(core.getSongGroove(0), 0);
 	EXPECT_EQ(ui->grooveSpinBox->maximum(), 0);
 	EXPECT_TRUE(window->isWindowModified());
-#endif
 }
 
 TEST_F(WindowDialogsTest, GoToNeverTargetsAStepPastThePattern)
