@@ -1,22 +1,15 @@
 #include "gui/export_dialogs/s98_export_settings_dialog.h"
 
-#include <QMessageBox>
-#include "gui/export_dialogs/export_dialog_utils.h"
-#include "gui/export_dialogs/export_target.h"
-#include "gui/export_dialogs/tag_text_checker.h"
 #include "ui_s98_export_settings_dialog.h"
 
 S98ExportSettingsDialog::S98ExportSettingsDialog(QWidget* parent)
-	: QDialog(parent), ui(new Ui::S98ExportSettingsDialog)
+	: TagExportDialog(parent), ui(new Ui::S98ExportSettingsDialog)
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-
-	for (auto* button : {ui->ym2608RadioButton, ui->ym2612RadioButton, ui->ym2203RadioButton, ui->noneFmRadioButton,
-						 ui->internalSsgRadioButton, ui->ay8910PsgRadioButton}) {
-		connect(button, &QRadioButton::toggled, this, &S98ExportSettingsDialog::updateSupportInformation);
-	}
-	updateSupportInformation();
+	setTargetForm({ui->ym2608RadioButton, ui->ym2612RadioButton, ui->ym2203RadioButton, nullptr,
+				   ui->ay8910PsgRadioButton, ui->ym2149PsgRadioButton, ui->supportFmChannelsLabel, ui->supportSsgLabel,
+				   ui->supportRhythmLabel, ui->supportAdpcmLabel});
 }
 
 S98ExportSettingsDialog::~S98ExportSettingsDialog()
@@ -26,15 +19,7 @@ S98ExportSettingsDialog::~S98ExportSettingsDialog()
 
 int S98ExportSettingsDialog::getExportTarget() const
 {
-	using namespace export_target;
-	const Chip chip = ui->ym2608RadioButton->isChecked()   ? YM2608
-					  : ui->ym2612RadioButton->isChecked() ? YM2612
-					  : ui->ym2203RadioButton->isChecked() ? YM2203
-														   : NO_FM;
-	const Psg psg = ui->ay8910PsgRadioButton->isChecked()   ? AY8910
-					: ui->ym2149PsgRadioButton->isChecked() ? YM2149
-															: INTERNAL_SSG;
-	return make(chip, psg);
+	return exportTarget();
 }
 
 bool S98ExportSettingsDialog::enabledTag() const
@@ -62,33 +47,20 @@ int S98ExportSettingsDialog::getResolution() const
 	return ui->resSpinBox->value();
 }
 
-void S98ExportSettingsDialog::updateSupportInformation()
-{
-	export_dialog_utils::showSupport(export_target::supportOf(getExportTarget()), tr("Yes"), tr("No"),
-									 ui->supportFmChannelsLabel, ui->supportSsgLabel, ui->supportRhythmLabel,
-									 ui->supportAdpcmLabel);
-}
-
 void S98ExportSettingsDialog::accept()
 {
 	if (enabledTag()) {
-		const std::pair<QLineEdit*, QString> lines[] = {
-			{ui->titleLineEdit, tr("Title")},		  {ui->artistLineEdit, tr("Artist")},
-			{ui->gameLineEdit, tr("Game")},			  {ui->yearLineEdit, tr("Year")},
-			{ui->genreLineEdit, tr("Genre")},		  {ui->commentLineEdit, tr("Comment")},
-			{ui->copyrightLineEdit, tr("Copyright")}, {ui->s98byLineEdit, tr("S98by")},
-			{ui->systemLineEdit, tr("System")},
-		};
-		std::vector<TagTextChecker::Field> fields;
-		for (const auto& l : lines) fields.push_back({l.second, l.first->text(), TagEncoding::Utf8Line, false});
-		const auto outcome = TagTextChecker::check(fields);
-		if (!outcome.ok()) {
-			if (errorReporter_) errorReporter_(outcome.error);
-			else QMessageBox::critical(this, tr("Error"), outcome.error);
+		const auto utf8 = TagEncoding::Utf8Line;
+		if (!checkTagTexts({{ui->titleLineEdit, tr("Title"), utf8},
+							{ui->artistLineEdit, tr("Artist"), utf8},
+							{ui->gameLineEdit, tr("Game"), utf8},
+							{ui->yearLineEdit, tr("Year"), utf8},
+							{ui->genreLineEdit, tr("Genre"), utf8},
+							{ui->commentLineEdit, tr("Comment"), utf8},
+							{ui->copyrightLineEdit, tr("Copyright"), utf8},
+							{ui->s98byLineEdit, tr("S98by"), utf8},
+							{ui->systemLineEdit, tr("System"), utf8}})) {
 			return;
-		}
-		for (size_t i = 0; i < std::size(lines); ++i) {
-			if (lines[i].first->text() != outcome.texts[i]) lines[i].first->setText(outcome.texts[i]);
 		}
 	}
 	QDialog::accept();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <QDialog>
 #include <QString>
+#include "gui/export_dialogs/tag_export_dialog.h"
 #include "io/gd3_tag.h"
 
 namespace Ui
@@ -13,7 +12,7 @@ class VgmExportSettingsDialog;
 // Sets up a VGM export: the chip written for, the SSG part's chip and mix gain, and the GD3
 // tag. It holds no handle to the module; its caller reads the settings through the getters.
 // OK is refused, with a message, while a tag text holds characters its field cannot store.
-class VgmExportSettingsDialog : public QDialog
+class VgmExportSettingsDialog : public TagExportDialog
 {
 	Q_OBJECT
 
@@ -39,16 +38,9 @@ public:
 	QString getVgmCreator() const;
 	QString getNotes() const;
 
-	// Where a refusal is told; a message box unless a test replaces it.
-	void setErrorReporter(std::function<void(const QString&)> reporter) { errorReporter_ = std::move(reporter); }
-
 public slots:
 	void accept() override;
 
-private slots:
-	void updateSupportInformation();
-
 private:
 	Ui::VgmExportSettingsDialog* ui;
-	std::function<void(const QString&)> errorReporter_;
 };
