@@ -1,6 +1,29 @@
 #include "gui/instrument_editor/instrument_editor.h"
+
+#include <optional>
+#include <stdexcept>
+#include <QKeyEvent>
+#include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "instrument/abstract_instrument.h"
+
+namespace
+{
+// Nothing for an automatic repeat, a key the layout does not map, or a configuration gone.
+std::optional<JamKey> noteKey(const QKeyEvent& event, const std::weak_ptr<Configuration>& config)
+{
+	if (event.isAutoRepeat() || config.expired()) return std::nullopt;
+	try {
+		return getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event.key()), config);
+	}
+	catch (const std::invalid_argument&) {
+		return std::nullopt;
+	}
+	catch (const std::out_of_range&) {
+		return std::nullopt;
+	}
+}
+}
 
 InstrumentEditor::InstrumentEditor(int num, QWidget* parent) : QDialog(parent), instNum_(num)
 {
@@ -49,3 +72,17 @@ void InstrumentEditor::reloadSharedProperty(InstrumentPropertyKind, int, int) {}
 void InstrumentEditor::refreshSharedPropertyUsers(InstrumentPropertyKind) {}
 
 void InstrumentEditor::refreshSampleMemory() {}
+
+void InstrumentEditor::keyPressEvent(QKeyEvent* event)
+{
+	if (event->key() == Qt::Key_Escape) {
+		close();
+		return;
+	}
+	if (auto key = noteKey(*event, config_)) emit jamKeyOnEvent(*key);
+}
+
+void InstrumentEditor::keyReleaseEvent(QKeyEvent* event)
+{
+	if (auto key = noteKey(*event, config_)) emit jamKeyOffEvent(*key);
+}

@@ -9,6 +9,7 @@
 class OrrisComposer;
 class ColorPalette;
 class Configuration;
+class QKeyEvent;
 
 // The shared property kinds that several instruments can refer to by number. The editor
 // registry tells every open editor of a kind when one of them changes.
@@ -71,6 +72,10 @@ protected:
 	std::weak_ptr<OrrisComposer> core_;
 	std::shared_ptr<ColorPalette> palette_;
 	std::weak_ptr<Configuration> config_;
+
+	// Escape closes the window; a note key of the active layout plays the instrument live.
+	void keyPressEvent(QKeyEvent* event) override;
+	void keyReleaseEvent(QKeyEvent* event) override;
 
 	virtual void updateBySettingCore() = 0;
 	virtual void updateBySettingConfiguration() = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -14,7 +13,6 @@
 #include "gui/common/note_name_manager.h"
 #include "gui/common/slider_style.h"
 #include "gui/instrument_editor/adpcm/adpcm_sample_editor.h"
-#include "gui/instrument_editor/property_panels/editor_jam_keys.h"
 #include "instrument/instrument_drumkit.h"
 #include "ui_adpcm_drumkit_editor.h"
 
@@ -368,16 +366,3 @@ bool AdpcmDrumkitEditor::eventFilter(QObject* watched, QEvent* event)
 	return InstrumentEditor::eventFilter(watched, event);
 }
 
-void AdpcmDrumkitEditor::keyPressEvent(QKeyEvent* event)
-{
-	if (event->key() == Qt::Key_Escape) {
-		close();
-		return;
-	}
-	if (auto key = editor_jam_keys::noteKey(*event, config_)) emit jamKeyOnEvent(*key);
-}
-
-void AdpcmDrumkitEditor::keyReleaseEvent(QKeyEvent* event)
-{
-	if (auto key = editor_jam_keys::noteKey(*event, config_)) emit jamKeyOffEvent(*key);
-}

@@ -3,7 +3,6 @@
 #include <memory>
 #include "gui/instrument_editor/instrument_editor.h"
 
-class QKeyEvent;
 class QShowEvent;
 class QTreeWidgetItem;
 
@@ -43,8 +42,6 @@ public slots:
 
 protected:
 	bool eventFilter(QObject* watched, QEvent* event) override;
-	void keyPressEvent(QKeyEvent* event) override;
-	void keyReleaseEvent(QKeyEvent* event) override;
 	void showEvent(QShowEvent* event) override;
 	void updateBySettingCore() override;
 	void updateBySettingConfiguration() override;

@@ -2,7 +2,6 @@
 #include <stdexcept>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
@@ -136,36 +135,7 @@ void FmInstrumentEditor::updateBySettingColorPalette()
 	ui->panEditor->setColorPalette(palette_);
 }
 
-/********** Keys, show and resize **********/
-void FmInstrumentEditor::keyPressEvent(QKeyEvent* event)
-{
-	if (event->key() == Qt::Key_Escape) {
-		close();
-		return;
-	}
-	if (event->isAutoRepeat() || config_.expired()) return;
-	try {
-		emit jamKeyOnEvent(getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_));
-	}
-	catch (const std::invalid_argument&) {
-		// Not a note key: dropped.
-	}
-	catch (const std::out_of_range&) {
-	}
-}
-
-void FmInstrumentEditor::keyReleaseEvent(QKeyEvent* event)
-{
-	if (event->isAutoRepeat() || config_.expired()) return;
-	try {
-		emit jamKeyOffEvent(getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_));
-	}
-	catch (const std::invalid_argument&) {
-	}
-	catch (const std::out_of_range&) {
-	}
-}
-
+/********** Show and resize **********/
 void FmInstrumentEditor::showEvent(QShowEvent* event)
 {
 	InstrumentEditor::showEvent(event);

@@ -89,8 +89,6 @@ public slots:
 	void onPanParameterChanged(int panNum);
 
 protected:
-	void keyPressEvent(QKeyEvent* event) override;
-	void keyReleaseEvent(QKeyEvent* event) override;
 	void resizeEvent(QResizeEvent* event) override;
 	void showEvent(QShowEvent* event) override;
 

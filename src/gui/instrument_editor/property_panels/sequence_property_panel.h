@@ -98,6 +98,7 @@ public:
 	void followParameter(int num);     // another editor changed property num
 
 	int number() const;
+	VisualizedInstrumentMacroEditor* graph() const { return w_.graph; }
 
 private:
 	Widgets w_;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <QKeyEvent>
 #include "core/orris_composer.h"
 #include "gui/common/event_guard.h"
 #include "gui/instrument_editor/arpeggio_macro_editor.h"
-#include "gui/instrument_editor/property_panels/editor_jam_keys.h"
 #include "gui/instrument_editor/property_panels/sequence_panel_operations.h"
 #include "gui/instrument_editor/tone_noise_macro_editor.h"
 #include "gui/instrument_editor/visualized_instrument_macro_editor.h"
@@ -59,24 +57,13 @@ QString periodSuffix(int raw, int hexDigits, double clock)
 }
 
 SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
-	: InstrumentEditor(instNum, parent), ui(std::make_unique<Ui::SsgInstrumentEditor>()), updatingWidgets(false)
+	: SequencePanelEditor(instNum, parent), ui(std::make_unique<Ui::SsgInstrumentEditor>())
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-	auto coreGetter = [this] { return core_.lock(); };
-	auto instGetter = [this] { return instNum_; };
-	auto makeNotices = [this](void (SsgInstrumentEditor::*numberSignal)(),
-							  void (SsgInstrumentEditor::*paramSignal)(int, int)) {
-		SequencePanelNotices n;
-		n.numberChanged = [this, numberSignal] { emit(this->*numberSignal)(); };
-		n.parameterChanged = [this, paramSignal](int num) { emit(this->*paramSignal)(num, instNum_); };
-		n.modified = [this] { emit modified(); };
-		return n;
-	};
-	auto panel = [&](SequencePropertyPanel::Widgets w, SequencePanelOperations ops, SequencePanelNotices n) {
-		return new SequencePropertyPanel(w, std::move(ops), std::move(n), updatingWidgets, instGetter, coreGetter, this);
-	};
+	using Kind = InstrumentPropertyKind;
+	using Self = SsgInstrumentEditor;
 
 	// Waveform.
 	ui->waveEditor->setMaximumDisplayedRowCount(WAVEFORM_ROWS);
@@ -104,19 +91,15 @@ SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
 		ops.setData = [this](OrrisComposer& core, int num, int row, int col) {
 			core.setWaveformSSGSequenceData(num, col, waveformUnit(row, col));
 		};
-		wavePanel_ = panel({ ui->waveEditGroupBox, ui->waveNumSpinBox, ui->waveUsersLineEdit, ui->waveEditor, nullptr },
-						   std::move(ops),
-						   makeNotices(&SsgInstrumentEditor::waveformNumberChanged,
-									   &SsgInstrumentEditor::waveformParameterChanged));
-		wavePanel_->connectGraph();
+		addSequencePanel(Kind::SSGWaveform,
+						 { ui->waveEditGroupBox, ui->waveNumSpinBox, ui->waveUsersLineEdit, ui->waveEditor, nullptr },
+						 std::move(ops), &Self::waveformNumberChanged, &Self::waveformParameterChanged);
 	}
 
 	// Tone/noise: the graph class brings its own rows.
-	tnPanel_ = panel({ ui->tnEditGroupBox, ui->tnNumSpinBox, ui->tnUsersLineEdit, ui->tnEditor, nullptr },
-					 ORRIS_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, ToneNoise, SSG),
-					 makeNotices(&SsgInstrumentEditor::toneNoiseNumberChanged,
-								 &SsgInstrumentEditor::toneNoiseParameterChanged));
-	tnPanel_->connectGraph();
+	addSequencePanel(Kind::SSGToneNoise, { ui->tnEditGroupBox, ui->tnNumSpinBox, ui->tnUsersLineEdit, ui->tnEditor, nullptr },
+					 ORRIS_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, ToneNoise, SSG), &Self::toneNoiseNumberChanged,
+					 &Self::toneNoiseParameterChanged);
 
 	// Envelope: volumes 0 to 15, then the eight hardware envelope shapes.
 	ui->envEditor->setMaximumDisplayedRowCount(16);
@@ -145,24 +128,19 @@ SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
 		ops.setData = [this](OrrisComposer& core, int num, int row, int col) {
 			core.setEnvelopeSSGSequenceData(num, col, envelopeUnit(row, col));
 		};
-		envPanel_ = panel({ ui->envEditGroupBox, ui->envNumSpinBox, ui->envUsersLineEdit, ui->envEditor, nullptr },
-						  std::move(ops),
-						  makeNotices(&SsgInstrumentEditor::envelopeNumberChanged,
-									  &SsgInstrumentEditor::envelopeParameterChanged));
-		envPanel_->connectGraph();
+		addSequencePanel(Kind::SSGEnvelope,
+						 { ui->envEditGroupBox, ui->envNumSpinBox, ui->envUsersLineEdit, ui->envEditor, nullptr },
+						 std::move(ops), &Self::envelopeNumberChanged, &Self::envelopeParameterChanged);
 	}
 
 	// Arpeggio.
 	ui->arpTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
 	ui->arpTypeComboBox->addItem(tr("Fixed"), static_cast<int>(SequenceType::Fixed));
 	ui->arpTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
-	arpPanel_ = panel({ ui->arpEditGroupBox, ui->arpNumSpinBox, ui->arpUsersLineEdit, ui->arpEditor, ui->arpTypeComboBox },
-					  ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, Arpeggio, SSG),
-					  makeNotices(&SsgInstrumentEditor::arpeggioNumberChanged,
-								  &SsgInstrumentEditor::arpeggioParameterChanged));
-	arpPanel_->connectGraph();
-	connect(ui->arpTypeComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-			&SsgInstrumentEditor::onArpeggioTypeChanged);
+	addSequencePanel(Kind::SSGArpeggio,
+					 { ui->arpEditGroupBox, ui->arpNumSpinBox, ui->arpUsersLineEdit, ui->arpEditor, ui->arpTypeComboBox },
+					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, Arpeggio, SSG), &Self::arpeggioNumberChanged,
+					 &Self::arpeggioParameterChanged);
 
 	// Pitch: row r is the offset r - 127.
 	ui->ptEditor->setMaximumDisplayedRowCount(15);
@@ -174,12 +152,10 @@ SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
 	ui->ptEditor->setMMLDisplay0As(-127);
 	ui->ptTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
 	ui->ptTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
-	ptPanel_ = panel({ ui->ptEditGroupBox, ui->ptNumSpinBox, ui->ptUsersLineEdit, ui->ptEditor, ui->ptTypeComboBox },
-					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, Pitch, SSG),
-					 makeNotices(&SsgInstrumentEditor::pitchNumberChanged, &SsgInstrumentEditor::pitchParameterChanged));
-	ptPanel_->connectGraph();
-	connect(ui->ptTypeComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-			&SsgInstrumentEditor::onPitchTypeChanged);
+	addSequencePanel(Kind::SSGPitch,
+					 { ui->ptEditGroupBox, ui->ptNumSpinBox, ui->ptUsersLineEdit, ui->ptEditor, ui->ptTypeComboBox },
+					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, Pitch, SSG), &Self::pitchNumberChanged,
+					 &Self::pitchParameterChanged);
 }
 
 SsgInstrumentEditor::~SsgInstrumentEditor() = default;
@@ -203,89 +179,17 @@ void SsgInstrumentEditor::updateBySettingCore()
 {
 	Ui::EventGuard guard(updatingWidgets);
 	updateWindowTitle();
-	setInstrumentWaveformParameters();
-	setInstrumentToneNoiseParameters();
-	setInstrumentEnvelopeParameters();
-	setInstrumentArpeggioParameters();
-	setInstrumentPitchParameters();
+	loadSequencePanels();
 }
 
 void SsgInstrumentEditor::updateBySettingConfiguration() {}
 
 void SsgInstrumentEditor::updateBySettingColorPalette()
 {
-	ui->waveEditor->setColorPalette(palette_);
-	ui->tnEditor->setColorPalette(palette_);
-	ui->envEditor->setColorPalette(palette_);
-	ui->arpEditor->setColorPalette(palette_);
-	ui->ptEditor->setColorPalette(palette_);
-}
-
-void SsgInstrumentEditor::reloadSharedProperty(InstrumentPropertyKind kind, int num, int)
-{
-	switch (kind) {
-	case InstrumentPropertyKind::SSGWaveform: onWaveformParameterChanged(num); break;
-	case InstrumentPropertyKind::SSGToneNoise: onToneNoiseParameterChanged(num); break;
-	case InstrumentPropertyKind::SSGEnvelope: onEnvelopeParameterChanged(num); break;
-	case InstrumentPropertyKind::SSGArpeggio: onArpeggioParameterChanged(num); break;
-	case InstrumentPropertyKind::SSGPitch: onPitchParameterChanged(num); break;
-	default: break;
-	}
-}
-
-void SsgInstrumentEditor::refreshSharedPropertyUsers(InstrumentPropertyKind kind)
-{
-	switch (kind) {
-	case InstrumentPropertyKind::SSGWaveform: onWaveformNumberChanged(); break;
-	case InstrumentPropertyKind::SSGToneNoise: onToneNoiseNumberChanged(); break;
-	case InstrumentPropertyKind::SSGEnvelope: onEnvelopeNumberChanged(); break;
-	case InstrumentPropertyKind::SSGArpeggio: onArpeggioNumberChanged(); break;
-	case InstrumentPropertyKind::SSGPitch: onPitchNumberChanged(); break;
-	default: break;
-	}
-}
-
-/********** Keys **********/
-void SsgInstrumentEditor::keyPressEvent(QKeyEvent* event)
-{
-	if (event->key() == Qt::Key_Escape) {
-		close();
-		return;
-	}
-	if (auto key = editor_jam_keys::noteKey(*event, config_)) emit jamKeyOnEvent(*key);
-}
-
-void SsgInstrumentEditor::keyReleaseEvent(QKeyEvent* event)
-{
-	if (auto key = editor_jam_keys::noteKey(*event, config_)) emit jamKeyOffEvent(*key);
+	setSequencePanelColors();
 }
 
 /********** Waveform **********/
-void SsgInstrumentEditor::setInstrumentWaveformParameters()
-{
-	wavePanel_->load();
-}
-
-void SsgInstrumentEditor::on_waveEditGroupBox_toggled(bool on)
-{
-	wavePanel_->toggle(on);
-}
-
-void SsgInstrumentEditor::on_waveNumSpinBox_valueChanged(int num)
-{
-	wavePanel_->chooseNumber(num);
-}
-
-void SsgInstrumentEditor::onWaveformNumberChanged()
-{
-	wavePanel_->refreshUsers();
-}
-
-void SsgInstrumentEditor::onWaveformParameterChanged(int wfNum)
-{
-	wavePanel_->followParameter(wfNum);
-}
-
 InstrumentSequenceExtendUnit SsgInstrumentEditor::waveformUnit(int row, int col)
 {
 	if (row < 0 || WAVEFORM_ROWS <= row) throw std::invalid_argument("Invalid SSGWaveformType");
@@ -320,58 +224,7 @@ void SsgInstrumentEditor::on_squareMaskRawSpinBox_valueChanged(int raw)
 	ui->squareMaskRawSpinBox->setSuffix(periodSuffix(raw, 3, 124800.0));
 }
 
-/********** Tone/Noise **********/
-void SsgInstrumentEditor::setInstrumentToneNoiseParameters()
-{
-	tnPanel_->load();
-}
-
-void SsgInstrumentEditor::on_tnEditGroupBox_toggled(bool on)
-{
-	tnPanel_->toggle(on);
-}
-
-void SsgInstrumentEditor::on_tnNumSpinBox_valueChanged(int num)
-{
-	tnPanel_->chooseNumber(num);
-}
-
-void SsgInstrumentEditor::onToneNoiseNumberChanged()
-{
-	tnPanel_->refreshUsers();
-}
-
-void SsgInstrumentEditor::onToneNoiseParameterChanged(int tnNum)
-{
-	tnPanel_->followParameter(tnNum);
-}
-
 /********** Envelope **********/
-void SsgInstrumentEditor::setInstrumentEnvelopeParameters()
-{
-	envPanel_->load();
-}
-
-void SsgInstrumentEditor::on_envEditGroupBox_toggled(bool on)
-{
-	envPanel_->toggle(on);
-}
-
-void SsgInstrumentEditor::on_envNumSpinBox_valueChanged(int num)
-{
-	envPanel_->chooseNumber(num);
-}
-
-void SsgInstrumentEditor::onEnvelopeNumberChanged()
-{
-	envPanel_->refreshUsers();
-}
-
-void SsgInstrumentEditor::onEnvelopeParameterChanged(int envNum)
-{
-	envPanel_->followParameter(envNum);
-}
-
 InstrumentSequenceExtendUnit SsgInstrumentEditor::envelopeUnit(int row, int col)
 {
 	if (row >= FIRST_HARDWARE_ENVELOPE) return setEnvelopeSequenceColumn(col, row);
@@ -405,64 +258,3 @@ void SsgInstrumentEditor::on_hardFreqRawSpinBox_valueChanged(int raw)
 	ui->hardFreqRawSpinBox->setSuffix(periodSuffix(raw, 4, 7800.0));
 }
 
-/********** Arpeggio **********/
-void SsgInstrumentEditor::setInstrumentArpeggioParameters()
-{
-	arpPanel_->load();
-}
-
-void SsgInstrumentEditor::on_arpEditGroupBox_toggled(bool on)
-{
-	arpPanel_->toggle(on);
-}
-
-void SsgInstrumentEditor::on_arpNumSpinBox_valueChanged(int num)
-{
-	arpPanel_->chooseNumber(num);
-}
-
-void SsgInstrumentEditor::onArpeggioNumberChanged()
-{
-	arpPanel_->refreshUsers();
-}
-
-void SsgInstrumentEditor::onArpeggioParameterChanged(int arpNum)
-{
-	arpPanel_->followParameter(arpNum);
-}
-
-void SsgInstrumentEditor::onArpeggioTypeChanged(int index)
-{
-	arpPanel_->changeType(index);
-}
-
-/********** Pitch **********/
-void SsgInstrumentEditor::setInstrumentPitchParameters()
-{
-	ptPanel_->load();
-}
-
-void SsgInstrumentEditor::on_ptEditGroupBox_toggled(bool on)
-{
-	ptPanel_->toggle(on);
-}
-
-void SsgInstrumentEditor::on_ptNumSpinBox_valueChanged(int num)
-{
-	ptPanel_->chooseNumber(num);
-}
-
-void SsgInstrumentEditor::onPitchNumberChanged()
-{
-	ptPanel_->refreshUsers();
-}
-
-void SsgInstrumentEditor::onPitchParameterChanged(int ptNum)
-{
-	ptPanel_->followParameter(ptNum);
-}
-
-void SsgInstrumentEditor::onPitchTypeChanged(int index)
-{
-	ptPanel_->changeType(index);
-}

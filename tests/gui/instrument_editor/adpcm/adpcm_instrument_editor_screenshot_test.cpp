@@ -62,7 +62,7 @@ TEST(AdpcmInstrumentEditorScreenshot, SampleTabWithAnImportedRecordingAndTheEnve
 		env->addSequenceData(v);
 	env->addLoop(9, 13, 1);
 	emit env->releaseChanged(InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 14));
-	editor.onEnvelopeParameterChanged(editor.findChild<QSpinBox*>("envNumSpinBox")->value());
+	editor.reloadSharedProperty(InstrumentPropertyKind::ADPCMEnvelope, editor.findChild<QSpinBox*>("envNumSpinBox")->value());
 	editor.findChild<QTabWidget*>("tabWidget")->setCurrentIndex(1);
 	gui_test::saveScreenshot(editor, "adpcm_instrument_editor_envelope");
 }
