@@ -5,6 +5,7 @@
 #include "gui/common/event_guard.h"
 #include "gui/instrument_editor/adpcm/adpcm_sample_editor.h"
 #include "gui/instrument_editor/arpeggio_macro_editor.h"
+#include "gui/instrument_editor/instrument_editor_utils.h"
 #include "gui/instrument_editor/pan_macro_editor.h"
 #include "gui/instrument_editor/property_panels/sequence_panel_operations.h"
 #include "gui/instrument_editor/visualized_instrument_macro_editor.h"
@@ -46,24 +47,14 @@ AdpcmInstrumentEditor::AdpcmInstrumentEditor(int instNum, QWidget* parent)
 					 &Self::envelopeParameterChanged);
 
 	// Arpeggio.
-	ui->arpTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
-	ui->arpTypeComboBox->addItem(tr("Fixed"), static_cast<int>(SequenceType::Fixed));
-	ui->arpTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
+	inst_edit_utils::setUpArpeggioTypes(ui->arpTypeComboBox);
 	addSequencePanel(Kind::ADPCMArpeggio,
 					 { ui->arpEditGroupBox, ui->arpNumSpinBox, ui->arpUsersLineEdit, ui->arpEditor, ui->arpTypeComboBox },
 					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentADPCM, Arpeggio, ADPCM),
 					 &Self::arpeggioNumberChanged, &Self::arpeggioParameterChanged);
 
-	// Pitch: row r is the offset r - 127.
-	ui->ptEditor->setMaximumDisplayedRowCount(15);
-	ui->ptEditor->setDefaultRow(127);
-	ui->ptEditor->setLabelDiaplayMode(true);
-	for (int i = 0; i < 255; ++i) ui->ptEditor->AddRow(QString::asprintf("%+d", i - 127), false);
-	ui->ptEditor->autoFitLabelWidth();
-	ui->ptEditor->setUpperRow(134);
-	ui->ptEditor->setMMLDisplay0As(-127);
-	ui->ptTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
-	ui->ptTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
+	// Pitch.
+	inst_edit_utils::setUpPitchGraph(ui->ptEditor, ui->ptTypeComboBox);
 	addSequencePanel(Kind::ADPCMPitch,
 					 { ui->ptEditGroupBox, ui->ptNumSpinBox, ui->ptUsersLineEdit, ui->ptEditor, ui->ptTypeComboBox },
 					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentADPCM, Pitch, ADPCM), &Self::pitchNumberChanged,

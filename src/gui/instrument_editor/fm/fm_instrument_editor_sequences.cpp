@@ -102,9 +102,7 @@ void FmInstrumentEditor::connectSequenceSections()
 		box->addItem(tr("All"), static_cast<int>(FMOperatorType::All));
 		for (int op = 1; op <= 4; ++op) box->addItem(QString("Op%1").arg(op), op);
 	}
-	ui->arpTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
-	ui->arpTypeComboBox->addItem(tr("Fixed"), static_cast<int>(SequenceType::Fixed));
-	ui->arpTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
+	inst_edit_utils::setUpArpeggioTypes(ui->arpTypeComboBox);
 	connectGraph(ui->arpEditor, SequenceSection::Arpeggio);
 	connect(ui->arpTypeComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
 			&FmInstrumentEditor::onArpeggioTypeChanged);
@@ -112,15 +110,7 @@ void FmInstrumentEditor::connectSequenceSections()
 			&FmInstrumentEditor::onArpeggioOperatorChanged);
 
 	// Pitch
-	ui->ptEditor->setMaximumDisplayedRowCount(15);
-	ui->ptEditor->setDefaultRow(127);
-	ui->ptEditor->setLabelDiaplayMode(true);
-	for (int v = -127; v <= 127; ++v) ui->ptEditor->AddRow(QString::asprintf("%+d", v), false);
-	ui->ptEditor->autoFitLabelWidth();
-	ui->ptEditor->setUpperRow(134);
-	ui->ptEditor->setMMLDisplay0As(-127);
-	ui->ptTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
-	ui->ptTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
+	inst_edit_utils::setUpPitchGraph(ui->ptEditor, ui->ptTypeComboBox);
 	connectGraph(ui->ptEditor, SequenceSection::Pitch);
 	connect(ui->ptTypeComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
 			&FmInstrumentEditor::onPitchTypeChanged);

@@ -5,6 +5,7 @@
 #include "core/orris_composer.h"
 #include "gui/common/event_guard.h"
 #include "gui/instrument_editor/arpeggio_macro_editor.h"
+#include "gui/instrument_editor/instrument_editor_utils.h"
 #include "gui/instrument_editor/property_panels/sequence_panel_operations.h"
 #include "gui/instrument_editor/tone_noise_macro_editor.h"
 #include "gui/instrument_editor/visualized_instrument_macro_editor.h"
@@ -53,6 +54,18 @@ QString periodSuffix(int raw, int hexDigits, double clock)
 {
 	const QString freq = raw ? QString::number(clock / raw, 'f', 4) : QString("-");
 	return " (0x" + QString("%1").arg(raw, hexDigits, 16, QChar('0')).toUpper() + " | " + freq + "Hz)";
+}
+
+// A square-mask waveform or hardware-envelope column: its second value is the raw period or a
+// ratio to the tone, as the editor's group chooses, and the graph shows it as the column text.
+InstrumentSequenceExtendUnit subdataUnit(int data, int col, VisualizedInstrumentMacroEditor* graph, bool raw,
+										 int rawValue, int tone, int ratioValue)
+{
+	const InstrumentSequenceExtendUnit unit = raw ? InstrumentSequenceExtendUnit::makeRawUnit(data, rawValue)
+												  : InstrumentSequenceExtendUnit::makeRatioUnit(data, tone, ratioValue);
+	graph->setText(col, raw ? QString::number(rawValue) : QString("%1/%2").arg(tone).arg(ratioValue));
+	graph->setSubdata(col, unit.subdata);
+	return unit;
 }
 }
 
@@ -134,24 +147,14 @@ SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
 	}
 
 	// Arpeggio.
-	ui->arpTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
-	ui->arpTypeComboBox->addItem(tr("Fixed"), static_cast<int>(SequenceType::Fixed));
-	ui->arpTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
+	inst_edit_utils::setUpArpeggioTypes(ui->arpTypeComboBox);
 	addSequencePanel(Kind::SSGArpeggio,
 					 { ui->arpEditGroupBox, ui->arpNumSpinBox, ui->arpUsersLineEdit, ui->arpEditor, ui->arpTypeComboBox },
 					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, Arpeggio, SSG), &Self::arpeggioNumberChanged,
 					 &Self::arpeggioParameterChanged);
 
-	// Pitch: row r is the offset r - 127.
-	ui->ptEditor->setMaximumDisplayedRowCount(15);
-	ui->ptEditor->setDefaultRow(127);
-	ui->ptEditor->setLabelDiaplayMode(true);
-	for (int i = 0; i < 255; ++i) ui->ptEditor->AddRow(QString::asprintf("%+d", i - 127), false);
-	ui->ptEditor->autoFitLabelWidth();
-	ui->ptEditor->setUpperRow(134);
-	ui->ptEditor->setMMLDisplay0As(-127);
-	ui->ptTypeComboBox->addItem(tr("Absolute"), static_cast<int>(SequenceType::Absolute));
-	ui->ptTypeComboBox->addItem(tr("Relative"), static_cast<int>(SequenceType::Relative));
+	// Pitch.
+	inst_edit_utils::setUpPitchGraph(ui->ptEditor, ui->ptTypeComboBox);
 	addSequencePanel(Kind::SSGPitch,
 					 { ui->ptEditGroupBox, ui->ptNumSpinBox, ui->ptUsersLineEdit, ui->ptEditor, ui->ptTypeComboBox },
 					 ORRIS_TYPED_SEQUENCE_PANEL_OPERATIONS(InstrumentSSG, Pitch, SSG), &Self::pitchNumberChanged,
@@ -193,30 +196,14 @@ void SsgInstrumentEditor::updateBySettingColorPalette()
 InstrumentSequenceExtendUnit SsgInstrumentEditor::waveformUnit(int row, int col)
 {
 	if (row < 0 || WAVEFORM_ROWS <= row) throw std::invalid_argument("Invalid SSGWaveformType");
-	if (row >= FIRST_MASKED_WAVEFORM) return setWaveformSequenceColumn(col, row);
+	if (row >= FIRST_MASKED_WAVEFORM) {
+		return subdataUnit(row, col, ui->waveEditor, ui->squareMaskButtonGroup->checkedButton() == ui->squareMaskRawRadioButton,
+						   ui->squareMaskRawSpinBox->value(), ui->squareMaskToneSpinBox->value(),
+						   ui->squareMaskMaskSpinBox->value());
+	}
 	ui->waveEditor->setText(col, "");
 	ui->waveEditor->setSubdata(col, -1);
 	return InstrumentSequenceExtendUnit::makeOnlyDataUnit(row);
-}
-
-InstrumentSequenceExtendUnit SsgInstrumentEditor::setWaveformSequenceColumn(int col, int data)
-{
-	InstrumentSequenceExtendUnit unit;
-	QString text;
-	if (ui->squareMaskButtonGroup->checkedButton() == ui->squareMaskRawRadioButton) {
-		const int raw = ui->squareMaskRawSpinBox->value();
-		unit = InstrumentSequenceExtendUnit::makeRawUnit(data, raw);
-		text = QString::number(raw);
-	}
-	else {
-		const int tone = ui->squareMaskToneSpinBox->value();
-		const int mask = ui->squareMaskMaskSpinBox->value();
-		unit = InstrumentSequenceExtendUnit::makeRatioUnit(data, tone, mask);
-		text = QString("%1/%2").arg(tone).arg(mask);
-	}
-	ui->waveEditor->setText(col, text);
-	ui->waveEditor->setSubdata(col, unit.subdata);
-	return unit;
 }
 
 void SsgInstrumentEditor::on_squareMaskRawSpinBox_valueChanged(int raw)
@@ -227,30 +214,14 @@ void SsgInstrumentEditor::on_squareMaskRawSpinBox_valueChanged(int raw)
 /********** Envelope **********/
 InstrumentSequenceExtendUnit SsgInstrumentEditor::envelopeUnit(int row, int col)
 {
-	if (row >= FIRST_HARDWARE_ENVELOPE) return setEnvelopeSequenceColumn(col, row);
+	if (row >= FIRST_HARDWARE_ENVELOPE) {
+		return subdataUnit(row, col, ui->envEditor, ui->hardFreqButtonGroup->checkedButton() == ui->hardFreqRawRadioButton,
+						   ui->hardFreqRawSpinBox->value(), ui->hardFreqToneSpinBox->value(),
+						   ui->hardFreqHardSpinBox->value());
+	}
 	ui->envEditor->setText(col, "");
 	ui->envEditor->setSubdata(col, -1);
 	return InstrumentSequenceExtendUnit::makeOnlyDataUnit(row);
-}
-
-InstrumentSequenceExtendUnit SsgInstrumentEditor::setEnvelopeSequenceColumn(int col, int data)
-{
-	InstrumentSequenceExtendUnit unit;
-	QString text;
-	if (ui->hardFreqButtonGroup->checkedButton() == ui->hardFreqRawRadioButton) {
-		const int raw = ui->hardFreqRawSpinBox->value();
-		unit = InstrumentSequenceExtendUnit::makeRawUnit(data, raw);
-		text = QString::number(raw);
-	}
-	else {
-		const int tone = ui->hardFreqToneSpinBox->value();
-		const int hard = ui->hardFreqHardSpinBox->value();
-		unit = InstrumentSequenceExtendUnit::makeRatioUnit(data, tone, hard);
-		text = QString("%1/%2").arg(tone).arg(hard);
-	}
-	ui->envEditor->setText(col, text);
-	ui->envEditor->setSubdata(col, unit.subdata);
-	return unit;
 }
 
 void SsgInstrumentEditor::on_hardFreqRawSpinBox_valueChanged(int raw)

@@ -50,8 +50,6 @@ private slots:
 private:
 	std::unique_ptr<Ui::SsgInstrumentEditor> ui;
 
-	InstrumentSequenceExtendUnit setWaveformSequenceColumn(int col, int data);
-	InstrumentSequenceExtendUnit setEnvelopeSequenceColumn(int col, int data);
 	InstrumentSequenceExtendUnit waveformUnit(int row, int col);
 	InstrumentSequenceExtendUnit envelopeUnit(int row, int col);
 };
