@@ -7,25 +7,20 @@
 #include "ui_order_list_editor.h"
 
 OrderListEditor::OrderListEditor(QWidget* parent)
-	: QFrame(parent), ui(new Ui::OrderListEditor), freezed_(false), songLoadCompleted_(false), hScrollCellMove_(true)
+	: GridFrame(parent), ui(new Ui::OrderListEditor), songLoadCompleted_(false)
 {
 	ui->setupUi(this);
-
-	installEventFilter(this);
-	ui->panel->installEventFilter(this);
-	ui->verticalScrollBar->installEventFilter(this);
+	watchGrid(ui->panel, ui->panel, ui->verticalScrollBar, ui->horizontalScrollBar);
 
 	connect(ui->panel, &OrderListPanel::hScrollBarChangeRequested, ui->horizontalScrollBar, &QScrollBar::setValue);
-	connect(ui->panel, &OrderListPanel::vScrollBarChangeRequested, this, &OrderListEditor::onVScrollBarChangeRequested);
+	connect(ui->panel, &OrderListPanel::vScrollBarChangeRequested, this,
+			[this](int num, int max) { setValueAndMaximum(ui->verticalScrollBar, num, max); });
 	connect(ui->panel, &OrderListPanel::currentTrackChanged, this, &OrderListEditor::currentTrackChanged);
 	connect(ui->panel, &OrderListPanel::currentOrderChanged, this, &OrderListEditor::currentOrderChanged);
 	connect(ui->panel, &OrderListPanel::orderEdited, this, &OrderListEditor::orderEdited);
 	connect(ui->panel, &OrderListPanel::selected, this, &OrderListEditor::selected);
 	connect(ui->horizontalScrollBar, &QScrollBar::valueChanged, ui->panel, &OrderListPanel::onHScrollBarChanged);
 	connect(ui->verticalScrollBar, &QScrollBar::valueChanged, ui->panel, &OrderListPanel::onVScrollBarChanged);
-	auto focusPanel = [this] { ui->panel->setFocus(Qt::OtherFocusReason); };
-	connect(ui->horizontalScrollBar, &QScrollBar::sliderPressed, this, focusPanel);
-	connect(ui->verticalScrollBar, &QScrollBar::sliderPressed, this, focusPanel);
 }
 
 OrderListEditor::~OrderListEditor()
@@ -36,32 +31,6 @@ OrderListEditor::~OrderListEditor()
 OrderListPanel* OrderListEditor::panel() const
 {
 	return ui->panel;
-}
-
-void OrderListEditor::setCore(std::shared_ptr<OrrisComposer> core)
-{
-	core_ = core;
-	ui->panel->setCore(std::move(core));
-}
-
-void OrderListEditor::setCommandStack(std::weak_ptr<QUndoStack> stack)
-{
-	ui->panel->setCommandStack(std::move(stack));
-}
-
-void OrderListEditor::setConfiguration(std::shared_ptr<Configuration> config)
-{
-	ui->panel->setConfiguration(std::move(config));
-}
-
-void OrderListEditor::setColorPallete(std::shared_ptr<ColorPalette> palette)
-{
-	ui->panel->setColorPallete(std::move(palette));
-}
-
-void OrderListEditor::addActionToPanel(QAction* action)
-{
-	ui->panel->addAction(action);
 }
 
 void OrderListEditor::changeEditable()
@@ -94,50 +63,6 @@ void OrderListEditor::insertOrderBelow()
 	ui->panel->insertOrderBelow();
 }
 
-void OrderListEditor::freeze()
-{
-	setUpdatesEnabled(false);
-	freezed_ = true;
-	ui->panel->waitPaintFinish();
-}
-
-void OrderListEditor::unfreeze()
-{
-	freezed_ = false;
-	setUpdatesEnabled(true);
-}
-
-QFont OrderListEditor::getHeaderFont() const
-{
-	return ui->panel->getHeaderFont();
-}
-
-QFont OrderListEditor::getRowsFont() const
-{
-	return ui->panel->getRowsFont();
-}
-
-QFont OrderListEditor::getDefaultHeaderFont() const
-{
-	return ui->panel->getDefaultHeaderFont();
-}
-
-QFont OrderListEditor::getDefaultRowsFont() const
-{
-	return ui->panel->getDefaultRowsFont();
-}
-
-void OrderListEditor::setFonts(const QFont& headerFont, const QFont& rowsFont)
-{
-	ui->panel->setFonts(headerFont, rowsFont);
-}
-
-void OrderListEditor::setHorizontalScrollMode(bool cellBased, bool isUpdate)
-{
-	hScrollCellMove_ = cellBased;
-	if (isUpdate) updateHorizontalSliderMaximum();
-}
-
 void OrderListEditor::setVisibleTracks(std::vector<int> tracks)
 {
 	ui->horizontalScrollBar->setMaximum(20);
@@ -149,7 +74,7 @@ void OrderListEditor::setVisibleTracks(std::vector<int> tracks)
 void OrderListEditor::updateHorizontalSliderMaximum()
 {
 	if (!core_ || !songLoadCompleted_) return;
-	ui->horizontalScrollBar->setMaximum(hScrollCellMove_ ? ui->panel->getFullColumnSize()
+	ui->horizontalScrollBar->setMaximum(scrollsByCell() ? ui->panel->getFullColumnSize()
 														 : ui->panel->getScrollableCountByTrack());
 }
 
@@ -158,19 +83,6 @@ void OrderListEditor::updateMaximumWidth()
 	const int h = ui->horizontalScrollBar->sizeHint().width();
 	if (h >= ui->panel->maximumWidth()) ui->panel->setMaximumWidth(h);
 	setMaximumWidth(ui->panel->maximumWidth() + ui->verticalScrollBar->width() + 2);
-}
-
-void OrderListEditor::onVScrollBarChangeRequested(int num, int max)
-{
-	QScrollBar* bar = ui->verticalScrollBar;
-	if (num > bar->maximum()) {
-		bar->setMaximum(max);
-		bar->setValue(num);
-	}
-	else {
-		bar->setValue(num);
-		bar->setMaximum(max);
-	}
 }
 
 void OrderListEditor::onPatternEditorCurrentTrackChanged(int idx)
@@ -255,44 +167,8 @@ void OrderListEditor::onOrderDataGlobalChanged()
 
 bool OrderListEditor::eventFilter(QObject* watched, QEvent* event)
 {
-	if (freezed_) return true;
-
-	if (watched == this) {
-		if (event->type() == QEvent::FocusIn) ui->panel->setFocus(Qt::OtherFocusReason);
-		return false;
-	}
-	if (watched == ui->panel) {
-		switch (event->type()) {
-		case QEvent::FocusIn:
-			ui->panel->redrawByFocusChanged();
-			emit focusIn();
-			break;
-		case QEvent::FocusOut:
-			ui->panel->redrawByFocusChanged();
-			emit focusOut();
-			break;
-		case QEvent::HoverEnter:
-		case QEvent::HoverLeave:
-			ui->panel->redrawByHoverChanged();
-			break;
-		default:
-			break;
-		}
-		return false;
-	}
-	if (watched == ui->verticalScrollBar) {
-		switch (event->type()) {
-		case QEvent::MouseButtonPress:
-		case QEvent::MouseButtonRelease:
-		case QEvent::MouseButtonDblClick:
-		case QEvent::Wheel:
-		case QEvent::DragMove:
-			return core_ && core_->isPlaySong() && core_->isFollowPlay();
-		default:
-			break;
-		}
-	}
-	return false;
+	if (isFrozen()) return true;
+	return filterGridEvent(watched, event);
 }
 
 void OrderListEditor::resizeEvent(QResizeEvent* event)

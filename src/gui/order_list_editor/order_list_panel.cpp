@@ -41,8 +41,6 @@ OrderListPanel::OrderListPanel(QWidget* parent)
 	  followModeChanged_(false),
 	  hasFocussedBefore_(false),
 	  orderDownCount_(0),
-	  freeToPaint_(true),
-	  paintCount_(0),
 	  playingOrder_(-1)
 {
 	setAttribute(Qt::WA_Hover);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include "gui/common/grid_panel.h"
+#include "gui/common/paint_gate.h"
 #include "gui/order_list_editor/order_list_layout.h"
 #include "gui/order_list_editor/order_position.h"
 #include "module/order_info.h"
@@ -29,7 +30,7 @@ class QPainter;
 // pattern number the track plays there. The cursor's row stays in the middle of the rows area.
 // It reads the song through the facade and never writes the facade's current track or order
 // while moving (the pattern editor, which follows it, does that).
-class OrderListPanel : public QWidget
+class OrderListPanel : public QWidget, public GridPanel
 {
 	Q_OBJECT
 
@@ -37,16 +38,16 @@ public:
 	explicit OrderListPanel(QWidget* parent = nullptr);
 	~OrderListPanel() override;
 
-	void setCore(std::shared_ptr<OrrisComposer> core);
-	void setCommandStack(std::weak_ptr<QUndoStack> stack);
-	void setConfiguration(std::shared_ptr<Configuration> config);
-	void setColorPallete(std::shared_ptr<ColorPalette> palette);
+	void setCore(std::shared_ptr<OrrisComposer> core) override;
+	void setCommandStack(std::weak_ptr<QUndoStack> stack) override;
+	void setConfiguration(std::shared_ptr<Configuration> config) override;
+	void setColorPallete(std::shared_ptr<ColorPalette> palette) override;
 
-	QFont getHeaderFont() const;
-	QFont getRowsFont() const;
-	QFont getDefaultHeaderFont() const;
-	QFont getDefaultRowsFont() const;
-	void setFonts(const QFont& headerFont, const QFont& rowsFont);
+	QFont getHeaderFont() const override;
+	QFont getRowsFont() const override;
+	QFont getDefaultHeaderFont() const override;
+	QFont getDefaultRowsFont() const override;
+	void setFonts(const QFont& headerFont, const QFont& rowsFont) override;
 
 	void setVisibleTracks(std::vector<int> tracks);
 	int getFullColumnSize() const;
@@ -56,10 +57,10 @@ public:
 
 	void changeEditable();
 	void redrawByPatternChanged(bool redrawBack);
-	void redrawByFocusChanged();
-	void redrawByHoverChanged();
+	void redrawByFocusChanged() override;
+	void redrawByHoverChanged() override;
 	void redrawAll();
-	void waitPaintFinish();
+	void waitPaintFinish() override;
 
 	void resetEntryCount();
 	void insertOrderBelow();
@@ -150,8 +151,7 @@ private:
 	int centreDrawnOrder_, lastDrawnOrder_;
 	bool backChanged_, textChanged_, headerChanged_, followModeChanged_, hasFocussedBefore_;
 	int orderDownCount_;
-	std::atomic<bool> freeToPaint_;
-	std::atomic<int> paintCount_;
+	PaintGate paintGate_;
 	int playingOrder_;
 
 	QShortcut* insSc1_;

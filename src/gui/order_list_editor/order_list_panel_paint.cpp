@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QThread>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
@@ -67,7 +66,7 @@ void OrderListPanel::redrawAll()
 
 void OrderListPanel::waitPaintFinish()
 {
-	while (paintCount_.load() > 0) QThread::msleep(10);
+	paintGate_.waitUntilIdle(*this);
 	curPos_.order = 0;
 }
 
@@ -81,21 +80,7 @@ void OrderListPanel::paintEvent(QPaintEvent* event)
 
 void OrderListPanel::drawList(const QRect& rect)
 {
-	bool expected = true;
-	if (freeToPaint_.compare_exchange_strong(expected, false)) {
-		++paintCount_;
-		// Whatever happens while drawing, the next paint and waitPaintFinish must not hang.
-		struct Release
-		{
-			std::atomic<int>& count;
-			std::atomic<bool>& free;
-			~Release()
-			{
-				--count;
-				free.store(true);
-			}
-		} release{paintCount_, freeToPaint_};
-
+	if (const auto pass = paintGate_.enter()) {
 		try {
 			if (backChanged_ || textChanged_ || headerChanged_ || followModeChanged_ || orderDownCount_) {
 				const int r = std::max(1, static_cast<int>(devicePixelRatioF()));

@@ -7,41 +7,20 @@
 #include "gui/pattern_editor/pattern_editor_panel.h"
 #include "ui_pattern_editor.h"
 
-namespace
-{
-// A new maximum below the value would clamp the value first: raise the maximum before the
-// value, lower it after.
-void setValueAndMaximum(QScrollBar* bar, int num, int max)
-{
-	if (num > bar->maximum()) {
-		bar->setMaximum(max);
-		bar->setValue(num);
-	}
-	else {
-		bar->setValue(num);
-		bar->setMaximum(max);
-	}
-}
-}
-
 PatternEditor::PatternEditor(QWidget* parent)
-	: QFrame(parent), ui(std::make_unique<Ui::PatternEditor>()), freezed_(false), songLoadedForHScroll_(false),
-	  hScrollCellMove_(true)
+	: GridFrame(parent), ui(std::make_unique<Ui::PatternEditor>()), songLoadedForHScroll_(false)
 {
 	ui->setupUi(this);
-
-	installEventFilter(this);
-	ui->panel->installEventFilter(this);
-	ui->verticalScrollBar->installEventFilter(this);
+	watchGrid(ui->panel, ui->panel, ui->verticalScrollBar, ui->horizontalScrollBar);
 
 	ui->panel->setFocus(Qt::OtherFocusReason);
 
 	QObject::connect(ui->panel, &PatternEditorPanel::hScrollBarChangeRequested, ui->horizontalScrollBar,
 					 &QScrollBar::setValue);
 	QObject::connect(ui->panel, &PatternEditorPanel::vScrollBarChangeRequested, this,
-					 [&](int num, int max) { setValueAndMaximum(ui->verticalScrollBar, num, max); });
+					 [this](int num, int max) { setValueAndMaximum(ui->verticalScrollBar, num, max); });
 	QObject::connect(ui->panel, &PatternEditorPanel::effectColsCompanded, this,
-					 [&](int num, int max) { setValueAndMaximum(ui->horizontalScrollBar, num, max); });
+					 [this](int num, int max) { setValueAndMaximum(ui->horizontalScrollBar, num, max); });
 	QObject::connect(ui->panel, &PatternEditorPanel::currentTrackChanged, this, &PatternEditor::currentTrackChanged);
 	QObject::connect(ui->panel, &PatternEditorPanel::currentOrderChanged, this, &PatternEditor::currentOrderChanged);
 	QObject::connect(ui->panel, &PatternEditorPanel::selected, this, &PatternEditor::selected);
@@ -51,12 +30,8 @@ PatternEditor::PatternEditor(QWidget* parent)
 
 	QObject::connect(ui->horizontalScrollBar, &QScrollBar::valueChanged, ui->panel,
 					 &PatternEditorPanel::onHScrollBarChanged);
-	QObject::connect(ui->horizontalScrollBar, &QScrollBar::sliderPressed, this,
-					 [&] { ui->panel->setFocus(Qt::OtherFocusReason); });
 	QObject::connect(ui->verticalScrollBar, &QScrollBar::valueChanged, ui->panel,
 					 &PatternEditorPanel::onVScrollBarChanged);
-	QObject::connect(ui->verticalScrollBar, &QScrollBar::sliderPressed, this,
-					 [&] { ui->panel->setFocus(Qt::OtherFocusReason); });
 }
 
 PatternEditor::~PatternEditor() = default;
@@ -64,32 +39,6 @@ PatternEditor::~PatternEditor() = default;
 PatternEditorPanel* PatternEditor::panel() const { return ui->panel; }
 QScrollBar* PatternEditor::verticalScrollBar() const { return ui->verticalScrollBar; }
 QScrollBar* PatternEditor::horizontalScrollBar() const { return ui->horizontalScrollBar; }
-
-void PatternEditor::setCore(std::shared_ptr<OrrisComposer> core)
-{
-	core_ = core;
-	ui->panel->setCore(core);
-}
-
-void PatternEditor::setConfiguration(std::shared_ptr<Configuration> config)
-{
-	ui->panel->setConfiguration(config);
-}
-
-void PatternEditor::setColorPallete(std::shared_ptr<ColorPalette> palette)
-{
-	ui->panel->setColorPallete(palette);
-}
-
-void PatternEditor::setCommandStack(std::weak_ptr<QUndoStack> stack)
-{
-	ui->panel->setCommandStack(stack);
-}
-
-void PatternEditor::addActionToPanel(QAction* action)
-{
-	ui->panel->addAction(action);
-}
 
 void PatternEditor::changeEditable() { ui->panel->changeEditable(); }
 
@@ -107,35 +56,6 @@ void PatternEditor::changeMarker() { ui->panel->changeMarker(); }
 void PatternEditor::copySelectedCells() { ui->panel->copySelectedCells(); }
 void PatternEditor::cutSelectedCells() { ui->panel->cutSelectedCells(); }
 
-void PatternEditor::freeze()
-{
-	setUpdatesEnabled(false);
-	freezed_ = true;
-	ui->panel->waitPaintFinish();
-}
-
-void PatternEditor::unfreeze()
-{
-	freezed_ = false;
-	setUpdatesEnabled(true);
-}
-
-QFont PatternEditor::getHeaderFont() const { return ui->panel->getHeaderFont(); }
-QFont PatternEditor::getRowsFont() const { return ui->panel->getRowsFont(); }
-QFont PatternEditor::getDefaultHeaderFont() const { return ui->panel->getDefaultHeaderFont(); }
-QFont PatternEditor::getDefaultRowsFont() const { return ui->panel->getDefaultRowsFont(); }
-
-void PatternEditor::setFonts(const QFont& headerFont, const QFont& rowsFont)
-{
-	ui->panel->setFonts(headerFont, rowsFont);
-}
-
-void PatternEditor::setHorizontalScrollMode(bool cellBased, bool refresh)
-{
-	hScrollCellMove_ = cellBased;
-	if (refresh) updateHorizontalSliderMaximum();
-}
-
 void PatternEditor::setVisibleTracks(std::vector<int> tracks)
 {
 	ui->horizontalScrollBar->setMaximum(200);
@@ -148,56 +68,16 @@ std::vector<int> PatternEditor::getVisibleTracks() const { return ui->panel->get
 void PatternEditor::updateHorizontalSliderMaximum()
 {
 	if (!ui->panel->isReadyCore() || !songLoadedForHScroll_) return;
-	ui->horizontalScrollBar->setMaximum(hScrollCellMove_ ? ui->panel->getFullColmunSize()
+	ui->horizontalScrollBar->setMaximum(scrollsByCell() ? ui->panel->getFullColmunSize()
 														 : ui->panel->getScrollableCountByTrack());
 }
 
 bool PatternEditor::eventFilter(QObject* watched, QEvent* event)
 {
-	if (watched == this) {
-		if (event->type() == QEvent::FocusIn) ui->panel->setFocus(Qt::OtherFocusReason);
-		return false;
-	}
-
-	if (watched == ui->panel) {
-		if (freezed_) return event->type() != QEvent::Paint;
-		switch (event->type()) {
-		case QEvent::FocusIn:
-			ui->panel->redrawByFocusChanged();
-			emit focusIn();
-			break;
-		case QEvent::FocusOut:
-			ui->panel->redrawByFocusChanged();
-			emit focusOut();
-			break;
-		case QEvent::HoverEnter:
-		case QEvent::HoverLeave:
-			ui->panel->redrawByHoverChanged();
-			break;
-		default:
-			break;
-		}
-		return false;
-	}
-
-	if (watched == ui->verticalScrollBar) {
-		if (freezed_) return true;
-		if (core_ && core_->isPlaySong() && core_->isFollowPlay()) {
-			switch (event->type()) {
-			case QEvent::MouseButtonPress:
-			case QEvent::MouseButtonRelease:
-			case QEvent::MouseButtonDblClick:
-			case QEvent::Wheel:
-			case QEvent::DragMove:
-				return true;
-			default:
-				break;
-			}
-		}
-		return false;
-	}
-
-	return false;
+	// A frozen grid still paints what it shows, but takes no input.
+	if (isFrozen() && watched == ui->panel) return event->type() != QEvent::Paint;
+	if (isFrozen() && watched == ui->verticalScrollBar) return true;
+	return filterGridEvent(watched, event);
 }
 
 void PatternEditor::resizeEvent(QResizeEvent* event)

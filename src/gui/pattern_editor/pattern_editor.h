@@ -2,38 +2,23 @@
 
 #include <memory>
 #include <vector>
-#include <QFont>
-#include <QFrame>
 #include <QString>
-
-class OrrisComposer;
-class Configuration;
-class ColorPalette;
-class QUndoStack;
-class QAction;
+#include "gui/common/grid_frame.h"
 
 namespace Ui
 {
 class PatternEditor;
 }
 
-// The frame the main window places for the pattern editor: the grid with a vertical scroll
-// bar beside it and a horizontal one below. It forwards settings and actions to the grid,
-// keeps the scroll bars in step with it, keeps scroll-bar input away while playback is
-// followed, and can be frozen while the module under it is replaced.
-class PatternEditor : public QFrame
+// The frame the main window places around the pattern editor's grid: it keeps the scroll bars
+// in step with the grid and forwards the window's actions to it.
+class PatternEditor : public GridFrame
 {
 	Q_OBJECT
 
 public:
 	explicit PatternEditor(QWidget* parent = nullptr);
 	~PatternEditor() override;
-
-	void setCore(std::shared_ptr<OrrisComposer> core);
-	void setConfiguration(std::shared_ptr<Configuration> config);
-	void setColorPallete(std::shared_ptr<ColorPalette> palette);
-	void setCommandStack(std::weak_ptr<QUndoStack> stack);
-	void addActionToPanel(QAction* action);
 
 	void changeEditable();
 	void updatePositionByStepUpdate(bool isFirstUpdate);
@@ -43,17 +28,6 @@ public:
 	void copySelectedCells();
 	void cutSelectedCells();
 
-	void freeze();
-	void unfreeze();
-	bool isFrozen() const noexcept { return freezed_; }
-
-	QFont getHeaderFont() const;
-	QFont getRowsFont() const;
-	QFont getDefaultHeaderFont() const;
-	QFont getDefaultRowsFont() const;
-	void setFonts(const QFont& headerFont, const QFont& rowsFont);
-
-	void setHorizontalScrollMode(bool cellBased, bool refresh = true);
 	void setVisibleTracks(std::vector<int> tracks);
 	std::vector<int> getVisibleTracks() const;
 
@@ -65,8 +39,6 @@ public:
 signals:
 	void currentTrackChanged(int idx);
 	void currentOrderChanged(int num, int max);
-	void focusIn();
-	void focusOut();
 	void selected(bool isSelected);
 	void instrumentEntered(int num);
 	void volumeEntered(int volume);
@@ -109,10 +81,7 @@ protected:
 
 private:
 	std::unique_ptr<Ui::PatternEditor> ui;
-	std::shared_ptr<OrrisComposer> core_;
-	bool freezed_;
 	bool songLoadedForHScroll_;
-	bool hScrollCellMove_;
 
-	void updateHorizontalSliderMaximum();
+	void updateHorizontalSliderMaximum() override;
 };

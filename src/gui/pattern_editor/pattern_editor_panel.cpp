@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QThread>
 #include <QUndoStack>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
@@ -63,8 +62,6 @@ PatternEditorPanel::PatternEditorPanel(QWidget* parent)
 	  followModeChanged_(false),
 	  hasFocussedBefore_(false),
 	  lastDrawnCursor_(NO_PATTERN_POSITION),
-	  isPaintFree_(true),
-	  paintCount_(0),
 	  isSongLoaded_(false),
 	  wheelRemainder_(0),
 	  midiKeyEventMethod_(-1)
@@ -701,11 +698,7 @@ void PatternEditorPanel::changeMarker()
 
 void PatternEditorPanel::waitPaintFinish()
 {
-	// Paints run on this widget's thread: waiting there for one would wait forever, and none
-	// can be running while this thread is here.
-	if (QThread::currentThread() != thread()) {
-		while (paintCount_.load() != 0) QThread::msleep(10);
-	}
+	paintGate_.waitUntilIdle(*this);
 	curPos_ = {0, 0, 0, 0};
 }
 

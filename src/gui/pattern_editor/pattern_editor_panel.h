@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include "gui/common/grid_panel.h"
+#include "gui/common/paint_gate.h"
 #include <functional>
 #include "command/vector_2d.h"
 #include "gui/pattern_editor/pattern_cursor.h"
@@ -40,7 +42,7 @@ class QRegion;
 // row always in the middle) and blocks of cells per visible track. It paints from cached
 // layers, turns keys, the mouse, MIDI and the clipboard into facade edits, and pushes one
 // GUI undo entry per edit. Reads every cell through the facade; keeps no pattern data.
-class PatternEditorPanel : public QWidget
+class PatternEditorPanel : public QWidget, public GridPanel
 {
 	Q_OBJECT
 
@@ -48,17 +50,17 @@ public:
 	explicit PatternEditorPanel(QWidget* parent = nullptr);
 	~PatternEditorPanel() override;
 
-	void setCore(std::shared_ptr<OrrisComposer> core);
-	void setCommandStack(std::weak_ptr<QUndoStack> stack);
-	void setConfiguration(std::shared_ptr<Configuration> config);
-	void setColorPallete(std::shared_ptr<ColorPalette> palette);
+	void setCore(std::shared_ptr<OrrisComposer> core) override;
+	void setCommandStack(std::weak_ptr<QUndoStack> stack) override;
+	void setConfiguration(std::shared_ptr<Configuration> config) override;
+	void setColorPallete(std::shared_ptr<ColorPalette> palette) override;
 	bool isReadyCore() const { return static_cast<bool>(core_); }
 
-	void setFonts(const QFont& headerFont, const QFont& rowsFont);
-	QFont getHeaderFont() const { return headerFont_; }
-	QFont getRowsFont() const { return rowsFont_; }
-	QFont getDefaultHeaderFont() const { return defHeaderFont_; }
-	QFont getDefaultRowsFont() const { return defRowsFont_; }
+	void setFonts(const QFont& headerFont, const QFont& rowsFont) override;
+	QFont getHeaderFont() const override { return headerFont_; }
+	QFont getRowsFont() const override { return rowsFont_; }
+	QFont getDefaultHeaderFont() const override { return defHeaderFont_; }
+	QFont getDefaultRowsFont() const override { return defRowsFont_; }
 
 	std::vector<int> getVisibleTracks() const { return visTracks_; }
 	void setVisibleTracks(std::vector<int> tracks);
@@ -70,11 +72,11 @@ public:
 
 	void changeEditable();
 	void changeMarker();
-	void waitPaintFinish();
+	void waitPaintFinish() override;
 
 	void redrawByPatternChanged(bool patternSizeChanged = false);
-	void redrawByFocusChanged();
-	void redrawByHoverChanged();
+	void redrawByFocusChanged() override;
+	void redrawByHoverChanged() override;
 	void redrawByMaskChanged();
 	void redrawPatterns();
 	void redrawAll();
@@ -120,7 +122,7 @@ public:
 	const PatternMetrics& metrics() const noexcept { return metrics_; }
 	const PatternRowGeometry& rowGeometry() const noexcept { return rowGeom_; }
 	const PatternPosition& hoveredPosition() const noexcept { return hovPos_; }
-	int paintCount() const noexcept { return paintCount_; }
+	int paintCount() const noexcept { return paintGate_.paintCount(); }
 
 	// Seams replaced by tests, so that no modal box or menu waits in a test run.
 	std::function<void(const QString& text)> showErrorBox;
@@ -235,8 +237,7 @@ private:
 	std::vector<PatternPosition> backRows_;
 	PatternPosition drawnPlayingPos_ = NO_PATTERN_POSITION;
 	PatternPosition lastDrawnCursor_;
-	std::atomic<bool> isPaintFree_;
-	std::atomic<int> paintCount_;
+	PaintGate paintGate_;
 	std::atomic<bool> isSongLoaded_;
 	int wheelRemainder_;
 	int lastDrawnLeftTrack_ = -1;

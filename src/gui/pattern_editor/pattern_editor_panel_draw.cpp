@@ -18,28 +18,6 @@
 
 namespace
 {
-// Marks a paint in progress for the life of the scope, whatever leaves it.
-class PaintGuard
-{
-public:
-	PaintGuard(std::atomic<bool>& isFree, std::atomic<int>& count) : free_(isFree), count_(count)
-	{
-		free_.store(false);
-		count_.fetch_add(1);
-	}
-	~PaintGuard()
-	{
-		count_.fetch_sub(1);
-		free_.store(true);
-	}
-	PaintGuard(const PaintGuard&) = delete;
-	PaintGuard& operator=(const PaintGuard&) = delete;
-
-private:
-	std::atomic<bool>& free_;
-	std::atomic<int>& count_;
-};
-
 // The finished image keeps its rows area as a ring, so that following playback moves a start
 // line instead of every pixel. A stretch of the rows area as shown (logical, from its top)
 // lies in one or two stretches of the image.
@@ -168,8 +146,7 @@ void PatternEditorPanel::paintEvent(QPaintEvent* event)
 void PatternEditorPanel::drawPattern(const QRegion& region)
 {
 	const int r = std::max(1, static_cast<int>(devicePixelRatioF()));
-	if (isPaintFree_.load()) {
-		PaintGuard guard(isPaintFree_, paintCount_);
+	if (const auto pass = paintGate_.enter()) {
 
 		const QSize wanted = size() * r;
 		if (completePixmap_.size() != wanted) {
