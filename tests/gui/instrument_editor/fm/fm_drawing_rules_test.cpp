@@ -209,6 +209,21 @@ const std::vector<GraphCase>& graphCases()
 		 {{"sustain from time 0", 50, 42.33, Ink::Envelope},
 		  {"release held to the edge", 180, 42.33, Ink::Release},
 		  {"nothing falls to the baseline", 180, 100, Ink::Background}}},
+		// AR 16: the attack ends at A = 15 x 50 / 30 = 25; DR 31 with SL 0 keeps the peak.
+		{"slow_attack_then_peak_held", 16, 31, 0, 31, 0, 0, -1,
+		 {{"attack halfway", 12.5, 63.5, Ink::Envelope},
+		  {"no attack straight up", 0, 64, Ink::Background},
+		  {"guide line at the attack's end", 25, 100, Ink::Grid},
+		  {"peak held to time 125", 75, 0, Ink::Envelope},
+		  {"release drops at time 125", 125, 64, Ink::Release}}},
+		// SR 16 with DR 31 and SL 0: the sustain falls to half the peak over R(127) = 31.75 x 200 /
+		// 127 = 50; RR 8 ends the release 63.5 x 25 / 127 = 12.5 later.
+		{"sustain_rate_falls_to_half_and_release_slants", 31, 31, 16, 8, 0, 0, -1,
+		 {{"sustain falls halfway", 25, 31.75, Ink::Envelope},
+		  {"guide line at the sustain's end", 50, 20, Ink::Grid},
+		  {"nothing held after it", 75, 63.5, Ink::Background},
+		  {"release halfway", 56.25, 95.25, Ink::Release},
+		  {"only the guide line under the sustain's end: the release slants", 50, 110, Ink::Grid}}},
 		{"attack_rate_0_draws_nothing_but_the_baseline_point", 0, 16, 0, 15, 5, 0, -1,
 		 {{"no sustain", 75, 42.33, Ink::Background},
 		  {"no release", 125, 85, Ink::Background},
