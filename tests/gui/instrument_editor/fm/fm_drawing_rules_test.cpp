@@ -217,12 +217,13 @@ const std::vector<GraphCase>& graphCases()
 		  {"peak held to time 125", 75, 0, Ink::Envelope},
 		  {"release drops at time 125", 125, 64, Ink::Release}}},
 		// SR 16 with DR 31 and SL 0: the sustain falls to half the peak over R(127) = 31.75 x 200 /
-		// 127 = 50; RR 8 ends the release 63.5 x 25 / 127 = 12.5 later.
-		{"sustain_rate_falls_to_half_and_release_slants", 31, 31, 16, 8, 0, 0, -1,
+		// 127 = 50; RR 1 ends the release 63.5 x 50 / 127 = 25 later.
+		{"sustain_rate_falls_to_half_and_release_slants", 31, 31, 16, 1, 0, 0, -1,
 		 {{"sustain falls halfway", 25, 31.75, Ink::Envelope},
 		  {"guide line at the sustain's end", 50, 20, Ink::Grid},
 		  {"nothing held after it", 75, 63.5, Ink::Background},
-		  {"release halfway", 56.25, 95.25, Ink::Release},
+		  {"release halfway", 62.5, 95.25, Ink::Release},
+		  {"release near its end at time 75", 74, 124.5, Ink::Release},
 		  {"only the guide line under the sustain's end: the release slants", 50, 110, Ink::Grid}}},
 		{"attack_rate_0_draws_nothing_but_the_baseline_point", 0, 16, 0, 15, 5, 0, -1,
 		 {{"no sustain", 75, 42.33, Ink::Background},
