@@ -164,15 +164,6 @@ void checkProbes(const QImage& img, const Geometry& geo, const ColorPalette& pal
 	}
 }
 
-// The pixels of a rectangle that differ from its background colour.
-std::vector<bool> inkMask(const QImage& img, const QRect& r, QRgb background)
-{
-	std::vector<bool> mask;
-	for (int y = r.top(); y <= r.bottom(); ++y)
-		for (int x = r.left(); x <= r.right(); ++x) mask.push_back((img.pixel(x, y) & 0xffffff) != (background & 0xffffff));
-	return mask;
-}
-
 struct Caption
 {
 	const char* name;
@@ -181,33 +172,33 @@ struct Caption
 	std::function<QRect(const Geometry&)> area;
 	std::function<void(QPainter&, const Geometry&, const QString&)> draw;
 	QColor ColorPalette::*background;  // nullptr: black
+	QColor ColorPalette::*ink;
 };
 
-// A caption is read by drawing the expected text with the graph's font at its place on an image
-// of the same background and comparing the inked pixels.
+// A caption is read by drawing the expected text in its colour with the graph's font at its
+// place on an image of the same background and comparing the pixels of its area.
 void checkCaptions(const QImage& img, const Geometry& geo, const ColorPalette& palette, const std::vector<Caption>& captions)
 {
 	for (const Caption& c : captions) {
 		const QColor back = c.background ? palette.*c.background : QColor(Qt::black);
-		QImage ref(img.size(), QImage::Format_ARGB32_Premultiplied);
+		QImage ref(img.size(), img.format());
 		ref.fill(back);
 		{
 			QPainter p(&ref);
 			p.setFont(geo.font);
-			p.setPen(Qt::white);
+			p.setPen(palette.*c.ink);
 			c.draw(p, geo, c.text);
 		}
 		const QRect area = c.area(geo) & img.rect();
-		const std::vector<bool> want = inkMask(ref, area, back.rgb());
-		const std::vector<bool> got = inkMask(img, area, back.rgb());
 		int differ = 0;
 		int inked = 0;
-		for (std::size_t i = 0; i < want.size(); ++i) {
-			differ += want[i] != got[i];
-			inked += want[i];
-		}
+		for (int y = area.top(); y <= area.bottom(); ++y)
+			for (int x = area.left(); x <= area.right(); ++x) {
+				differ += (ref.pixel(x, y) & 0xffffff) != (img.pixel(x, y) & 0xffffff);
+				inked += (ref.pixel(x, y) & 0xffffff) != (back.rgb() & 0xffffff);
+			}
 		EXPECT_GT(inked, 0) << c.name;
-		EXPECT_EQ(differ, 0) << c.name << ": the text in the area is not \"" << c.text.toStdString() << "\"";
+		EXPECT_EQ(differ, 0) << c.name << ": the area does not show \"" << c.text.toStdString() << "\" in its colour";
 	}
 }
 
@@ -288,24 +279,26 @@ TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
 	for (int r = 0; r < ROWS; ++r) {
 		captions.push_back({"label of visible row", QString::number(ROWS - 1 - r),
 							[r](const Geometry& q) { return QRect(0, q.rowTop(r), q.labelWidth, q.rowH(r)); },
-							atBaseline(1, [r](const Geometry& q) { return q.rowBaseline(r); }), nullptr});
+							atBaseline(1, [r](const Geometry& q) { return q.rowBaseline(r); }), nullptr, &CP::sequenceEditorLabelText});
 	}
 	captions.push_back({"loop strip caption", "Loop", [](const Geometry& q) { return QRect(0, q.loopY, q.labelWidth, q.fontHeight); },
-						atBaseline(1, [](const Geometry& q) { return q.loopBaseline(); }), &CP::sequenceEditorLoopBackground});
+						atBaseline(1, [](const Geometry& q) { return q.loopBaseline(); }), &CP::sequenceEditorLoopBackground,
+						&CP::sequenceEditorLoopText});
 	captions.push_back({"release strip caption", "Release",
 						[](const Geometry& q) { return QRect(0, q.releaseY, q.labelWidth, q.fontHeight); },
-						atBaseline(1, [](const Geometry& q) { return q.releaseBaseline(); }), &CP::sequenceEditorReleaseBackground});
+						atBaseline(1, [](const Geometry& q) { return q.releaseBaseline(); }), &CP::sequenceEditorReleaseBackground,
+						&CP::sequenceEditorReleaseText});
 	captions.push_back({"count of the loop at its begin", "Loop 2",
 						[](const Geometry& q) { return QRect(q.colX(1) + 2, q.loopY, q.colW(1) - 2, q.fontHeight); },
 						[](QPainter& p, const Geometry& q, const QString& t) {
 							p.drawText(QRect(q.colX(1) + 2, q.loopY, q.colW(1) - 2, q.fontHeight), Qt::AlignLeft | Qt::AlignVCenter, t);
 						},
-						&CP::sequenceEditorLoop});
+						&CP::sequenceEditorLoop, &CP::sequenceEditorLoopText});
 	captions.push_back({"type of the release at its column", "Fixed",
 						[](const Geometry& q) { return QRect(q.colX(4) + 2, q.releaseY, q.width - q.colX(4) - 2, q.fontHeight); },
-						atBaseline(0, [](const Geometry& q) { return q.releaseBaseline(); }), &CP::sequenceEditorRelease});
-	// The release caption sits at the column's left edge + 2.
-	captions.back().draw = [](QPainter& p, const Geometry& q, const QString& t) { p.drawText(q.colX(4) + 2, q.releaseBaseline(), t); };
+						[](QPainter& p, const Geometry& q, const QString& t) { p.drawText(q.colX(4) + 2, q.releaseBaseline(), t); },
+						&CP::sequenceEditorRelease,
+						&CP::sequenceEditorReleaseText});
 	checkCaptions(img, geo, *palette, captions);
 
 	// The cell text is drawn in its own colour inside the cell.
@@ -346,11 +339,11 @@ TEST_F(SequenceGraphDrawing, LoopCountsAndReleaseTypesShowTheirCaptions)
 						[](QPainter& p, const Geometry& q, const QString& t) {
 							p.drawText(QRect(q.colX(1) + 2, q.loopY, q.colW(1) - 2, q.fontHeight), Qt::AlignLeft | Qt::AlignVCenter, t);
 						},
-						&CP::sequenceEditorLoop},
+						&CP::sequenceEditorLoop, &CP::sequenceEditorLoopText},
 					   {"release caption", c.releaseCaption,
 						[](const Geometry& q) { return QRect(q.colX(4) + 2, q.releaseY, q.width - q.colX(4) - 2, q.fontHeight); },
 						[](QPainter& p, const Geometry& q, const QString& t) { p.drawText(q.colX(4) + 2, q.releaseBaseline(), t); },
-						&CP::sequenceEditorRelease}});
+						&CP::sequenceEditorRelease, &CP::sequenceEditorReleaseText}});
 	}
 }
 
