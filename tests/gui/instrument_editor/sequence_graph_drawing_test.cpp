@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include "gui/instrument_editor/macro_editor_rig.h"
+#include "gui/instrument_editor/pan_macro_editor.h"
 
 using namespace macro_rig;
 
@@ -400,4 +401,44 @@ TEST_F(SequenceGraphDrawing, HoverShadeAndOmittedLabels)
 		const bool labelled = r == 0 || r == ROWS / 2 || r == ROWS - 1;
 		EXPECT_EQ(ink, labelled) << "visible row " << r;
 	}
+}
+
+// The pan graph draws a mask in two lanes: the left bit (2) fills the top lane "Left", the
+// right bit (1) the bottom lane "Right".
+TEST(PanGraphDrawing, EachMaskFillsTheLanesOfItsSides)
+{
+	auto palette = distinctPalette();
+	PanMacroEditor pan;
+	pan.setColorPalette(palette);
+	pan.resize(460, 200);
+	pan.show();
+	QApplication::processEvents();
+	pan.clearData();
+	const int masks[] = {0, 1, 2, 3, 3};
+	for (int m : masks) pan.addSequenceData(m, "", -1);
+	panel(pan)->repaint();
+	const QImage img = panel(pan)->grab().toImage();
+	const Geometry geo(panel(pan)->size(), {"Right", "Left"}, 2, 5);
+	auto at = [](int c, int lane) { return [c, lane](const Geometry& q) { return q.cellCentre(c, lane); }; };
+	checkProbes(img, geo, *palette,
+				{{"none: left lane empty", at(0, 0), nullptr},
+				 {"none: right lane empty", at(0, 1), nullptr},
+				 {"right: left lane striped", at(1, 0), &CP::sequenceEditorAlternateColumn},
+				 {"right: right lane filled", at(1, 1), &CP::sequenceEditorCell},
+				 {"left: left lane filled", at(2, 0), &CP::sequenceEditorCell},
+				 {"left: right lane empty", at(2, 1), nullptr},
+				 {"centre: left lane filled", at(3, 0), &CP::sequenceEditorCell},
+				 {"centre: right lane filled", at(3, 1), &CP::sequenceEditorCell},
+				 {"centre in an even column too", at(4, 1), &CP::sequenceEditorCell},
+				 {"line between the lanes", [](const Geometry& q) { return QPoint(q.cellCentre(0, 0).x(), q.rowTop(1)); },
+				  &CP::sequenceEditorBorder}});
+	auto label = [](int lane) {
+		return [lane](QPainter& p, const Geometry& q, const QString& t) { p.drawText(1, q.rowBaseline(lane), t); };
+	};
+	auto labelArea = [](int lane) {
+		return [lane](const Geometry& q) { return QRect(0, q.rowTop(lane), q.labelWidth, q.rowH(lane)); };
+	};
+	checkCaptions(img, geo, *palette,
+				  {{"top lane", "Left", labelArea(0), label(0), nullptr, &CP::sequenceEditorLabelText},
+				   {"bottom lane", "Right", labelArea(1), label(1), nullptr, &CP::sequenceEditorLabelText}});
 }
