@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 #include "gui/common/labeled_horizontal_slider.h"
@@ -316,6 +317,35 @@ TEST_F(FmEditorTest, ClipboardTextsCarryEnvelopesOperatorsAndLfosBetweenInstrume
 	EXPECT_EQ(fm(1).getLFOParameter(FMLFOParameter::COUNT), 10);
 }
 
+// An AM field checks its operator's box only when it reads 1; any other number (2 included)
+// unchecks it, whatever the box showed before.
+TEST_F(FmEditorTest, LfoTextChecksAnAmBoxOnlyForOne)
+{
+	FmInstrumentEditor* e = open(1);
+	child<QGroupBox>(*e, "lfoGroupBox")->setChecked(true);
+	const char* boxes[] = {"amOp1CheckBox", "amOp2CheckBox", "amOp3CheckBox", "amOp4CheckBox"};
+	const FMLFOParameter params[] = {FMLFOParameter::AM1, FMLFOParameter::AM2, FMLFOParameter::AM3, FMLFOParameter::AM4};
+	for (int op = 0; op < 4; ++op) {
+		for (const char* before : {"0", "1"}) {
+			for (const char* field : {"0", "1", "2", "9"}) {
+				SCOPED_TRACE(QString("operator %1, box %2 before, field %3").arg(op + 1).arg(before, field).toStdString());
+				QStringList am = {before, before, before, before};
+				e->setInstrumentLFOParameters("3,5,2,10," + am.join(','));
+				am[op] = field;
+				e->setInstrumentLFOParameters("3,5,2,10," + am.join(','));
+				const bool on = QString(field) == "1";
+				EXPECT_EQ(child<QCheckBox>(*e, boxes[op])->isChecked(), on);
+				EXPECT_EQ(fm(1).getLFOParameter(params[op]), on ? 1 : 0);
+				for (int other = 0; other < 4; ++other) {
+					if (other != op) {
+						EXPECT_EQ(child<QCheckBox>(*e, boxes[other])->isChecked(), QString(before) == "1") << other + 1;
+					}
+				}
+			}
+		}
+	}
+}
+
 TEST_F(FmEditorTest, ConfiguredFormatsPasteAKnownEnvelopeOrChangeNothing)
 {
 	FMEnvelopeText format{"Plain", {FMEnvelopeTextType::Skip, FMEnvelopeTextType::AL, FMEnvelopeTextType::FB}};
@@ -341,13 +371,14 @@ TEST_F(FmEditorTest, ConfiguredFormatsPasteAKnownEnvelopeOrChangeNothing)
 
 	const int modifiedBefore = modifiedCount;
 	for (const QString& bad : {QString(text).replace("@7 4 5", "@7 1 2").replace("1 2 -2\n31 13", "1 2 8\n31 13"),
-							   QString(text).replace("@7 ", ""), QString(text).replace("31 12 3 7 2 22 1", "31 12 3 7 2 22 4")}) {
+							   QString(text).replace("@7 ", ""), QString(text).replace("31 12 3 7 2 22 1", "31 12 3 7 2 22 4"),
+							   text + "1"}) {
 		EXPECT_FALSE(e->setInstrumentEnvelopeParameters(index, bad));
 		EXPECT_EQ(fm(1).getEnvelopeParameter(P::AL), 4);
 		EXPECT_EQ(fm(1).getEnvelopeParameter(P::FB), 5);
 	}
 	EXPECT_EQ(modifiedCount, modifiedBefore);
-	ASSERT_EQ(errors.size(), 3u);
+	ASSERT_EQ(errors.size(), 4u);
 	EXPECT_EQ(errors.front(), "Did not match the clipboard text format with Plain.");
 	EXPECT_THROW(e->setInstrumentEnvelopeParameters(index + 1, text), std::out_of_range);
 }

@@ -169,11 +169,19 @@ TEST(FmEnvelopeTextFormat, ChecksEveryFieldBeforeAnyIsApplied)
 		nums[static_cast<std::size_t>(c.index)] = c.value;
 		const auto fields = fm_envelope_text_format::read(numbersText(nums), f);
 		ASSERT_EQ(fields.has_value(), c.ok);
-		if (c.ok) EXPECT_EQ((*fields)[static_cast<std::size_t>(c.index)].value, c.stored);
+		if (c.ok) {
+			EXPECT_EQ((*fields)[static_cast<std::size_t>(c.index)].value, c.stored);
+		}
 	}
 	std::vector<QString> shorter = goodNumbers();
 	shorter.pop_back();
 	EXPECT_FALSE(fm_envelope_text_format::read(numbersText(shorter), f).has_value());
+	// One number more than the format's fields, at the end or in front, is refused as well.
+	std::vector<QString> longer = goodNumbers();
+	longer.push_back("1");
+	EXPECT_FALSE(fm_envelope_text_format::read(numbersText(longer), f).has_value());
+	EXPECT_FALSE(fm_envelope_text_format::read("@12 " + numbersText(goodNumbers()), f).has_value());
+	EXPECT_FALSE(fm_envelope_text_format::read("1 2", FMEnvelopeText{"one", {FMEnvelopeTextType::Skip}}).has_value());
 	FMEnvelopeText broken{"broken", {static_cast<FMEnvelopeTextType>(99)}};
 	EXPECT_FALSE(fm_envelope_text_format::read("1", broken).has_value());
 }
