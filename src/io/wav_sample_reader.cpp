@@ -95,6 +95,13 @@ struct SndfileCloser
 	void operator()(SNDFILE* f) const { sf_close(f); }
 };
 
+// A format chunk too short to read: cut off by the end of the file, or declared so.
+[[noreturn]] void shortFormat(bool cut)
+{
+	if (cut) throw WavSampleError(Reason::TruncatedHeader);
+	throw WavSampleError(Reason::DamagedHeader, "format chunk");
+}
+
 float sane(float x)
 {
 	// A float file may hold anything; the resampler and the encoder get a bounded signal.
@@ -150,8 +157,11 @@ WavSampleReader::WavSampleReader(const uint8_t* data, size_t size)
 		pos = static_cast<size_t>(next);
 	}
 
-	if (!fmt) throw hasData ? WavSampleError(Reason::DamagedHeader, "no format chunk") : WavSampleError(Reason::TruncatedHeader);
-	if (fmtSize < 16) throw fmtCut ? WavSampleError(Reason::TruncatedHeader) : WavSampleError(Reason::DamagedHeader, "format chunk");
+	if (!fmt) {
+		if (hasData) throw WavSampleError(Reason::DamagedHeader, "no format chunk");
+		throw WavSampleError(Reason::TruncatedHeader);
+	}
+	if (fmtSize < 16) shortFormat(fmtCut);
 	uint16_t tag = u16(fmt);
 	channels_ = u16(fmt + 2);
 	fileRate_ = u32(fmt + 4);
@@ -159,22 +169,17 @@ WavSampleReader::WavSampleReader(const uint8_t* data, size_t size)
 	bits_ = u16(fmt + 14);
 	if (tag == TAG_EXTENSIBLE) {
 		// The subformat GUID's first two bytes are the format tag it stands for.
-		if (fmtSize < 40) throw fmtCut ? WavSampleError(Reason::TruncatedHeader) : WavSampleError(Reason::DamagedHeader, "format chunk");
+		if (fmtSize < 40) shortFormat(fmtCut);
 		tag = u16(fmt + 24);
 	}
 	if (tag == TAG_PCM) {
 		if (bits_ != 8 && bits_ != 16 && bits_ != 24 && bits_ != 32)
 			throw WavSampleError(Reason::UnsupportedEncoding, std::to_string(bits_) + "-bit PCM");
-		encoding_ = bits_ == 8 ? WavSampleEncoding::Unsigned8
-				  : bits_ == 16 ? WavSampleEncoding::Signed16
-				  : bits_ == 24 ? WavSampleEncoding::Signed24
-								: WavSampleEncoding::Signed32;
 	}
 	else if (tag == TAG_FLOAT) {
 		if (bits_ != 32 && bits_ != 64)
 			throw WavSampleError(Reason::UnsupportedEncoding, std::to_string(bits_) + "-bit floating point");
 		isFloat_ = true;
-		encoding_ = bits_ == 32 ? WavSampleEncoding::Float32 : WavSampleEncoding::Float64;
 	}
 	else {
 		throw WavSampleError(Reason::UnsupportedEncoding, encodingName(tag));

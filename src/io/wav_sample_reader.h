@@ -35,17 +35,6 @@ private:
 	std::string detail_;
 };
 
-// The sample encodings that import.
-enum class WavSampleEncoding
-{
-	Unsigned8,
-	Signed16,
-	Signed24,
-	Signed32,
-	Float32,
-	Float64,
-};
-
 // Reads a WAV file held in memory as a mono sample at a rate the chip plays: PCM of 8 (unsigned)
 // to 32 bits, 32/64-bit float, plain or WAVE_FORMAT_EXTENSIBLE, any channel count (mixed down
 // to mono), chunks in any order. The RIFF size is not trusted: a data chunk is taken as far as
@@ -65,7 +54,6 @@ public:
 
 	uint16_t fileChannelCount() const { return channels_; }
 	uint32_t fileRate() const { return fileRate_; }
-	WavSampleEncoding encoding() const { return encoding_; }
 	// Whole frames the file holds.
 	size_t fileFrameCount() const { return frames_; }
 
@@ -84,7 +72,6 @@ private:
 	uint32_t fileRate_ = 0;
 	uint16_t bits_ = 0;
 	bool isFloat_ = false;
-	WavSampleEncoding encoding_ = WavSampleEncoding::Signed16;
 	size_t frames_ = 0;
 	// The file's data bytes, whole frames only.
 	std::vector<uint8_t> data_;

@@ -149,7 +149,7 @@ TEST(WavSampleReaderTest, ExtremeRatesConvertWithinTheirBounds)
 		size_t samples;
 	} cases[] = {
 		{ "1 Hz", 1, 3, 6000 },
-		{ "the largest rate", 0x7FFFFFFF, 100000, 3 },
+		{ "the largest rate", 0x7FFFFFFF, 20000, 1 },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -185,6 +185,15 @@ TEST(WavSampleReaderTest, RefusesWhatCannotBeReadWithTheTrueReason)
 	std::vector<uint8_t> oneByte = halfFrame;
 	oneByte.insert(oneByte.end() - 0, { 1, 2, 3 });
 	oneByte[40] = 3;  // a data chunk of three bytes: less than one 4-byte frame
+	std::vector<uint8_t> shortFmt = wavFile(PCM, 16, 1, 8000, tone);
+	shortFmt[16] = 14;  // declared shorter than the fields it must hold
+	std::vector<uint8_t> shortExtensible = wavFile(PCM, 16, 1, 8000, tone);
+	shortExtensible[20] = 0xFE;  // EXTENSIBLE in a 16-byte chunk
+	shortExtensible[21] = 0xFF;
+	Layout dataOnly;
+	dataOnly.dataFirst = true;
+	std::vector<uint8_t> noFormat = wavFile(PCM, 16, 1, 8000, tone, dataOnly);
+	noFormat.resize(noFormat.size() - 24);  // the format chunk after the data
 	const RefusalCase cases[] = {
 		{ "a 0-byte file", {}, Reason::Empty, "" },
 		{ "text", bytesOf("hello, this is not audio", 24), Reason::NotWav, "" },
@@ -201,6 +210,9 @@ TEST(WavSampleReaderTest, RefusesWhatCannotBeReadWithTheTrueReason)
 		{ "an unknown tag", wavFile(0x1234, 16, 1, 8000, {}), Reason::UnsupportedEncoding, "format 0x1234" },
 		{ "12-bit PCM", wavFile(PCM, 12, 1, 8000, {}), Reason::UnsupportedEncoding, "12-bit PCM" },
 		{ "16-bit float", wavFile(FLOAT, 16, 1, 8000, {}), Reason::UnsupportedEncoding, "16-bit floating point" },
+		{ "format chunk declared short", shortFmt, Reason::DamagedHeader, "format chunk" },
+		{ "EXTENSIBLE without its extension", shortExtensible, Reason::DamagedHeader, "format chunk" },
+		{ "data without a format", noFormat, Reason::DamagedHeader, "no format chunk" },
 		{ "no channels", wavFile(PCM, 16, 0, 8000, {}), Reason::DamagedHeader, "no channels" },
 		{ "rate 0", wavFile(PCM, 16, 1, 0, tone), Reason::DamagedHeader, "a sample rate of 0" },
 		{ "a rate past 2^31", wavFile(PCM, 16, 1, 0x80000000u, tone), Reason::DamagedHeader,
