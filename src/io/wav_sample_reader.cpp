@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <sndfile.h>
 #include <soxr.h>
@@ -186,9 +185,8 @@ WavSampleReader::WavSampleReader(const uint8_t* data, size_t size)
 	}
 	if (channels_ == 0) throw WavSampleError(Reason::DamagedHeader, "no channels");
 	if (channels_ > MAX_CHANNELS) throw WavSampleError(Reason::DamagedHeader, std::to_string(channels_) + " channels");
-	// libsndfile keeps the rate in an int.
-	if (fileRate_ == 0 || fileRate_ > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
-		throw WavSampleError(Reason::DamagedHeader, "a sample rate of " + std::to_string(fileRate_));
+	if (fileRate_ == 0) throw WavSampleError(Reason::DamagedHeader, "a sample rate of 0");
+	if (fileRate_ > MAX_FILE_RATE) throw WavSampleError(Reason::RateTooHigh, std::to_string(fileRate_));
 	const size_t frameBytes = static_cast<size_t>(channels_) * (bits_ / 8);
 	if (blockAlign != frameBytes) throw WavSampleError(Reason::DamagedHeader, "frame size");
 

@@ -21,6 +21,7 @@ public:
 		DamagedHeader,        // the format describes no playable layout; detail says what
 		UnsupportedEncoding,  // a known but foreign encoding; detail names it
 		NoAudio,              // no data chunk, or not one whole frame in it
+		RateTooHigh,          // above MAX_FILE_RATE; detail is the rate
 	};
 
 	explicit WavSampleError(Reason reason, std::string detail = {})
@@ -48,6 +49,9 @@ class WavSampleReader
 public:
 	static constexpr uint32_t MIN_RATE = 2000;
 	static constexpr uint32_t MAX_RATE = 55466;
+	// Twice the highest rate recordings are made at. Converting from far above it would keep the
+	// GUI busy for minutes on a large file, and no such file is a recording.
+	static constexpr uint32_t MAX_FILE_RATE = 1536000;
 
 	// Throws WavSampleError.
 	WavSampleReader(const uint8_t* data, size_t size);

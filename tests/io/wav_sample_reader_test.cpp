@@ -149,7 +149,7 @@ TEST(WavSampleReaderTest, ExtremeRatesConvertWithinTheirBounds)
 		size_t samples;
 	} cases[] = {
 		{ "1 Hz", 1, 3, 6000 },
-		{ "the largest rate", 0x7FFFFFFF, 20000, 1 },
+		{ "the highest rate that imports", io::WavSampleReader::MAX_FILE_RATE, 20000, 722 },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -215,8 +215,7 @@ TEST(WavSampleReaderTest, RefusesWhatCannotBeReadWithTheTrueReason)
 		{ "data without a format", noFormat, Reason::DamagedHeader, "no format chunk" },
 		{ "no channels", wavFile(PCM, 16, 0, 8000, {}), Reason::DamagedHeader, "no channels" },
 		{ "rate 0", wavFile(PCM, 16, 1, 0, tone), Reason::DamagedHeader, "a sample rate of 0" },
-		{ "a rate past 2^31", wavFile(PCM, 16, 1, 0x80000000u, tone), Reason::DamagedHeader,
-		  "a sample rate of 2147483648" },
+		{ "a rate above any recording's", wavFile(PCM, 16, 1, 1536001, tone), Reason::RateTooHigh, "1536001" },
 		{ "frame size not the format's", wavFile(PCM, 16, 1, 8000, tone, badBlock), Reason::DamagedHeader,
 		  "frame size" },
 		{ "no data chunk", noData, Reason::NoAudio, "" },

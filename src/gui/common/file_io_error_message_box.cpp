@@ -93,6 +93,10 @@ QString FileIOErrorMessageBox::wavSampleReason(const io::WavSampleError& e)
 			.arg(detail);
 	case Reason::NoAudio:
 		return tr("It holds no audio data.");
+	case Reason::RateTooHigh:
+		return tr("Its sample rate of %1 Hz is above the %2 Hz that import.")
+			.arg(detail)
+			.arg(io::WavSampleReader::MAX_FILE_RATE);
 	}
 	return QString();
 }

@@ -199,6 +199,8 @@ TEST(AdpcmSampleEditorTest, RefusedFilesLeaveTheSampleAsItWasAndSayWhy)
 		{ "no sound data", wavBytes(16000, 1, 16, {}), "It holds no audio data." },
 		{ "rate 0", qbytes(wf::wavFile(wf::PCM, 16, 1, 0, wf::sine(440, 8000, 100))),
 		  "Its format header is damaged (a sample rate of 0)." },
+		{ "rate far above any recording's", qbytes(wf::wavFile(wf::PCM, 16, 1, 5644800, wf::sine(440, 8000, 100))),
+		  "Its sample rate of 5644800 Hz is above the 1536000 Hz that import." },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
