@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include "configuration/color_palette.h"
@@ -75,5 +77,31 @@ TEST(AdpcmSampleEditorScreenshot, TheNoticeOfWhatAnImportConverted)
 	EXPECT_TRUE(notice->screen()->availableGeometry().contains(notice->frameGeometry()));
 	gui_test::saveScreenshot(*notice, "adpcm_sample_import_notice");
 	notice->close();
+}
+
+TEST(AdpcmSampleEditorScreenshot, TheQuestionBeforeCuttingARecordingLongerThanTheMemory)
+{
+	using namespace sample_editor_rig;
+	Rig rig;
+	ADPCMSampleEditor::Prompts prompts;
+	prompts.sampleFile = [&](QWidget*, const QString&) { return rig.nextFile; };
+	rig.editor.setPrompts(prompts);
+	rig.load(0);
+	bool asked = false;
+	// The program's own question, answered with its Cut button once it is up.
+	QTimer::singleShot(300, [&] {
+		auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+		ASSERT_TRUE(box);
+		asked = true;
+		EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+		gui_test::saveScreenshot(*box, "adpcm_sample_import_cut_question");
+		for (QAbstractButton* b : box->buttons())
+			if (b->text() == "Cut") b->click();
+	});
+	rig.import(rig.writeFile("long.wav", wavBytes(55466, 1, 16, sine(440.0, 55466, 600000))));
+	EXPECT_TRUE(asked);
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), rig.core->getADPCMLimit()) << "cut to what fits";
+	for (QWidget* w : QApplication::topLevelWidgets())
+		if (qobject_cast<QMessageBox*>(w)) w->close();
 }
 }
