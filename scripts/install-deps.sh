@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libgl-dev
   librtaudio-dev librtmidi-dev libasound2-dev libpulse-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+  libsndfile1-dev libsoxr-dev
   clang libclang-rt-14-dev
   pulseaudio pulseaudio-utils alsa-utils sox
   jackd1

@@ -7,7 +7,8 @@
 namespace io
 {
 // One RIFF WAVE file of PCM samples held in memory with its canonical 44-byte header, either
-// built for export (the header is kept valid after every append) or parsed for sample import.
+// built for export (the header is kept valid after every append) or parsed back from an export.
+// Samples are imported through WavSampleReader, which reads every layout a musician meets.
 class WavContainer
 {
 public:

@@ -7,6 +7,7 @@
 #include "io/file_not_exist_error.h"
 #include "io/file_unsupported_error.h"
 #include "io/file_version_error.h"
+#include "io/wav_sample_reader.h"
 
 namespace
 {
@@ -55,6 +56,9 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 					 "Please make sure that you have the latest version of OrrisComposer.")
 					  .arg(file);
 	}
+	else if (auto we = dynamic_cast<const io::WavSampleError*>(&e)) {
+		reason_ = wavSampleReason(*we);
+	}
 	else if (auto me = dynamic_cast<const io::FileMemoryBudgetError*>(&e)) {
 		reason_ = tr("Could not load the %1. It would need more than %2 MiB of memory, so it may be "
 					 "corrupted. Stopped at %3.")
@@ -68,6 +72,33 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 					  .arg(static_cast<qulonglong>(ce->getPosition()), 0, 10);
 	}
 	setText(file, isInput, e.getFileType());
+}
+
+QString FileIOErrorMessageBox::wavSampleReason(const io::WavSampleError& e)
+{
+	using Reason = io::WavSampleError::Reason;
+	const QString detail = QString::fromStdString(e.getDetail());
+	switch (e.getReason()) {
+	case Reason::Empty:
+		return tr("The file is empty.");
+	case Reason::NotWav:
+		return tr("It is not a WAV file.");
+	case Reason::TruncatedHeader:
+		return tr("The file ends inside its header.");
+	case Reason::DamagedHeader:
+		return tr("Its format header is damaged (%1).").arg(detail);
+	case Reason::UnsupportedEncoding:
+		return tr("It holds %1 audio, which does not import. Samples import from PCM of 8 to 32 bits "
+				  "and from 32- or 64-bit floating point.")
+			.arg(detail);
+	case Reason::NoAudio:
+		return tr("It holds no audio data.");
+	case Reason::RateTooHigh:
+		return tr("Its sample rate of %1 Hz is above the %2 Hz that import.")
+			.arg(detail)
+			.arg(io::WavSampleReader::MAX_FILE_RATE);
+	}
+	return QString();
 }
 
 void FileIOErrorMessageBox::setText(const QString& file, bool isInput, io::FileType ftype)

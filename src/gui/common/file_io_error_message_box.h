@@ -7,6 +7,10 @@
 #include "io/file_type.h"
 
 class QWidget;
+namespace io
+{
+class WavSampleError;
+}
 
 // One failed file operation shown as one critical box: a head line naming the
 // file and what was being done, and the reason on the next line.
@@ -36,4 +40,5 @@ private:
 	QString reason_;
 
 	void setText(const QString& file, bool isInput, io::FileType ftype);
+	static QString wavSampleReason(const io::WavSampleError& e);
 };

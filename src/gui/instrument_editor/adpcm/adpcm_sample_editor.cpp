@@ -1,6 +1,8 @@
 #include "gui/instrument_editor/adpcm/adpcm_sample_editor.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -8,9 +10,11 @@
 #include <QFileInfo>
 #include <QHoverEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -29,6 +33,7 @@
 #include "gui/instrument_editor/instrument_editor_utils.h"
 #include "io/binary_container.h"
 #include "io/file_io_error.h"
+#include "io/wav_sample_reader.h"
 #include "ui_adpcm_sample_editor.h"
 
 namespace
@@ -48,10 +53,26 @@ ADPCMSampleEditor::Prompts defaultPrompts()
 	p.sampleFile = [](QWidget* parent, const QString& dir) {
 		return QFileDialog::getOpenFileName(
 			parent, ADPCMSampleEditor::tr("Import sample"), dir,
-			ADPCMSampleEditor::tr("WAV signed 16-bit PCM (*.wav)") + ";;" + ADPCMSampleEditor::tr("All files (*)"));
+			ADPCMSampleEditor::tr("WAV files (*.wav)") + ";;" + ADPCMSampleEditor::tr("All files (*)"));
 	};
-	p.sampleLength = [](QWidget* parent, int length) -> std::optional<int> {
-		SampleLengthDialog dialog(length, parent);
+	p.cutToFit = [](QWidget* parent, const QString& question) {
+		QMessageBox box(QMessageBox::Question, ADPCMSampleEditor::tr("Import sample"), question, QMessageBox::NoButton,
+						parent);
+		QPushButton* cut = box.addButton(ADPCMSampleEditor::tr("Cut"), QMessageBox::AcceptRole);
+		box.addButton(QMessageBox::Cancel);
+		box.exec();
+		return box.clickedButton() == cut;
+	};
+	p.importNote = [](QWidget* parent, const QString& note) {
+		// A notice, not a question: it leaves the editor usable while it is shown.
+		auto box = new QMessageBox(QMessageBox::Information, ADPCMSampleEditor::tr("Sample imported"), note,
+								   QMessageBox::Ok, parent);
+		box->setAttribute(Qt::WA_DeleteOnClose);
+		box->setModal(false);
+		box->show();
+	};
+	p.sampleLength = [](QWidget* parent, int length, int maximum) -> std::optional<int> {
+		SampleLengthDialog dialog(length, maximum, parent);
 		if (dialog.exec() != QDialog::Accepted) return std::nullopt;
 		return dialog.getLength();
 	};
@@ -152,6 +173,8 @@ void ADPCMSampleEditor::setPrompts(Prompts prompts)
 	const Prompts defaults = defaultPrompts();
 	if (!prompts.sampleFile) prompts.sampleFile = defaults.sampleFile;
 	if (!prompts.sampleLength) prompts.sampleLength = defaults.sampleLength;
+	if (!prompts.cutToFit) prompts.cutToFit = defaults.cutToFit;
+	if (!prompts.importNote) prompts.importNote = defaults.importNote;
 	if (!prompts.gridInterval) prompts.gridInterval = defaults.gridInterval;
 	prompts_ = std::move(prompts);
 }
@@ -406,18 +429,30 @@ void ADPCMSampleEditor::on_actionRe_verse_triggered()
 	ui->sampleViewWidget->update();
 }
 
+int ADPCMSampleEditor::maximumSampleCount() const
+{
+	auto core = core_.lock();
+	const size_t bytes = core ? core->getADPCMLimit() : 0;
+	return static_cast<int>(std::min<size_t>(bytes, std::numeric_limits<int>::max() / 2) * 2);
+}
+
 void ADPCMSampleEditor::on_action_Resize_triggered()
 {
-	const std::optional<int> length = prompts_.sampleLength(this, static_cast<int>(sample.size()));
-	if (!length || *length < 2) return;
-	const int lastByte = (*length - 1) >> 1;
+	const int maximum = maximumSampleCount();
+	const std::optional<int> asked = prompts_.sampleLength(this, static_cast<int>(sample.size()), maximum);
+	if (!asked || *asked < 2) return;
+	// Two samples make a byte: an odd length keeps its last sample by growing to the next even
+	// one, and no length goes past what the sample memory holds.
+	const int length = *asked >= maximum ? maximum : *asked + (*asked & 1);
+	if (length < 2) return;
+	const int lastByte = (length - 1) >> 1;
 	{
 		// The stored range follows from the store below; the boxes only take the new limits.
 		Ui::EventGuard guard(updatingWidgets);
 		ui->repeatBeginSpinBox->setMaximumByBytes(lastByte);
 		ui->repeatEndSpinBox->setMaximumByBytes(lastByte);
 	}
-	sample.resize(static_cast<size_t>(*length), 0);
+	sample.resize(static_cast<size_t>(length), 0);
 	view_.endDraw();
 	refitView();
 	sendEditedSample();
@@ -459,28 +494,34 @@ void ADPCMSampleEditor::importSampleFrom(const QString& path)
 		FileIOErrorMessageBox::openError(path, true, io::FileType::WAV, this);
 		return;
 	}
-	const QByteArray bytes = file.readAll();
-	io::BinaryContainer container(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+	auto core = core_.lock();
+	if (!core) return;
+	const size_t memory = core->getADPCMLimit();
 
 	wav_sample_import::ImportedSample imported;
+	QString note;
 	try {
-		imported = wav_sample_import::read(container);
+		const QByteArray bytes = file.readAll();
+		const io::WavSampleReader reader(reinterpret_cast<const uint8_t*>(bytes.constData()),
+										 static_cast<size_t>(bytes.size()));
+		// A sample longer than the memory would be stored and then play as silence.
+		if (wav_sample_import::encodedSize(reader) > memory &&
+			!prompts_.cutToFit(this, wav_sample_import::cutQuestion(reader, memory))) {
+			return;
+		}
+		imported = wav_sample_import::convert(reader, memory);
+		note = wav_sample_import::conversionNote(reader, imported);
 	}
 	catch (const io::FileIOError& e) {
 		FileIOErrorMessageBox(path, true, e, this).exec();
 		return;
 	}
-	catch (const wav_sample_import::SampleRefused& e) {
-		FileIOErrorMessageBox(path, true, io::FileType::WAV, e.reason(), this).exec();
-		return;
-	}
-	catch (const std::exception& e) {
-		FileIOErrorMessageBox(path, true, io::FileType::WAV, QString::fromUtf8(e.what()), this).exec();
+	catch (const std::bad_alloc&) {
+		FileIOErrorMessageBox(path, true, io::FileType::WAV, tr("There is not enough memory to read it."), this)
+			.exec();
 		return;
 	}
 
-	auto core = core_.lock();
-	if (!core) return;
 	const int n = getSampleNumber();
 	core->storeSampleADPCMRawSample(n, imported.adpcm);
 
@@ -510,6 +551,7 @@ void ADPCMSampleEditor::importSampleFrom(const QString& path)
 	emit modified();
 	emit sampleAssignRequested();
 	emit sampleParameterChanged(n);
+	if (!note.isEmpty()) prompts_.importNote(this, tr("%1: %2.").arg(QFileInfo(path).fileName(), note));
 }
 
 /********** Grid and zoom **********/

@@ -48,7 +48,12 @@ public:
 	{
 		// The WAV file to import from the start directory; empty when cancelled.
 		std::function<QString(QWidget* parent, const QString& directory)> sampleFile;
-		std::function<std::optional<int>(QWidget* parent, int length)> sampleLength;
+		// Whether to keep the part of a too long recording that fits; the question says why.
+		std::function<bool(QWidget* parent, const QString& question)> cutToFit;
+		// What an import converted on the way in.
+		std::function<void(QWidget* parent, const QString& note)> importNote;
+		// The new length, at most maximum samples (what the sample memory holds).
+		std::function<std::optional<int>(QWidget* parent, int length, int maximum)> sampleLength;
 		std::function<std::optional<int>(QWidget* parent, int interval)> gridInterval;
 	};
 	void setPrompts(Prompts prompts);
@@ -128,5 +133,6 @@ private:
 	void updateDetailLabel();
 	void pointerMoved(const QPoint& pos);
 	bool writeOnlyUsedSamples() const;
+	int maximumSampleCount() const;
 	SampleViewScene currentScene() const;
 };

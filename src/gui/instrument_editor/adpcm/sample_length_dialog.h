@@ -14,7 +14,8 @@ class SampleLengthDialog : public QDialog
 	Q_OBJECT
 
 public:
-	SampleLengthDialog(int length, QWidget* parent = nullptr);
+	// maximum: the most samples the sample memory holds.
+	SampleLengthDialog(int length, int maximum, QWidget* parent = nullptr);
 	~SampleLengthDialog() override;
 	int getLength() const;
 

@@ -12,6 +12,8 @@
 #include "core/facade_rig.h"
 #include "gui/instrument_editor/adpcm/adpcm_address_spin_box.h"
 #include "gui/instrument_editor/adpcm/sample_editor_rig.h"
+#include "gui/instrument_editor/adpcm/sample_length_dialog.h"
+#include "io/wav_test_files.h"
 
 using namespace sample_editor_rig;
 
@@ -129,36 +131,76 @@ TEST(AdpcmSampleEditorTest, ImportEncodesTheRecordingAndSetsRootKeyRateAndRepeat
 	}
 }
 
+QByteArray qbytes(const std::vector<uint8_t>& v)
+{
+	return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+TEST(AdpcmSampleEditorTest, ConvertedFilesImportAtTheStoredRateAndSayWhatWasConverted)
+{
+	namespace wf = wav_test_files;
+	wf::Layout streamed;
+	streamed.riffSize = 0xFFFFFFFF;
+	streamed.dataSize = 0xFFFFFFFF;
+	struct Case
+	{
+		const char* name;
+		std::vector<uint8_t> file;
+		size_t bytes;
+		int deltaN;
+		const char* note;  // empty: no notice
+	} cases[] = {
+		{ "24-bit stereo at 44.1 kHz", wf::wavFile(wf::PCM, 24, 2, 44100, wf::sine(440, 44100, 4410)), 2205, 52075,
+		  "tone.wav: stereo mixed down." },
+		{ "8-bit mono", wf::wavFile(wf::PCM, 8, 1, 8000, wf::sine(440, 8000, 800)), 400, 9447, "" },
+		{ "float at 96 kHz", wf::wavFile(wf::FLOAT, 32, 1, 96000, wf::sine(440, 96000, 9600)), 2774, 65496,
+		  "tone.wav: 96000 Hz resampled to 55466 Hz." },
+		{ "three channels at 1 kHz", wf::wavFile(wf::PCM, 16, 3, 1000, wf::sine(100, 1000, 1000)), 1000, 2362,
+		  "tone.wav: 3 channels mixed down, 1000 Hz resampled to 2000 Hz." },
+		{ "a streamed recording", wf::wavFile(wf::PCM, 16, 1, 16000, wf::sine(440, 16000, 1600), streamed), 800,
+		  18893, "" },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		Rig rig;
+		ErrorBoxes boxes;
+		rig.load(0);
+		rig.import(rig.writeFile("tone.wav", qbytes(c.file)));
+		EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.front().toStdString();
+		EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), c.bytes);
+		EXPECT_EQ(rig.core->getSampleADPCMRootDeltaN(0), c.deltaN) << "the rate stored, not the file's";
+		EXPECT_EQ(rig.child<QSpinBox>("rootRateSpinBox")->value(), c.deltaN);
+		if (*c.note) {
+			ASSERT_EQ(rig.notes.size(), 1u);
+			EXPECT_EQ(rig.notes.front(), c.note);
+		}
+		else {
+			EXPECT_TRUE(rig.notes.empty());
+		}
+	}
+}
+
 TEST(AdpcmSampleEditorTest, RefusedFilesLeaveTheSampleAsItWasAndSayWhy)
 {
-	const std::vector<int16_t> tone = sine(440.0, 44100, 200);
-	std::vector<int16_t> stereo;
-	for (int16_t s : tone) {
-		stereo.push_back(s);
-		stereo.push_back(s);
-	}
-	QByteArray eightBit = wavBytes(8000, 1, 16, tone);
-	// Rewrite the format as 8-bit mono: block align 1, byte rate = rate.
-	eightBit[32] = 1;
-	eightBit[34] = 8;
-	for (int i = 0; i < 4; ++i) eightBit[28 + i] = static_cast<char>((8000 >> (8 * i)) & 0xFF);
+	namespace wf = wav_test_files;
 	struct Case
 	{
 		const char* name;
 		QByteArray bytes;
 		const char* reason;
 	} cases[] = {
-		{ "rate above the chip", wavBytes(55467, 1, 16, tone),
-		  "Supported sample rate is 2kHz-55.5kHz, but the rate of selected sample is 55467." },
-		{ "rate below the chip", wavBytes(1999, 1, 16, tone),
-		  "Supported sample rate is 2kHz-55.5kHz, but the rate of selected sample is 1999." },
-		{ "stereo at 96 kHz reports the rate first", wavBytes(96000, 2, 16, stereo),
-		  "the rate of selected sample is 96000." },
-		{ "stereo", wavBytes(44100, 2, 16, stereo), "The selected sample is not mono channel." },
-		{ "8-bit", eightBit, "It may be corrupted." },
-		{ "not a RIFF file", QByteArray("RIFX\x04\0\0\0WAVE", 12), "It may be corrupted. Stopped at 0." },
-		{ "truncated header", QByteArray("RIFF", 4), "" },
-		{ "no sound data", wavBytes(16000, 1, 16, {}), "The selected sample has no sound data." },
+		{ "a 0-byte file", QByteArray(), "The file is empty." },
+		{ "not a RIFF file", QByteArray("RIFX\x04\0\0\0WAVE", 12), "It is not a WAV file." },
+		{ "truncated header", QByteArray("RIFF", 4), "The file ends inside its header." },
+		{ "mu-law", qbytes(wf::wavFile(wf::MULAW, 8, 1, 8000, wf::sine(440, 8000, 100))),
+		  "It holds \u00B5-law audio, which does not import. Samples import from PCM of 8 to 32 bits and from "
+		  "32- or 64-bit floating point." },
+		{ "IMA ADPCM", qbytes(wf::wavFile(wf::IMA, 4, 1, 8000, {})), "It holds IMA ADPCM audio" },
+		{ "no sound data", wavBytes(16000, 1, 16, {}), "It holds no audio data." },
+		{ "rate 0", qbytes(wf::wavFile(wf::PCM, 16, 1, 0, wf::sine(440, 8000, 100))),
+		  "Its format header is damaged (a sample rate of 0)." },
+		{ "rate far above any recording's", qbytes(wf::wavFile(wf::PCM, 16, 1, 5644800, wf::sine(440, 8000, 100))),
+		  "Its sample rate of 5644800 Hz is above the 1536000 Hz that import." },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -171,8 +213,9 @@ TEST(AdpcmSampleEditorTest, RefusedFilesLeaveTheSampleAsItWasAndSayWhy)
 		const QString path = rig.writeFile("bad.wav", c.bytes);
 		rig.import(path);
 		ASSERT_EQ(boxes.messages.size(), 1u);
-		EXPECT_TRUE(boxes.messages.front().contains("Failed to load " + path + "."));
-		EXPECT_TRUE(boxes.messages.front().contains(c.reason)) << boxes.messages.front().toStdString();
+		EXPECT_TRUE(boxes.messages.front().startsWith("Failed to load " + path + ".\n"));
+		EXPECT_TRUE(boxes.messages.front().contains(QString::fromUtf8(c.reason))) << boxes.messages.front().toStdString();
+		EXPECT_FALSE(boxes.messages.front().contains("corrupted")) << "a true reason, not a guess";
 		EXPECT_EQ(rig.core->getSampleADPCMRawSample(0), std::vector<uint8_t>(64, 0x33));
 		EXPECT_EQ(rig.core->getSampleADPCMRootDeltaN(0), 1234);
 		EXPECT_EQ(modifiedSpy.count(), 0);
@@ -188,6 +231,35 @@ TEST(AdpcmSampleEditorTest, RefusedFilesLeaveTheSampleAsItWasAndSayWhy)
 	EXPECT_EQ(modifiedSpy.count(), 0) << "a cancelled file dialog changes nothing";
 }
 
+TEST(AdpcmSampleEditorTest, ARecordingLongerThanTheMemoryIsCutOnlyWhenTheUserSaysSo)
+{
+	// 600000 samples at 55466 Hz: 300000 bytes, more than the 262144 of the chip.
+	const QByteArray file = wavBytes(55466, 1, 16, sine(440.0, 55466, 600000));
+	for (bool cut : { false, true }) {
+		SCOPED_TRACE(cut ? "cut" : "refused");
+		Rig rig;
+		ErrorBoxes boxes;
+		ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(0, std::vector<uint8_t>(64, 0x33)));
+		rig.load(0);
+		rig.cutAnswer = cut;
+		QSignalSpy modifiedSpy(&rig.editor, &ADPCMSampleEditor::modified);
+		rig.import(rig.writeFile("long.wav", file));
+		ASSERT_EQ(rig.questions.size(), 1u);
+		EXPECT_EQ(rig.questions.front(), "The sample takes 293.0 KiB of sample memory (10.82 s at 55466 Hz), but the "
+										 "memory holds 256 KiB.\nImport the first 9.45 s, which fit?");
+		EXPECT_TRUE(boxes.messages.empty());
+		if (!cut) {
+			EXPECT_EQ(rig.core->getSampleADPCMRawSample(0), std::vector<uint8_t>(64, 0x33));
+			EXPECT_EQ(modifiedSpy.count(), 0);
+			continue;
+		}
+		EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), rig.core->getADPCMLimit());
+		ASSERT_EQ(rig.notes.size(), 1u);
+		EXPECT_EQ(rig.notes.front(), "long.wav: cut to the first 9.45 s.");
+		EXPECT_TRUE(rig.core->assignSampleADPCMRawSamples()) << "what was kept fits the memory";
+	}
+}
+
 TEST(AdpcmSampleEditorTest, AnImportedToneSoundsAtItsOwnPitchAtTheRootKey)
 {
 	struct Case
@@ -199,6 +271,8 @@ TEST(AdpcmSampleEditorTest, AnImportedToneSoundsAtItsOwnPitchAtTheRootKey)
 		{ "440 Hz at 16 kHz", 16000, 440.0 },
 		{ "1 kHz at 44.1 kHz", 44100, 1000.0 },
 		{ "300 Hz at 8 kHz", 8000, 300.0 },
+		{ "1 kHz at 96 kHz, resampled", 96000, 1000.0 },
+		{ "200 Hz at 1.5 kHz, resampled", 1500, 200.0 },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -315,6 +389,16 @@ TEST(AdpcmSampleEditorTest, ResizeReverseAndClearStoreTheWholeSample)
 	rig.nextLength = 0;
 	rig.action("action_Resize")->trigger();
 	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), 3u) << "a cancelled resize changes nothing";
+	EXPECT_EQ(rig.lastMaximum, 2 * static_cast<int>(rig.core->getADPCMLimit())) << "the memory bounds the dialog";
+	rig.nextLength = 9;
+	rig.action("action_Resize")->trigger();
+	EXPECT_EQ(rig.editor.workingSample().size(), 10u) << "an odd length keeps its last sample";
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), 5u);
+	rig.nextLength = 2147483646;
+	rig.action("action_Resize")->trigger();
+	EXPECT_EQ(rig.core->getSampleADPCMRawSample(0).size(), rig.core->getADPCMLimit()) << "no more than fits";
+	rig.nextLength = 6;
+	rig.action("action_Resize")->trigger();
 
 	rig.load(0);
 	const std::vector<int16_t> before = rig.editor.workingSample();
@@ -408,5 +492,19 @@ TEST(AdpcmSampleEditorTest, SwitchingDrawModesSendsOnlyADrawingThatEnds)
 	EXPECT_FALSE(rig.action("actionDirec_t_Draw")->isChecked());
 	rig.action("action_Draw_Sample")->trigger();
 	EXPECT_EQ(paramSpy.count(), 1) << "nothing was drawn since";
+}
+}
+
+namespace
+{
+TEST(SampleLengthDialogTest, TakesNoMoreThanTheMemoryHoldsAndAnEvenLength)
+{
+	SampleLengthDialog dialog(64, 524288);
+	auto box = dialog.findChild<QSpinBox*>("spinBox");
+	ASSERT_TRUE(box);
+	box->setValue(2147483646);
+	EXPECT_EQ(dialog.getLength(), 524288);
+	box->setValue(9);
+	EXPECT_EQ(dialog.getLength(), 10) << "an odd length keeps its last sample";
 }
 }

@@ -60,6 +60,11 @@ struct Rig
 	QTemporaryDir dir;
 	QString nextFile;
 	int nextLength = 0;
+	int lastMaximum = 0;
+	// The answer to a too long recording, and what was asked and noted.
+	bool cutAnswer = false;
+	std::vector<QString> questions;
+	std::vector<QString> notes;
 
 	Rig()
 	{
@@ -67,10 +72,16 @@ struct Rig
 		editor.setConfiguration(config);
 		ADPCMSampleEditor::Prompts prompts;
 		prompts.sampleFile = [this](QWidget*, const QString&) { return nextFile; };
-		prompts.sampleLength = [this](QWidget*, int) -> std::optional<int> {
+		prompts.sampleLength = [this](QWidget*, int, int maximum) -> std::optional<int> {
+			lastMaximum = maximum;
 			if (nextLength <= 0) return std::nullopt;
 			return nextLength;
 		};
+		prompts.cutToFit = [this](QWidget*, const QString& question) {
+			questions.push_back(question);
+			return cutAnswer;
+		};
+		prompts.importNote = [this](QWidget*, const QString& note) { notes.push_back(note); };
 		editor.setPrompts(prompts);
 		editor.resize(400, 340);
 		editor.show();
