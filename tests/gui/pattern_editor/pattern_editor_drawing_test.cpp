@@ -364,6 +364,20 @@ TEST(PatternEditorDrawingRules, backgrounds_highlights_and_masks_have_their_colo
 	});
 	rig.hover(QPoint(rig.panel->width() - 2, rig.rowTop(3)));
 
+	// Past the last step the next order shows under the mask; past the last order nothing.
+	const auto below = [&](int rows) { return at(2, 2, DrawingRig::CURSOR_STEP + rows); };
+	rig.panel->moveCursorToPosition(1, 60);
+	expectColours(rig, {
+		{"next order's step 0, masked", below(4), over(c.patternEditorMask, step2)},
+		{"next order's step 1, masked", below(5), over(c.patternEditorMask, plain)},
+	});
+	rig.panel->moveCursorToPosition(2, 60);
+	expectColours(rig, {
+		{"the last order's step 63", below(3), plain},
+		{"no order after the last", below(4), c.patternEditorBackground},
+	});
+	rig.panel->moveCursorToPosition(1, DrawingRig::CURSOR_STEP);
+
 	// Without the neighbouring orders the rows before step 0 stay background.
 	rig.config->setShowPreviousNextOrders(false);
 	rig.panel->redrawAll();
@@ -371,6 +385,9 @@ TEST(PatternEditorDrawingRules, backgrounds_highlights_and_masks_have_their_colo
 		{"no previous order", at(2, 2, -1), c.patternEditorBackground},
 		{"no previous order's row number", rowNumber(-1), c.patternEditorBackground},
 	});
+	rig.panel->moveCursorToPosition(1, 60);
+	expectColours(rig, {{"no next order", below(4), c.patternEditorBackground}});
+	rig.panel->moveCursorToPosition(1, DrawingRig::CURSOR_STEP);
 
 	// Jam mode colours the cursor row differently; without the focus everything is shadowed.
 	rig.core->toggleJamMode();
