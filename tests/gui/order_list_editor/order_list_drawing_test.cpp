@@ -19,6 +19,7 @@ namespace
 {
 using Colour = QColor ColorPalette::*;
 
+// Distinct colours for every colour of the list; the shadow translucent.
 void distinctPalette(ColorPalette& c)
 {
 	const Colour backs[] = {&ColorPalette::orderListDefaultRowBackground,	   &ColorPalette::orderListCurrentRowBackground,
@@ -27,12 +28,9 @@ void distinctPalette(ColorPalette& c)
 							&ColorPalette::orderListHoveredCellBackground,		 &ColorPalette::orderListHeaderBackground,
 							&ColorPalette::orderListBorder,					 &ColorPalette::orderListHeaderBorder,
 							&ColorPalette::orderListBackground};
-	const int nBacks = static_cast<int>(std::size(backs));
-	for (int i = 0; i < nBacks; ++i) c.*backs[i] = QColor::fromHsv(i * 360 / nBacks, 200, i % 2 ? 60 : 100);
 	const Colour texts[] = {&ColorPalette::orderListDefaultRowText, &ColorPalette::orderListCurrentRowText,
 							&ColorPalette::orderListRowNumber, &ColorPalette::orderListHeaderText};
-	const int nTexts = static_cast<int>(std::size(texts));
-	for (int i = 0; i < nTexts; ++i) c.*texts[i] = QColor::fromHsv(i * 360 / nTexts, 150, 255);
+	drawn_cell::spreadColours(c, backs, texts);
 	c.orderListUnfocusedShadow = QColor(0, 0, 0, 100);
 }
 

@@ -23,9 +23,8 @@ namespace
 {
 using Colour = QColor ColorPalette::*;
 
-// Distinct colours for every colour of the grid: dark backgrounds, bright texts, so a colour
-// taken for another, or a text in the wrong colour, shows at once. The mask and the shadow
-// are translucent, so what lies under them shows too.
+// Distinct colours for every colour of the grid. The mask and the shadow are translucent, so
+// what lies under them shows too.
 void distinctPalette(ColorPalette& c)
 {
 	const Colour backs[] = {&ColorPalette::patternEditorDefaultStepBackground,
@@ -44,16 +43,13 @@ void distinctPalette(ColorPalette& c)
 							&ColorPalette::patternEditorHeaderBorder,
 							&ColorPalette::patternEditorMute,
 							&ColorPalette::patternEditorUnmute};
-	const int nBacks = static_cast<int>(std::size(backs));
-	for (int i = 0; i < nBacks; ++i) c.*backs[i] = QColor::fromHsv(i * 360 / nBacks, 200, i % 2 ? 60 : 100);
 	const Colour texts[] = {&ColorPalette::patternEditorDefaultStepText,   &ColorPalette::patternEditorCurrentStepText,
 							&ColorPalette::patternEditorDefaultStepNumber, &ColorPalette::patternEditorHighlightedStep1Number,
 							&ColorPalette::patternEditorHighlightedStep2Number, &ColorPalette::patternEditorNoteText,
 							&ColorPalette::patternEditorInstrumentText,	&ColorPalette::patternEditorVolumeText,
 							&ColorPalette::patternEditorEffectText,		&ColorPalette::patternEditorErrorText,
 							&ColorPalette::patternEditorHeaderText};
-	const int nTexts = static_cast<int>(std::size(texts));
-	for (int i = 0; i < nTexts; ++i) c.*texts[i] = QColor::fromHsv(i * 360 / nTexts, i % 2 ? 90 : 170, 255);
+	drawn_cell::spreadColours(c, backs, texts);
 	c.patternEditorMask = QColor(20, 20, 20, 150);
 	c.patternEditorUnfocusedShadow = QColor(0, 0, 0, 100);
 }

@@ -3,6 +3,7 @@
 // Reading what a grid widget drew, from outside: a colour at a pixel, and whether a cell holds
 // what the test itself draws there (a text in a font, a bar) over the cell's background.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -28,6 +29,15 @@ inline QColor over(const QColor& top, const QColor& bottom)
 	const double a = top.alphaF();
 	return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
 							top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+// Gives every background a distinct dark colour and every text a distinct bright one, so a
+// colour taken for another, or a text in the wrong colour, shows at once.
+template <typename Palette, size_t B, size_t T>
+void spreadColours(Palette& palette, QColor Palette::* const (&backs)[B], QColor Palette::* const (&texts)[T])
+{
+	for (size_t i = 0; i < B; ++i) palette.*backs[i] = QColor::fromHsv(static_cast<int>(i * 360 / B), 200, i % 2 ? 60 : 100);
+	for (size_t i = 0; i < T; ++i) palette.*texts[i] = QColor::fromHsv(static_cast<int>(i * 360 / T), i % 2 ? 90 : 170, 255);
 }
 
 // A pixel of a cell that no text reaches: its top line, just inside its left edge (the first
