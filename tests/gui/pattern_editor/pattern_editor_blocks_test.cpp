@@ -460,3 +460,43 @@ TEST(PatternEditorClipboard, round_trips_through_the_grid_at_the_edges_of_the_so
 		rig.panel->onSelectPressed(0);
 	}
 }
+
+// The block's tracks are those whose instrument column it covers: a block that starts right of
+// the instrument column leaves its first track out, one that ends in the note column its last.
+TEST(PatternEditorBlocks, replace_instrument_takes_the_tracks_whose_instrument_column_the_block_covers)
+{
+	EditorRig rig;
+	rig.core->addInstrument(5, InstrumentType::FM, "Five");
+	rig.core->addInstrument(3, InstrumentType::FM, "Three");
+	rig.core->setCurrentInstrument(5);
+	for (int t = 0; t < 3; ++t) {
+		for (int s = 0; s < 2; ++s) rig.core->setStepNote(0, t, 0, s, Note(48), false, true);
+	}
+	rig.core->clearCommandHistory();
+	rig.core->setCurrentInstrument(3);
+	const struct
+	{
+		const char* name;
+		PatternPosition from, to;
+		bool replaced[3];
+	} cases[] = {
+		{"ends in the note column of track 2", {0, 0, 0, 0}, {2, 0, 0, 1}, {true, true, false}},
+		{"ends in the instrument column of track 2", {0, 0, 0, 0}, {2, 1, 0, 1}, {true, true, true}},
+		{"starts in the instrument column of track 0", {0, 1, 0, 0}, {1, 4, 0, 1}, {true, true, false}},
+		{"starts in the volume column of track 0", {0, 2, 0, 0}, {2, 2, 0, 1}, {false, true, true}},
+		{"from the volume column of track 1 to the note column of track 2", {1, 2, 0, 0}, {2, 0, 0, 1},
+		 {false, false, false}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		select(rig, c.from, c.to);
+		const int entries = rig.stack->index();
+		rig.editor->onReplaceInstrumentPressed();
+		const bool any = c.replaced[0] || c.replaced[1] || c.replaced[2];
+		EXPECT_EQ(rig.stack->index(), entries + (any ? 1 : 0));
+		for (int t = 0; t < 3; ++t) {
+			for (int s = 0; s < 2; ++s) EXPECT_EQ(rig.inst(t, 0, s), c.replaced[t] ? 3 : 5) << "track " << t << ", step " << s;
+		}
+		if (any) undo(rig);
+	}
+}

@@ -313,6 +313,7 @@ TEST(PatternEditorEntry, a_fine_wheel_adds_up_to_whole_steps)
 	rig.core->setStepNote(0, 0, 0, 11, Note(50));
 	wheel(120, Qt::ControlModifier);
 	EXPECT_EQ(rig.note(0, 0, 11), 51);
+	ASSERT_GT(rig.stack->count(), 0);
 	EXPECT_EQ(rig.stack->command(rig.stack->count() - 1)->id(), CommandId::TransposeNoteInPattern);
 }
 
@@ -368,4 +369,43 @@ TEST(PatternEditorEntry, entered_values_are_reported_and_repeats_follow_the_sett
 	rig.core->toggleJamMode();
 	key(rig, Qt::Key_Menu);
 	EXPECT_EQ(rig.menusShown, 1);
+}
+
+TEST(PatternEditorEntry, key_off_cut_and_echo_write_only_from_the_note_column_in_edit_mode)
+{
+	EditorRig rig;
+	focus(rig);
+	rig.config->setShortcuts({{Configuration::ShortcutAction::KeyOff, "-"},
+							  {Configuration::ShortcutAction::KeyCut, "="},
+							  {Configuration::ShortcutAction::EchoBuffer, "^"}});
+	rig.editor->onShortcutUpdated();
+	const struct
+	{
+		const char* name;
+		Qt::Key key;
+		int note;  // what the note column holds afterwards, from the note column
+	} keys[] = {{"key off", Qt::Key_Minus, -2}, {"key cut", Qt::Key_Equal, -7}, {"echo buffer", Qt::Key_AsciiCircum, -6}};
+	rig.core->setCurrentOctave(5);
+	for (const auto& k : keys) {
+		SCOPED_TRACE(k.name);
+		for (int column = 1; column <= 4; ++column) {
+			SCOPED_TRACE(column);
+			rig.panel->moveCursorToRight(column - rig.panel->cursorPosition().column);
+			key(rig, k.key);
+			EXPECT_EQ(rig.note(0, 0, 0), -1) << "written from another column";
+			EXPECT_EQ(rig.stack->count(), 0);
+			EXPECT_EQ(rig.panel->cursorPosition().step, 0);
+		}
+		rig.panel->moveCursorToRight(-rig.panel->cursorPosition().column);
+		rig.core->toggleJamMode();
+		key(rig, k.key);
+		EXPECT_EQ(rig.note(0, 0, 0), -1) << "written in jam mode";
+		rig.core->toggleJamMode();
+		key(rig, k.key);
+		EXPECT_EQ(rig.note(0, 0, 0), k.note);
+		ASSERT_EQ(rig.stack->count(), 1);
+		undo(rig);
+		rig.stack->clear();
+		rig.panel->moveCursorToDown(-rig.panel->cursorPosition().step);
+	}
 }

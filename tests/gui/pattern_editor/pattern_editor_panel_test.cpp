@@ -4,6 +4,8 @@
 #include <QImage>
 #include <algorithm>
 #include <string>
+#include <vector>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -175,6 +177,35 @@ TEST(PatternEditorMouse, track_headers_mute_solo_and_grow_effect_columns)
 
 	click(rig, header1, Qt::RightButton);
 	EXPECT_EQ(rig.menusShown, 1);
+}
+
+TEST(PatternEditorMouse, the_header_menu_acts_only_on_a_pressed_track)
+{
+	EditorRig rig;
+	focus(rig);
+	rig.editor->setVisibleTracks({0, 1});
+	std::vector<bool> enabled;
+	rig.panel->runMenu = [&enabled](QMenu& menu, const QPoint&) {
+		enabled.clear();
+		for (QAction* a : menu.actions()) enabled.push_back(a->isEnabled());
+	};
+	const struct
+	{
+		const char* name;
+		QPoint at;
+		bool enabled;
+	} cases[] = {
+		{"on a track name", {trackLeft(rig, 1) + 4, 4}, true},
+		{"over the row numbers", {3, 4}, false},
+		{"right of the last track", {rig.panel->width() - 4, 4}, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		enabled.clear();
+		click(rig, c.at, Qt::RightButton);
+		ASSERT_EQ(enabled.size(), 3u) << "toggle, solo, unmute all";
+		for (size_t i = 0; i < 3; ++i) EXPECT_EQ(enabled[i], c.enabled) << "action " << i;
+	}
 }
 
 TEST(PatternEditorMouse, double_clicks_select_the_pattern_unless_turned_off)

@@ -214,3 +214,28 @@ TEST(PatternEditorFrame, a_loaded_song_starts_on_the_first_visible_track)
 	EXPECT_EQ(rig.core->getCurrentTrackAttribute().number, 7);
 	EXPECT_EQ(requested, rig.panel->cursorPosition().column);
 }
+
+TEST(PatternEditorFrame, a_track_chosen_in_the_order_list_puts_the_cursor_on_its_note_column)
+{
+	EditorRig rig;
+	const struct
+	{
+		const char* name;
+		int fromTrack, fromColumn, track;
+	} cases[] = {
+		{"to the right, from an effect value", 1, 4, 3},
+		{"to the right, from an instrument", 0, 1, 2},
+		{"to the left, from a volume", 4, 2, 2},
+		{"to the same track", 2, 3, 2},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const PatternPosition& at = rig.panel->cursorPosition();
+		rig.panel->moveCursorToRight(rig.panel->calculateColumnDistance(at.track, at.column, c.fromTrack, c.fromColumn));
+		ASSERT_EQ(rig.panel->cursorPosition().track, c.fromTrack);
+		ASSERT_EQ(rig.panel->cursorPosition().column, c.fromColumn);
+		rig.editor->onOrderListCurrentTrackChanged(c.track);
+		EXPECT_EQ(rig.panel->cursorPosition().track, c.track);
+		EXPECT_EQ(rig.panel->cursorPosition().column, 0);
+	}
+}

@@ -1,0 +1,428 @@
+// What the grid shows, checked from outside: the text a cell reads (its glyphs compared with
+// the same text rendered here in the rows font) and the colour found at a named pixel. Every
+// expected text and colour is written out by hand from the drawing rules, never asked of the
+// panel; only the geometry (cell edges, row tops, baselines) is taken from its metrics.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+#include <QApplication>
+#include <QHoverEvent>
+#include <QTest>
+#include "command/vector_2d.h"
+#include "gui/support/drawn_cell.h"
+#include "pattern_editor_rig.h"
+
+using drawn_cell::ColourAt;
+using drawn_cell::over;
+using drawn_cell::spot;
+using pattern_rig::EditorRig;
+
+namespace
+{
+using Colour = QColor ColorPalette::*;
+
+// Distinct colours for every colour of the grid. The mask and the shadow are translucent, so
+// what lies under them shows too.
+void distinctPalette(ColorPalette& c)
+{
+	const Colour backs[] = {&ColorPalette::patternEditorDefaultStepBackground,
+							&ColorPalette::patternEditorHighlightedStep1Background,
+							&ColorPalette::patternEditorHighlightedStep2Background,
+							&ColorPalette::patternEditorCurrentStepBackground,
+							&ColorPalette::patternEditorCurrentEditingStepBackground,
+							&ColorPalette::patternEditorCurrentCellBackground,
+							&ColorPalette::patternEditorCurrentPlayingStepBackground,
+							&ColorPalette::patternEditorSelectionBackground,
+							&ColorPalette::patternEditorHoveredCellBackground,
+							&ColorPalette::patternEditorMarker,
+							&ColorPalette::patternEditorBackground,
+							&ColorPalette::patternEditorBorder,
+							&ColorPalette::patternEditorHeaderBackground,
+							&ColorPalette::patternEditorHeaderBorder,
+							&ColorPalette::patternEditorMute,
+							&ColorPalette::patternEditorUnmute};
+	const Colour texts[] = {&ColorPalette::patternEditorDefaultStepText,   &ColorPalette::patternEditorCurrentStepText,
+							&ColorPalette::patternEditorDefaultStepNumber, &ColorPalette::patternEditorHighlightedStep1Number,
+							&ColorPalette::patternEditorHighlightedStep2Number, &ColorPalette::patternEditorNoteText,
+							&ColorPalette::patternEditorInstrumentText,	&ColorPalette::patternEditorVolumeText,
+							&ColorPalette::patternEditorEffectText,		&ColorPalette::patternEditorErrorText,
+							&ColorPalette::patternEditorHeaderText};
+	drawn_cell::spreadColours(c, backs, texts);
+	c.patternEditorMask = QColor(20, 20, 20, 150);
+	c.patternEditorUnfocusedShadow = QColor(0, 0, 0, 100);
+}
+
+// The grid at order 1, step 8, over a song whose cells exercise every drawing rule. Shown
+// tracks (visible index: track): 0: FM1 with two effects, 1: FM2, 2: SSG1, 3: bass drum, 4: ADPCM.
+struct DrawingRig : EditorRig
+{
+	static constexpr int CURSOR_STEP = 8;
+
+	DrawingRig() : EditorRig(900, 480, SongType::Standard, 3)
+	{
+		distinctPalette(*palette);
+		editor->show();
+		QApplication::setActiveWindow(editor.get());
+		panel->setFocus();
+		EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+		config->setReverseFMVolumeOrder(true);
+		core->addInstrument(1, InstrumentType::FM, "Bass");
+		core->addInstrument(2, InstrumentType::SSG, "Square");
+		core->addInstrument(3, InstrumentType::ADPCM, "Voice");
+		core->setEffectDisplayWidth(0, 0, 1);
+		editor->setVisibleTracks({0, 1, 6, 9, 15});
+		// Raw cell values, as the song stores them: note, instrument, volume, then id and value
+		// of each effect.
+		const struct
+		{
+			int track, step;
+			std::vector<std::string> cells;
+		} song[] = {
+			{0, 0, {"48", "1", "16", "0A", "2", "--", "-1"}},
+			{0, 1, {"-2", "-1", "-1", "--", "-1"}},
+			{0, 2, {"-7", "-1", "-1", "--", "-1"}},
+			{0, 3, {"-3", "-1", "-1", "--", "-1"}},
+			{0, 4, {"-4", "-1", "-1", "--", "-1"}},
+			{0, 5, {"-5", "-1", "-1", "--", "-1"}},
+			{0, 6, {"-6", "-1", "-1", "--", "-1"}},
+			{0, 7, {"-1", "-1", "-1", "M1", "16", "B0", "64"}},
+			{1, 1, {"52", "2", "-1", "--", "-1"}},
+			{1, 2, {"-1", "7", "-1", "--", "-1"}},
+			{1, 3, {"-1", "-1", "127", "--", "-1"}},
+			{1, 4, {"-1", "-1", "128", "--", "-1"}},
+			{1, 6, {"67", "-1", "-1", "B0", "0"}},
+			{1, 9, {"-1", "-1", "-1", "M1", "144"}},
+			{6, 1, {"60", "2", "-1", "--", "-1"}},
+			{6, 2, {"-1", "-1", "15", "--", "-1"}},
+			{6, 3, {"-1", "-1", "16", "--", "-1"}},
+			{6, 7, {"-1", "-1", "-1", "M1", "16"}},
+			{9, 4, {"-1", "-1", "31", "--", "-1"}},
+			{9, 5, {"-1", "-1", "32", "--", "-1"}},
+			{15, 5, {"-1", "-1", "255", "--", "-1"}},
+			{15, 6, {"48", "3", "-1", "--", "-1"}},
+		};
+		for (const auto& c : song) {
+			Vector2d<std::string> block;
+			block.appendRow(c.cells);
+			EXPECT_TRUE(core->pastePatternCells(0, c.track, 0, 1, c.step, block, false));
+		}
+		core->clearCommandHistory();
+		panel->moveCursorToPosition(1, CURSOR_STEP);
+		panel->moveCursorToRight(panel->calculateColumnDistance(0, 0, 1, 0));
+		EXPECT_EQ(panel->cursorPosition(), (PatternPosition{1, 0, 1, CURSOR_STEP}));
+		panel->redrawAll();
+	}
+
+	QImage shot() const { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+	int trackLeft(int visIdx) const { return panel->calculateTracksWidthWithRowNum(panel->leftTrack(), visIdx - 1); }
+	int rowTop(int step) const
+	{
+		return panel->rowGeometry().cursorRowTopInWidget + (step - CURSOR_STEP) * panel->metrics().rowHeight;
+	}
+	int baseline(int step) const
+	{
+		const auto& g = panel->rowGeometry();
+		return rowTop(step) + g.cursorRowBaseline - g.cursorRowTop;
+	}
+	// A cell of order 1 (or of a neighbouring order, step counted on from order 1's).
+	QRect cell(int visIdx, int column, int step) const
+	{
+		const auto& m = panel->metrics();
+		return {trackLeft(visIdx) + m.cellLeft(column), rowTop(step), m.cellWidth(column), m.rowHeight};
+	}
+	QRect rowNumberCell(int step) const { return {0, rowTop(step), panel->metrics().rowNumberWidth, panel->metrics().rowHeight}; }
+	void hover(QPoint p)
+	{
+		QHoverEvent e(QEvent::HoverMove, p, panel->mapToGlobal(p), p);
+		QApplication::sendEvent(panel, &e);
+	}
+	QPoint centre(const QRect& r) const { return r.center(); }
+	QColor colour(Colour c) const { return (*palette).*c; }
+};
+
+// What a cell shows: a text, or the key-off or key-cut bars.
+enum class Shows
+{
+	Text,
+	KeyOff,
+	KeyCut
+};
+
+struct TextCase
+{
+	const char* name;
+	int visIdx, column, step;
+	Shows shows;
+	const char* text;
+	Colour colour;
+};
+
+// Checks each cell of the table against what the rules draw in it.
+void expectCells(const DrawingRig& rig, const std::vector<TextCase>& cases)
+{
+	const QImage shot = rig.shot();
+	const auto& m = rig.panel->metrics();
+	const int w = m.charWidth;
+	const int q = m.quarter;
+	const int h = m.rowHeight;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const QRect cell = rig.cell(c.visIdx, c.column, c.step);
+		const QColor colour = rig.colour(c.colour);
+		const QString text = QString::fromLatin1(c.text);
+		switch (c.shows) {
+		case Shows::Text:
+		{
+			// Effect values start at their cell's edge, other texts 2q in, echo marks half a
+			// character further.
+			const bool isValue = c.column >= 4 && c.column % 2 == 0;
+			const int x = (isValue ? 0 : 2 * q) + (text.startsWith('^') ? w / 2 : 0);
+			drawn_cell::expectShows(shot, cell, drawn_cell::textAt(text, x, rig.baseline(c.step) - cell.top(), colour, rig.panel->getRowsFont()));
+			break;
+		}
+		case Shows::KeyOff:
+			drawn_cell::expectShows(shot, cell, [=](QPainter& p) {
+				p.fillRect(2 * q, 2 * h / 7, 3 * w, std::max(1, h / 7), colour);
+				p.fillRect(2 * q, 4 * h / 7, 3 * w, std::max(1, h / 7), colour);
+			});
+			break;
+		case Shows::KeyCut:
+			drawn_cell::expectShows(shot, cell, [=](QPainter& p) { p.fillRect(2 * q, 2 * h / 5, 3 * w, std::max(1, h / 5), colour); });
+			break;
+		}
+	}
+}
+
+void expectColours(const DrawingRig& rig, std::initializer_list<ColourAt> cases)
+{
+	drawn_cell::expectColours(rig.shot(), cases);
+}
+
+constexpr Colour NOTE = &ColorPalette::patternEditorNoteText;
+constexpr Colour INST = &ColorPalette::patternEditorInstrumentText;
+constexpr Colour VOL = &ColorPalette::patternEditorVolumeText;
+constexpr Colour EFF = &ColorPalette::patternEditorEffectText;
+constexpr Colour ERR = &ColorPalette::patternEditorErrorText;
+constexpr Colour EMPTY = &ColorPalette::patternEditorDefaultStepText;
+constexpr Colour CURSOR_EMPTY = &ColorPalette::patternEditorCurrentStepText;
+}
+
+TEST(PatternEditorDrawingRules, every_cell_reads_its_text_in_its_colour)
+{
+	DrawingRig rig;
+	using S = Shows;
+	expectCells(rig, {
+		{"note name", 0, 0, 0, S::Text, "C-4", NOTE},
+		{"FM instrument on an FM track", 0, 1, 0, S::Text, "01", INST},
+		{"FM volume shown reversed", 0, 2, 0, S::Text, "6F", VOL},
+		{"effect id", 0, 3, 0, S::Text, "0A", EFF},
+		{"effect value", 0, 4, 0, S::Text, "02", EFF},
+		{"empty second effect id", 0, 5, 0, S::Text, "--", EMPTY},
+		{"empty second effect value", 0, 6, 0, S::Text, "--", EMPTY},
+		{"key off", 0, 0, 1, S::KeyOff, "", NOTE},
+		{"key cut", 0, 0, 2, S::KeyCut, "", NOTE},
+		{"echo buffer 0", 0, 0, 3, S::Text, "^0", NOTE},
+		{"echo buffer 1", 0, 0, 4, S::Text, "^1", NOTE},
+		{"echo buffer 2", 0, 0, 5, S::Text, "^2", NOTE},
+		{"echo buffer 3", 0, 0, 6, S::Text, "^3", NOTE},
+		{"volume delay on FM reversed", 0, 4, 7, S::Text, "6F", EFF},
+		{"volume delay id", 0, 3, 7, S::Text, "M1", EFF},
+		{"brightness reversed", 0, 6, 7, S::Text, "C0", EFF},
+		{"empty note", 0, 0, 9, S::Text, "---", EMPTY},
+		{"empty instrument", 0, 1, 9, S::Text, "--", EMPTY},
+		{"empty volume", 0, 2, 9, S::Text, "--", EMPTY},
+		{"SSG instrument on an FM track", 1, 1, 1, S::Text, "02", ERR},
+		{"instrument that does not exist", 1, 1, 2, S::Text, "07", ERR},
+		{"FM volume 127 reversed", 1, 2, 3, S::Text, "00", VOL},
+		{"FM volume at its limit", 1, 2, 4, S::Text, "80", ERR},
+		{"brightness 0 stays", 1, 4, 6, S::Text, "00", EFF},
+		{"note of octave 5", 1, 0, 6, S::Text, "G-5", NOTE},
+		{"volume delay above 127 stays", 1, 4, 9, S::Text, "90", EFF},
+		{"SSG instrument on an SSG track", 2, 1, 1, S::Text, "02", INST},
+		{"SSG volume below its limit", 2, 2, 2, S::Text, "0F", VOL},
+		{"SSG volume at its limit", 2, 2, 3, S::Text, "10", ERR},
+		{"volume delay on SSG not reversed", 2, 4, 7, S::Text, "10", EFF},
+		{"rhythm volume below its limit", 3, 2, 4, S::Text, "1F", VOL},
+		{"rhythm volume at its limit", 3, 2, 5, S::Text, "20", ERR},
+		{"ADPCM volume 255", 4, 2, 5, S::Text, "FF", VOL},
+		{"ADPCM instrument on the ADPCM track", 4, 1, 6, S::Text, "03", INST},
+		{"cursor row: empty note", 0, 0, 8, S::Text, "---", CURSOR_EMPTY},
+		{"cursor row: empty instrument", 2, 1, 8, S::Text, "--", CURSOR_EMPTY},
+		{"cursor row: empty effect value", 4, 4, 8, S::Text, "--", CURSOR_EMPTY},
+		{"cursor cell: empty note", 1, 0, 8, S::Text, "---", CURSOR_EMPTY},
+	});
+
+	rig.config->setReverseFMVolumeOrder(false);
+	rig.panel->redrawAll();
+	expectCells(rig, {
+		{"FM volume as stored", 0, 2, 0, S::Text, "10", VOL},
+		{"FM volume 127 as stored", 1, 2, 3, S::Text, "7F", VOL},
+		{"volume delay as stored", 0, 4, 7, S::Text, "10", EFF},
+		{"brightness as stored", 0, 6, 7, S::Text, "40", EFF},
+	});
+}
+
+TEST(PatternEditorDrawingRules, row_numbers_read_in_the_chosen_radix_and_highlight_colour)
+{
+	DrawingRig rig;
+	const auto check = [&rig](const std::vector<std::pair<int, const char*>>& rows, const std::vector<Colour>& colours) {
+		const QImage shot = rig.shot();
+		for (size_t i = 0; i < rows.size(); ++i) {
+			const int step = rows[i].first;
+			SCOPED_TRACE(rows[i].second);
+			const QRect cell = rig.rowNumberCell(step);
+			drawn_cell::expectShows(shot, cell, drawn_cell::textAt(rows[i].second, 1, rig.baseline(step) - cell.top(), rig.colour(colours[i]),
+										  rig.panel->getRowsFont()));
+		}
+	};
+	const std::vector<Colour> colours = {&ColorPalette::patternEditorHighlightedStep2Number,
+										 &ColorPalette::patternEditorHighlightedStep1Number,
+										 &ColorPalette::patternEditorDefaultStepNumber,
+										 &ColorPalette::patternEditorDefaultStepNumber};
+	check({{0, "00"}, {12, "0C"}, {13, "0D"}, {23, "17"}}, colours);
+	rig.config->setShowRowNumberInHex(false);
+	rig.editor->setFonts(rig.panel->getHeaderFont(), rig.panel->getRowsFont());
+	check({{0, "000"}, {12, "012"}, {13, "013"}, {23, "023"}}, colours);
+}
+
+TEST(PatternEditorDrawingRules, backgrounds_highlights_and_masks_have_their_colours)
+{
+	DrawingRig rig;
+	const ColorPalette& c = *rig.palette;
+	const auto at = [&rig](int vis, int col, int step) { return spot(rig.cell(vis, col, step)); };
+	const auto rowNumber = [&rig](int step) { return QPoint(rig.panel->metrics().rowNumberWidth / 2, rig.rowTop(step)); };
+	const QColor step2 = c.patternEditorHighlightedStep2Background;
+	const QColor step1 = c.patternEditorHighlightedStep1Background;
+	const QColor plain = c.patternEditorDefaultStepBackground;
+	rig.core->setMarker(1, 10);
+	rig.editor->changeMarker();
+	rig.panel->setSelectedRectangle({2, 1, 1, 13}, {3, 2, 1, 15});
+	expectColours(rig, {
+		{"step 0: second highlight", at(2, 2, 0), step2},
+		{"step 4: first highlight", at(2, 2, 4), step1},
+		{"step 5: plain", at(2, 2, 5), plain},
+		{"step 16: second highlight", at(2, 2, 16), step2},
+		{"cursor row in edit mode", at(0, 2, 8), c.patternEditorCurrentEditingStepBackground},
+		{"cursor row's row number", rowNumber(8), c.patternEditorCurrentEditingStepBackground},
+		{"cursor cell", at(1, 0, 8), c.patternEditorCurrentCellBackground},
+		{"next to the cursor cell", at(1, 1, 8), c.patternEditorCurrentEditingStepBackground},
+		{"marker row number", rowNumber(10), c.patternEditorMarker},
+		{"marker row's cells", at(0, 0, 10), plain},
+		{"selected: upper left", at(2, 1, 13), c.patternEditorSelectionBackground},
+		{"selected: lower right", at(3, 2, 15), c.patternEditorSelectionBackground},
+		{"selected: across the track boundary", at(2, 4, 14), c.patternEditorSelectionBackground},
+		{"left of the selection", at(2, 0, 14), plain},
+		{"right of the selection", at(3, 3, 14), plain},
+		{"below the selection", at(3, 1, 16), step2},
+		{"previous order, plain step 63, masked", at(2, 2, -1), over(c.patternEditorMask, plain)},
+		{"previous order, step 60, masked", at(2, 2, -4), over(c.patternEditorMask, step1)},
+		{"previous order's row number, masked", rowNumber(-1), over(c.patternEditorMask, plain)},
+		{"unmuted header bar", QPoint(rig.trackLeft(4) + rig.panel->metrics().charWidth / 2 + 1, rig.panel->metrics().headerHeight - 3),
+		 c.patternEditorUnmute},
+	});
+
+	// Muted: the track under the mask on every row, its header bar in the mute colour.
+	rig.core->setTrackMuteState(15, true);
+	rig.panel->redrawByMaskChanged();
+	expectColours(rig, {
+		{"muted track", at(4, 2, 5), over(c.patternEditorMask, plain)},
+		{"muted track, cursor row", at(4, 2, 8), over(c.patternEditorMask, c.patternEditorCurrentEditingStepBackground)},
+		{"muted header bar", QPoint(rig.trackLeft(4) + rig.panel->metrics().charWidth / 2 + 1, rig.panel->metrics().headerHeight - 3),
+		 c.patternEditorMute},
+		{"unmuted track beside it", at(3, 2, 5), plain},
+	});
+	rig.core->setTrackMuteState(15, false);
+	rig.panel->redrawByMaskChanged();
+
+	// Hover: one cell, then a row number (its whole row), then a track name (its whole track).
+	rig.hover(rig.centre(rig.cell(2, 1, 11)));
+	expectColours(rig, {
+		{"hovered cell", at(2, 1, 11), c.patternEditorHoveredCellBackground},
+		{"beside the hovered cell", at(2, 2, 11), plain},
+		{"above the hovered cell", at(2, 1, 10), plain},
+	});
+	rig.hover(rig.centre(rig.rowNumberCell(11)));
+	expectColours(rig, {
+		{"hovered row number", rowNumber(11), c.patternEditorHoveredCellBackground},
+		{"first cell of the hovered row", at(0, 0, 11), c.patternEditorHoveredCellBackground},
+		{"last cell of the hovered row", at(4, 4, 11), c.patternEditorHoveredCellBackground},
+		{"the row below", at(0, 0, 12), step1},
+	});
+	rig.hover(QPoint(rig.trackLeft(3) + 4, 4));
+	expectColours(rig, {
+		{"hovered track header", QPoint(rig.trackLeft(3) + 2, 1), c.patternEditorHoveredCellBackground},
+		{"hovered track, a row above", at(3, 0, 2), c.patternEditorHoveredCellBackground},
+		{"hovered track, a row below", at(3, 4, 20), c.patternEditorHoveredCellBackground},
+		{"the header beside it", QPoint(rig.trackLeft(2) + 2, 1), c.patternEditorHeaderBackground},
+		{"the track beside it", at(2, 4, 20), step1},
+	});
+	rig.hover(QPoint(rig.panel->width() - 2, rig.rowTop(3)));
+
+	// Past the last step the next order shows under the mask; past the last order nothing.
+	const auto below = [&](int rows) { return at(2, 2, DrawingRig::CURSOR_STEP + rows); };
+	rig.panel->moveCursorToPosition(1, 60);
+	expectColours(rig, {
+		{"next order's step 0, masked", below(4), over(c.patternEditorMask, step2)},
+		{"next order's step 1, masked", below(5), over(c.patternEditorMask, plain)},
+	});
+	rig.panel->moveCursorToPosition(2, 60);
+	expectColours(rig, {
+		{"the last order's step 63", below(3), plain},
+		{"no order after the last", below(4), c.patternEditorBackground},
+	});
+	rig.panel->moveCursorToPosition(1, DrawingRig::CURSOR_STEP);
+
+	// Without the neighbouring orders the rows before step 0 stay background.
+	rig.config->setShowPreviousNextOrders(false);
+	rig.panel->redrawAll();
+	expectColours(rig, {
+		{"no previous order", at(2, 2, -1), c.patternEditorBackground},
+		{"no previous order's row number", rowNumber(-1), c.patternEditorBackground},
+	});
+	rig.panel->moveCursorToPosition(1, 60);
+	expectColours(rig, {{"no next order", below(4), c.patternEditorBackground}});
+	rig.panel->moveCursorToPosition(1, DrawingRig::CURSOR_STEP);
+
+	// Jam mode colours the cursor row differently; without the focus everything is shadowed.
+	rig.core->toggleJamMode();
+	rig.editor->changeEditable();
+	expectColours(rig, {{"cursor row in jam mode", at(0, 2, 8), c.patternEditorCurrentStepBackground}});
+	rig.core->toggleJamMode();
+	rig.editor->changeEditable();
+	rig.panel->clearFocus();
+	QApplication::processEvents();
+	expectColours(rig, {
+		{"unfocused cursor row", at(0, 2, 8), over(c.patternEditorUnfocusedShadow, c.patternEditorCurrentEditingStepBackground)},
+		{"unfocused plain row", at(2, 2, 5), over(c.patternEditorUnfocusedShadow, plain)},
+	});
+}
+
+TEST(PatternEditorDrawingRules, the_playing_row_is_coloured_only_while_the_cursor_does_not_follow)
+{
+	DrawingRig rig;
+	const ColorPalette& c = *rig.palette;
+	const auto at = [&rig](int step) { return spot(rig.cell(2, 2, step)); };
+	rig.config->setFollowMode(false);
+	rig.core->setFollowPlay(false);
+	rig.core->startPlayFromCurrentStep();
+	for (int i = 0; i < 4000 && rig.core->getPlayingStepNumber() < 13; ++i) {
+		rig.core->streamCountUp();
+		rig.editor->updatePositionByStepUpdate(i == 0);
+	}
+	ASSERT_EQ(rig.core->getPlayingOrderNumber(), 1);
+	ASSERT_EQ(rig.core->getPlayingStepNumber(), 13);
+	EXPECT_EQ(rig.panel->cursorPosition().step, DrawingRig::CURSOR_STEP);
+	expectColours(rig, {
+		{"playing row", at(13), c.patternEditorCurrentPlayingStepBackground},
+		{"the row it left", at(12), c.patternEditorHighlightedStep1Background},
+		{"cursor row", at(8), c.patternEditorCurrentEditingStepBackground},
+	});
+
+	// With follow mode on the playing row keeps its highlight colour.
+	rig.config->setFollowMode(true);
+	rig.panel->redrawAll();
+	expectColours(rig, {{"playing row while following", at(13), c.patternEditorDefaultStepBackground}});
+	rig.core->stopPlaySong();
+}
