@@ -25,8 +25,20 @@ std::optional<JamKey> noteKey(const QKeyEvent& event, const std::weak_ptr<Config
 }
 }
 
-InstrumentEditor::InstrumentEditor(int num, QWidget* parent) : QDialog(parent), instNum_(num)
+InstrumentEditor::InstrumentEditor(int num, QWidget* parent) : QDialog(parent), instNum_(num) {}
+
+InstrumentEditor::InstrumentEditor(int num, InstrumentType type, QWidget* parent)
+	: QDialog(parent), instNum_(num), type_(type)
 {
+}
+
+SoundSource InstrumentEditor::getSoundSource() const
+{
+	switch (type_) {
+	case InstrumentType::FM: return SoundSource::FM;
+	case InstrumentType::SSG: return SoundSource::SSG;
+	default: return SoundSource::ADPCM;  // ADPCM instruments and drum kits
+	}
 }
 
 InstrumentEditor::~InstrumentEditor() = default;

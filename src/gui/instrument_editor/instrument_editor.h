@@ -40,7 +40,9 @@ class InstrumentEditor : public QDialog
 	Q_OBJECT
 
 public:
+	// An editor whose kind its class gives by overriding getSoundSource and getInstrumentType.
 	InstrumentEditor(int num, QWidget* parent = nullptr);
+	InstrumentEditor(int num, InstrumentType type, QWidget* parent);
 	~InstrumentEditor() override;
 
 	void setCore(std::weak_ptr<OrrisComposer> core);
@@ -51,8 +53,8 @@ public:
 	int getInstrumentNumber() const { return instNum_; }
 	void updateWindowTitle();
 
-	virtual SoundSource getSoundSource() const = 0;
-	virtual InstrumentType getInstrumentType() const = 0;
+	virtual SoundSource getSoundSource() const;
+	virtual InstrumentType getInstrumentType() const { return type_; }
 	virtual void updateByConfigurationChange() = 0;
 
 	// Hooks through which the registry reaches an editor without knowing its class. Each editor
@@ -69,6 +71,7 @@ signals:
 
 protected:
 	int instNum_;
+	InstrumentType type_ = InstrumentType::FM;
 	std::weak_ptr<OrrisComposer> core_;
 	std::shared_ptr<ColorPalette> palette_;
 	std::weak_ptr<Configuration> config_;

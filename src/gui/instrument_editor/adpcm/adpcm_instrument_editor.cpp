@@ -13,7 +13,7 @@
 #include "ui_adpcm_instrument_editor.h"
 
 AdpcmInstrumentEditor::AdpcmInstrumentEditor(int instNum, QWidget* parent)
-	: SequencePanelEditor(instNum, parent), ui(std::make_unique<Ui::AdpcmInstrumentEditor>())
+	: SequencePanelEditor(instNum, InstrumentType::ADPCM, parent), ui(std::make_unique<Ui::AdpcmInstrumentEditor>())
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -67,16 +67,6 @@ AdpcmInstrumentEditor::AdpcmInstrumentEditor(int instNum, QWidget* parent)
 }
 
 AdpcmInstrumentEditor::~AdpcmInstrumentEditor() = default;
-
-SoundSource AdpcmInstrumentEditor::getSoundSource() const
-{
-	return SoundSource::ADPCM;
-}
-
-InstrumentType AdpcmInstrumentEditor::getInstrumentType() const
-{
-	return InstrumentType::ADPCM;
-}
 
 void AdpcmInstrumentEditor::updateByConfigurationChange()
 {

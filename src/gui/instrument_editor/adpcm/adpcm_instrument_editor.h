@@ -19,8 +19,6 @@ public:
 	AdpcmInstrumentEditor(int instNum, QWidget* parent = nullptr);
 	~AdpcmInstrumentEditor() override;
 
-	SoundSource getSoundSource() const override;
-	InstrumentType getInstrumentType() const override;
 	void updateByConfigurationChange() override;
 
 	void reloadSharedProperty(InstrumentPropertyKind kind, int num, int param = -1) override;

@@ -48,7 +48,7 @@ std::unique_ptr<InstrumentDrumkit> kitCopy(OrrisComposer& core, int num)
 }
 
 AdpcmDrumkitEditor::AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent)
-	: InstrumentEditor(instrumentNumber, parent),
+	: InstrumentEditor(instrumentNumber, InstrumentType::Drumkit, parent),
 	  ui(std::make_unique<Ui::AdpcmDrumkitEditor>()),
 	  updatingWidgets(false),
 	  hasShown(false)
@@ -105,16 +105,6 @@ void AdpcmDrumkitEditor::fitKeyListToItsTexts()
 		total += w;
 	}
 	tree->setMinimumWidth(total + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth());
-}
-
-SoundSource AdpcmDrumkitEditor::getSoundSource() const
-{
-	return SoundSource::ADPCM;
-}
-
-InstrumentType AdpcmDrumkitEditor::getInstrumentType() const
-{
-	return InstrumentType::Drumkit;
 }
 
 // The key names and the sample editor's root keys follow the notation system, as in the ADPCM

@@ -21,8 +21,6 @@ public:
 	AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent = nullptr);
 	~AdpcmDrumkitEditor() override;
 
-	SoundSource getSoundSource() const override;
-	InstrumentType getInstrumentType() const override;
 	void updateByConfigurationChange() override;
 
 	void reloadSharedProperty(InstrumentPropertyKind kind, int num, int param = -1) override;

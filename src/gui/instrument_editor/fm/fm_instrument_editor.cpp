@@ -12,7 +12,7 @@
 #include "ui_fm_instrument_editor.h"
 
 FmInstrumentEditor::FmInstrumentEditor(int num, QWidget* parent)
-	: InstrumentEditor(num, parent), ui(new Ui::FmInstrumentEditor), ignoreWidgetEvents(false), alScene_(nullptr)
+	: InstrumentEditor(num, InstrumentType::FM, parent), ui(new Ui::FmInstrumentEditor), ignoreWidgetEvents(false), alScene_(nullptr)
 {
 	ui->setupUi(this);
 	showError = [this](const QString& text) { QMessageBox::critical(this, tr("Error"), text); };
@@ -34,16 +34,6 @@ FmInstrumentEditor::FmInstrumentEditor(int num, QWidget* parent)
 FmInstrumentEditor::~FmInstrumentEditor()
 {
 	delete ui;
-}
-
-SoundSource FmInstrumentEditor::getSoundSource() const
-{
-	return SoundSource::FM;
-}
-
-InstrumentType FmInstrumentEditor::getInstrumentType() const
-{
-	return InstrumentType::FM;
 }
 
 FMOperatorTable* FmInstrumentEditor::operatorTable(int n) const

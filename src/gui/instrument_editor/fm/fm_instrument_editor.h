@@ -33,8 +33,6 @@ public:
 	FmInstrumentEditor(int num, QWidget* parent = nullptr);
 	~FmInstrumentEditor() override;
 
-	SoundSource getSoundSource() const override;
-	InstrumentType getInstrumentType() const override;
 	void updateByConfigurationChange() override;
 
 	void reloadSharedProperty(InstrumentPropertyKind kind, int num, int param = -1) override;

@@ -70,7 +70,7 @@ InstrumentSequenceExtendUnit subdataUnit(int data, int col, VisualizedInstrument
 }
 
 SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
-	: SequencePanelEditor(instNum, parent), ui(std::make_unique<Ui::SsgInstrumentEditor>())
+	: SequencePanelEditor(instNum, InstrumentType::SSG, parent), ui(std::make_unique<Ui::SsgInstrumentEditor>())
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -162,16 +162,6 @@ SsgInstrumentEditor::SsgInstrumentEditor(int instNum, QWidget* parent)
 }
 
 SsgInstrumentEditor::~SsgInstrumentEditor() = default;
-
-SoundSource SsgInstrumentEditor::getSoundSource() const
-{
-	return SoundSource::SSG;
-}
-
-InstrumentType SsgInstrumentEditor::getInstrumentType() const
-{
-	return InstrumentType::SSG;
-}
 
 void SsgInstrumentEditor::updateByConfigurationChange()
 {

@@ -22,8 +22,6 @@ public:
 	SsgInstrumentEditor(int instNum, QWidget* parent = nullptr);
 	~SsgInstrumentEditor() override;
 
-	SoundSource getSoundSource() const override;
-	InstrumentType getInstrumentType() const override;
 	void updateByConfigurationChange() override;
 
 signals:
