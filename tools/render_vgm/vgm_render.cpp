@@ -78,7 +78,14 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 				// period reaches the noise counter two SSG samples before the other SSG registers
 				// reach theirs (with the noise at period 1 this is one shift fewer before the new
 				// period, and its edges two samples earlier).
-				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_));
+				//
+				// The chip keeps the latched address, so a run of data bytes to the ADPCM-B memory
+				// port (0x108) shares one address byte, as a driver uploading sample memory writes
+				// them: each byte after the first costs one slot.
+				const uint16_t address = static_cast<uint16_t>((c.port << 8) | c.address);
+				const bool dataOnly = address == 0x108 && latched_ == 0x108;
+				latched_ = address;
+				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_)) - (dataOnly ? 1 : 0);
 				busFree_ = at + 2;
 				const bool toSsg = c.port == 0 && c.address < 0x10;
 				const uint64_t ssgAt = (toSsg ? at + 1 : at) * 9 / 2;
