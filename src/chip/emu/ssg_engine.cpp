@@ -114,8 +114,8 @@ void SsgEngine::restartEnvelope()
 	envAttack_ = effective_.envelopeAttack();
 	envHolding_ = false;
 	envHoldValue_ = 0;
-	// On the die the first step after a restart lasts three samples longer (fitted to the die's
-	// renders: ssg_env_shape0-f, s2_ssg_envwalk_b).
+	// On the die the first step after a restart is heard two samples longer than the others
+	// (fitted to the die's renders: ssg_env_shape0-f, s2_ssg_envwalk_b).
 	envExtra_ = 3;
 }
 
