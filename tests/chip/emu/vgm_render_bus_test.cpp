@@ -5,17 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fm_test_support.h"
+
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr uint32_t kClock = 7987200;
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-	for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 struct Stream
 {
@@ -28,18 +25,9 @@ struct Stream
 
 	std::vector<uint8_t> file() const
 	{
-		std::vector<uint8_t> b(0x100, 0);
-		b[0] = 'V';
-		b[1] = 'g';
-		b[2] = 'm';
-		b[3] = ' ';
-		put32(b, 0x08, 0x171);
-		put32(b, 0x34, 0x100 - 0x34);
-		put32(b, 0x48, kClock);
-		b.insert(b.end(), commands.begin(), commands.end());
-		b.push_back(0x66);
-		put32(b, 0x04, static_cast<uint32_t>(b.size() - 4));
-		return b;
+		std::vector<uint8_t> c = commands;
+		c.push_back(0x66);
+		return fm_test::vgmFile(c, kClock);
 	}
 };
 
