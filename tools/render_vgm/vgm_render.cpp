@@ -67,7 +67,9 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 		switch (c.kind) {
 		case VgmCommand::Kind::Write:
 			if (pending) {
-				advance(vgmSamples, fm, ssg);
+				// On the bus the write's own slot brings the chip up to date; the SSG must not run
+				// past the slot.
+				if (!bytePerSample_) advance(vgmSamples, fm, ssg);
 				pending = 0;
 			}
 			if (bytePerSample_) {

@@ -113,3 +113,51 @@ TEST(VgmRenderBus, MemoryBytesThroughTheDataPortCostOneSlotEach)
 	}
 }
 }
+
+namespace
+{
+// On the bus the SSG takes a data byte within the step it falls in: the chip is brought to the
+// byte's FM sample and the SSG to the step before, whatever the byte's VGM time within its FM
+// sample, so the chip sees the write 32 or 48 master clocks into the SSG's next steps.
+TEST(VgmRenderBus, AnSsgWriteLandsAtItsByteSlotWhateverItsVgmTime)
+{
+	constexpr size_t kLength = 12000;  // well past the writes at SSG samples 5700-5900
+	for (uint32_t t = 1015; t < 1031; ++t) {  // 1020 and 1028 fall in the last half-step of their FM sample
+		SCOPED_TRACE("written at VGM sample " + std::to_string(t));
+		Stream s;
+		s.write(0x07, 0x3F);  // tones and noise off: C plays its level
+		s.write(0x0A, 0x03);
+		s.wait(uint16_t(t));
+		s.write(0x0A, 0x0F);  // read on the step the write falls in
+		s.wait(2000);
+		VgmReader vgm(s.file());
+		emu::Ym2608 chip(kClock, 262144);
+		VgmRenderer renderer(vgm, chip, kClock);
+		renderer.setBytePerSample(true);
+		std::vector<int32_t> got;
+		renderer.run({}, [&](const int32_t* m, size_t n) { got.insert(got.end(), m, m + n); }, 44100);
+		ASSERT_GE(got.size(), kLength);
+		got.resize(kLength);
+
+		// The same bytes put in by hand: address and data slots from the first free FM sample.
+		emu::Ym2608 byHand(kClock, 262144);
+		std::vector<int32_t> want, l(64), r(64);
+		size_t fmDone = 0;
+		const uint64_t slots[] = { 0, 2, VgmRenderer::fmSampleAt(t, kClock) };
+		size_t next = 0;
+		for (auto [reg, value] : { std::pair{ 0x07, 0x3F }, { 0x0A, 0x03 }, { 0x0A, 0x0F } }) {
+			const uint64_t slot = slots[next++];
+			const size_t fmTo = slot + 1, ssgTo = (slot + 1) * 9 / 2 - 1;
+			for (; fmDone < fmTo; ++fmDone) byHand.generateFm(l.data(), r.data(), 1);
+			const size_t n = ssgTo - want.size();
+			want.resize(ssgTo);
+			byHand.generateSsg(want.data() + want.size() - n, n);
+			byHand.write(uint32_t(reg), uint8_t(value));
+		}
+		const size_t n = kLength - want.size();
+		want.resize(kLength);
+		byHand.generateSsg(want.data() + kLength - n, n);
+		EXPECT_EQ(got, want);
+	}
+}
+}
