@@ -25,11 +25,12 @@ constexpr uint32_t kStepClocks = 32;
 // The master clock of an SSG step (0-31, and 32-63 for the step after) at which the part a
 // register feeds reads it; a write lands on the first step whose reading clock is at or after
 // it. Fitted to the die's renders fed one byte an FM sample, where a write comes either at the
-// start of a step or half-way through it: the levels and the mixer (ssg_fixed_levels), and the
-// noise period (s2_ssg_noisewalk_a, _b), take it on the step it falls in; tones A and B a step
-// later; tone C and the envelope period a step later still when the write comes in the second
-// half (s2_ssg_czero_c, _abc, _late: after a zero period, when C toggles on every step, this
-// puts C in A's half-period or in the other one; s2_ssg_envwalk_a).
+// start of a step or half-way through it: the levels and the mixer (ssg_fixed_levels), the noise
+// period (ssg_noise_p8, _p31, s2_ssg_noisewalk_a, _b) and the envelope shape (ssg_env_shape*)
+// take it on the step it falls in; tones A and B a step later (ssg_tone_periods); tone C and the
+// envelope period a step later still when the write comes in the second half (s2_ssg_czero_c,
+// _abc, _late: after a zero period, when C toggles on every step, this puts C in A's half-period
+// or in the other one; s2_ssg_envwalk_a).
 uint32_t readingClock(uint8_t reg)
 {
 	switch (reg) {
