@@ -116,7 +116,7 @@ void SsgEngine::restartEnvelope()
 	envHolding_ = false;
 	envHoldValue_ = 0;
 	// On the die the first step after a restart is heard two samples longer than the others
-	// (fitted to the die's renders: ssg_env_shape0-f, s2_ssg_envwalk_b).
+	// (fitted to the die's renders: ssg_env_shape8, ssg_env_shapec, s2_ssg_envwalk_a).
 	envExtra_ = 3;
 }
 
