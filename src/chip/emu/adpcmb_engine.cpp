@@ -195,7 +195,7 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 				repeatSlip_ = 0;
 				restartHeld_ = true;
 				position_ += 0x10000 - regs_.deltaN();  // come back to this restart next sample
-				emit(lastOutput_, left, right);
+				emit(0, left, right);
 				return;
 			}
 			restartHeld_ = false;
@@ -213,7 +213,11 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 	// decoded values, not between the decoded values themselves: a low-pass near the nibble
 	// rate that rounds off noise and rectangles.
 	lastOutput_ = previous_ + static_cast<int32_t>((static_cast<int64_t>(current_ - previous_) * position_) >> 16);
-	emit(lastOutput_, left, right);
+	// On the die the sample before a repeat's first code is silent (where the restart holds a
+	// sample, the held one is). Fitted to the die's render of adpcmb_repeat.
+	const bool restartsNext = atEnd_ && regs_.repeat() && position_ + regs_.deltaN() >= 0x10000;
+	const bool holdsNext = !restartHeld_ && repeatSlip_ == 2;
+	emit(restartsNext && !holdsNext ? 0 : lastOutput_, left, right);
 }
 
 inline void AdpcmBEngine::emit(int32_t out, int32_t& left, int32_t& right)

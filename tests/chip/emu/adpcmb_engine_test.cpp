@@ -275,6 +275,28 @@ TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
 	EXPECT_EQ(longer, lengths.size() / 3);
 }
 
+// The die puts out silence on the sample before each loop's first code, then the loop starts
+// over from 0 as the first play did.
+TEST(AdpcmBEngine, EveryRepeatIsSilentForTheSampleBeforeItsFirstCode)
+{
+	emu::AdpcmBEngine a(RAM);
+	auto bytes = sineSample(256, 24, 20000);
+	bytes[0] = 0x77;  // a loud start, far from 0
+	store(a, bytes, 0, 3);
+	play(a, 0, 3, 0x6000, true);
+	const auto out = render(a, 5000);
+	size_t silences = 0;
+	for (size_t i = 100; i + 2 < out.left.size(); ++i) {
+		if (out.left[i] != 0) continue;
+		SCOPED_TRACE("silent at " + std::to_string(i));
+		++silences;
+		EXPECT_GT(std::abs(out.left[i - 1]), 200) << "the loop played up to here";
+		EXPECT_GT(out.left[i + 1], 0) << "the next loop starts at once";
+		EXPECT_LT(out.left[i + 1], out.left[i + 2]) << "and rises from 0";
+	}
+	EXPECT_EQ(silences, 7u);  // 5000 samples hold seven restarts of 677-678 samples
+}
+
 // The die interpolates between the means of each two consecutive decoded values (the first
 // with the 0 before it), not between the decoded values: on a rectangle of alternating codes
 // the output sits between the two levels. It puts out nothing on the start's own sample and
