@@ -190,7 +190,7 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 			// as the first: the output starts over from 0 rather than gliding from the last value,
 			// and the fraction starts over with the restart's sample counted as its first step.
 			// Each restart costs the die a third of a sample; every third one (the first of them
-			// included) it holds its last output a sample longer.
+			// included) takes a sample more, a silent one.
 			if (!restartHeld_ && ++repeatSlip_ == 3) {
 				repeatSlip_ = 0;
 				restartHeld_ = true;
