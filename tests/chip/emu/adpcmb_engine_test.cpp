@@ -246,7 +246,8 @@ TEST(AdpcmBEngine, RepeatLoopsFromTheStartRegisterAsItIsNow)
 }
 
 // On the die every loop of a repeat is the same run of samples, and each restart costs a third
-// of a sample: the loops take L, L, L + 1 samples in turn (the longer one has a second silent sample).
+// of a sample: the loops take L, L, L + 1 samples in turn (the longer one has a second silent
+// sample).
 TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
 {
 	emu::AdpcmBEngine a(RAM);
