@@ -2,7 +2,8 @@
 // Renders the YM2608 stream of a VGM file through the emulation kit alone: no resampling and no
 // scaling, the FM part at clock / 144 as stereo 32-bit integer PCM and, when ssg.wav is given,
 // the SSG part at clock / 32 as mono 32-bit integer PCM. Time is mapped exactly (see VgmRenderer);
-// --bus feeds the register bytes one per FM sample, as a chip on a bus takes them.
+// --bus feeds the register bytes one per FM sample, as a chip on a bus takes them (a run of
+// ADPCM-B memory bytes through 0x108 shares one address byte).
 #include <cstdio>
 #include <fstream>
 #include <memory>

@@ -67,23 +67,34 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 		switch (c.kind) {
 		case VgmCommand::Kind::Write:
 			if (pending) {
-				advance(vgmSamples, fm, ssg);
+				// On the bus the write's own slot brings the chip up to date; the SSG must not run
+				// past the slot.
+				if (!bytePerSample_) advance(vgmSamples, fm, ssg);
 				pending = 0;
 			}
 			if (bytePerSample_) {
-				// The address byte goes at the first free sample, the data byte at the next. A
-				// write reaches the SSG one sample after a write with the bus free would take
-				// effect, and the rest of the chip (FM, timers, rhythm, ADPCM-B) three samples after
-				// it, against the envelope, LFO and timer clocks that run from reset. The noise
-				// period reaches the noise counter two SSG samples before the other SSG registers
-				// reach theirs (with the noise at period 1 this is one shift fewer before the new
-				// period, and its edges two samples earlier).
-				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_));
+				// The address byte goes at the first free sample, the data byte at the next. The
+				// rest of the chip (FM, timers, rhythm, ADPCM-B) takes a write three samples after
+				// the address byte, against the envelope, LFO and timer clocks that run from reset.
+				//
+				// The chip keeps the latched address, so a run of data bytes to the ADPCM-B memory
+				// port (0x108) shares one address byte, as a driver uploading sample memory writes
+				// them: each byte after the first costs one slot.
+				const uint16_t address = static_cast<uint16_t>((c.port << 8) | c.address);
+				const bool dataOnly = address == 0x108 && latched_ == 0x108;
+				latched_ = address;
+				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_)) - (dataOnly ? 1 : 0);
 				busFree_ = at + 2;
 				const bool toSsg = c.port == 0 && c.address < 0x10;
-				const uint64_t ssgAt = (toSsg ? at + 1 : at) * 9 / 2;
-				const bool noisePeriod = c.port == 0 && c.address == 0x06;
-				advanceTo(toSsg ? at : at + 3, noisePeriod ? ssgAt - 2 : ssgAt, fm, ssg);
+				if (toSsg) {
+					// The SSG takes the data byte within the step it falls in: the FM part is brought
+					// to the byte's sample and the SSG to the step before, and the chip places the
+					// write from the two (its parts read it one or more steps on).
+					advanceTo(at + 1, (at + 1) * 9 / 2 - 1, fm, ssg);
+				}
+				else {
+					advanceTo(at + 3, at * 9 / 2, fm, ssg);
+				}
 			}
 			chip_.writeAddress(c.port, c.address);
 			chip_.writeData(c.port, c.value);

@@ -27,8 +27,8 @@ public:
 
 	VgmRenderer(VgmReader& vgm, emu::Ym2608& chip, uint32_t clock);
 	// Feed register bytes (address, then data) one per FM sample, in order and never before
-	// their VGM time, as a chip on a bus takes them; off, every write due before a sample is
-	// written before it.
+	// their VGM time, as a chip on a bus takes them (a run of ADPCM-B memory bytes to 0x108
+	// shares one address byte); off, every write due before a sample is written before it.
 	void setBytePerSample(bool on) { bytePerSample_ = on; }
 	// Runs the stream to its end or to maxVgmSamples; the SSG part is rendered only with a sink.
 	// Returns false when the stream was cut at maxVgmSamples.
@@ -48,6 +48,7 @@ private:
 	uint64_t ssgDone_ = 0;
 	bool bytePerSample_ = false;
 	uint64_t busFree_ = 0;  // first FM sample at which the bus takes another byte
+	uint16_t latched_ = 0xFFFF;  // the address byte the chip holds (port << 8 | address)
 	std::vector<int32_t> left_;
 	std::vector<int32_t> right_;
 };

@@ -26,14 +26,13 @@ void AdpcmBEngine::reset()
 	endNibble_ = 0;
 	limitNibble_ = 0;
 	position_ = 0;
+	startPending_ = false;
 	predictor_ = 0;
 	step_ = 127;
 	previous_ = 0;
 	current_ = 0;
 	held_ = 0;
-	lastInterpolated_ = 0;
 	lastOutput_ = 0;
-	rampStep_ = -1;
 	flags_ = 0;
 }
 
@@ -132,15 +131,17 @@ void AdpcmBEngine::restartFromStart()
 void AdpcmBEngine::startPlayback()
 {
 	restartFromStart();
-	position_ = 0;
+	// The die puts out nothing on the start's own sample, decodes the first code on the next
+	// and each further one a whole code later. Fitted to the die's renders (one sample either
+	// way costs s2_adpcmb_dnsteps and s2_adpcmb_fmbed 0.003 and the songs' drums 0.001).
+	position_ = 0x10000 - regs_.deltaN();
+	startPending_ = true;
 	repeatSlip_ = 2;  // the die's first restart already holds a sample
 	restartHeld_ = false;
 	previous_ = 0;
 	current_ = 0;
 	held_ = 0;
-	lastInterpolated_ = 0;
 	lastOutput_ = 0;
-	rampStep_ = -1;
 	playing_ = true;
 }
 
@@ -167,6 +168,11 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 		if (regs_.right()) right += held_;
 		return;
 	}
+	if (startPending_) {
+		startPending_ = false;
+		emit(0, left, right);
+		return;
+	}
 	position_ += regs_.deltaN();
 	while (position_ >= 0x10000) {
 		position_ -= 0x10000;
@@ -184,64 +190,38 @@ inline void AdpcmBEngine::step(int32_t& left, int32_t& right)
 			// as the first: the output starts over from 0 rather than gliding from the last value,
 			// and the fraction starts over with the restart's sample counted as its first step.
 			// Each restart costs the die a third of a sample; every third one (the first of them
-			// included) it holds its last output a sample longer.
+			// included) takes a sample more, a silent one.
 			if (!restartHeld_ && ++repeatSlip_ == 3) {
 				repeatSlip_ = 0;
 				restartHeld_ = true;
 				position_ += 0x10000 - regs_.deltaN();  // come back to this restart next sample
-				emit(lastOutput_, left, right);
+				emit(0, left, right);
 				return;
 			}
 			restartHeld_ = false;
 			restartFromStart();
 			previous_ = 0;
 			current_ = 0;
-			lastInterpolated_ = 0;
 			position_ = regs_.deltaN();
 		}
+		const int32_t before = predictor_;
 		codec::ymb_step(nextNibble(), &predictor_, &step_);
 		previous_ = current_;
-		current_ = predictor_;
+		current_ = (before + predictor_) >> 1;
 	}
-	// Linear interpolation between the last two decoded values, then (as the die's output does,
-	// measured) the mean of this sample's and the last one's: at high delta-N the output sits
-	// between two decoded values rather than on the newer one.
-	const int32_t interpolated = previous_ + static_cast<int32_t>(
-		(static_cast<int64_t>(current_ - previous_) * position_) >> 16);
-	lastOutput_ = (interpolated + lastInterpolated_) >> 1;
-	lastInterpolated_ = interpolated;
-	emit(lastOutput_, left, right);
+	// The die interpolates, at the delta-N step, between the means of each two consecutive
+	// decoded values, not between the decoded values themselves: a low-pass near the nibble
+	// rate that rounds off noise and rectangles.
+	lastOutput_ = previous_ + static_cast<int32_t>((static_cast<int64_t>(current_ - previous_) * position_) >> 16);
+	// On the die the sample before a repeat's first code is silent (where the restart holds a
+	// sample, the held one is). Fitted to the die's render of adpcmb_repeat.
+	const bool restartsNext = atEnd_ && regs_.repeat() && position_ + regs_.deltaN() >= 0x10000;
+	const bool holdsNext = !restartHeld_ && repeatSlip_ == 2;
+	emit(restartsNext && !holdsNext ? 0 : lastOutput_, left, right);
 }
 
 inline void AdpcmBEngine::emit(int32_t out, int32_t& left, int32_t& right)
 {
-	if (rampStep_ < 0 && atEnd_ && regs_.repeat()) {
-		// The die starts a repeat two samples before the restart above: from here its output
-		// falls to 0 and rises along a straight line to the new loop's first value, reaching it
-		// after one and a half codes, where the loop's own interpolation takes over.
-		const uint32_t dN = regs_.deltaN();
-		const uint32_t toEnd = dN == 0 ? 3 : (0x10000 - position_ + dN - 1) / dN;
-		const uint32_t toRestart = toEnd + ((!restartHeld_ && repeatSlip_ == 2) ? 1 : 0);
-		if (toRestart <= 2) {
-			rampStep_ = 0;
-			const uint64_t first = (static_cast<uint64_t>(regs_.startAddress()) << regs_.addressShift());
-			int16_t predictor = 0;
-			int16_t stepSize = 127;
-			codec::ymb_step(first < ram_.size() ? static_cast<uint8_t>(ram_[first] >> 4) : 0, &predictor, &stepSize);
-			rampTarget_ = predictor;
-		}
-	}
-	if (rampStep_ >= 0) {
-		const uint64_t t = static_cast<uint64_t>(rampStep_) * regs_.deltaN();
-		if (t < 0x18000) {
-			out = static_cast<int32_t>((static_cast<int64_t>(rampTarget_) * static_cast<int64_t>(t)) / 0x18000);
-			lastOutput_ = out;
-			++rampStep_;
-		}
-		else {
-			rampStep_ = -1;
-		}
-	}
 	// Level 255 is about full scale: a full-scale sample at level 255 nearly fills the DAC's 16 bits.
 	const int32_t v = (out * static_cast<int32_t>(regs_.level())) >> 9;
 	if (regs_.left()) {

@@ -32,7 +32,7 @@ public:
 
 private:
 	void step(int32_t& left, int32_t& right);
-	// Adds one sample of output before the level, shaped by a repeat's start.
+	// Adds one sample of output (before the level) at the level and to the outputs on.
 	void emit(int32_t out, int32_t& left, int32_t& right);
 	void writeControl(uint8_t value);
 	void writeMemory(uint8_t value);
@@ -56,17 +56,15 @@ private:
 	uint64_t endNibble_;   // one past the stop block, in nibbles
 	uint64_t limitNibble_; // one past the limit block, in nibbles
 	uint32_t position_;    // 16-bit fraction toward the next code
+	bool startPending_ = false;  // the start's own sample, which puts out nothing
 	uint32_t repeatSlip_ = 0;    // thirds of a sample the repeat restarts have cost, modulo one sample
 	bool restartHeld_ = false;   // this restart has held its sample already
 	int16_t predictor_;
 	int16_t step_;
-	int32_t previous_;     // the last two decoded values, for interpolation
+	int32_t previous_;     // the means of the last three decoded values, for interpolation
 	int32_t current_;
 	int32_t held_;
-	int32_t lastInterpolated_ = 0;  // the interpolated value of the sample before
 	int32_t lastOutput_ = 0;        // the output of the sample before, before the level
-	int32_t rampStep_ = -1;         // samples into the die's start of a repeat, -1 outside one
-	int32_t rampTarget_ = 0;        // the first decoded value of the loop being started
 	uint8_t flags_;
 };
 }

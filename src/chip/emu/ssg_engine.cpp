@@ -19,17 +19,39 @@ constexpr std::array<int32_t, 32> makeLevelTable()
 	return t;
 }
 constexpr std::array<int32_t, 32> LEVELS = makeLevelTable();
+
+constexpr uint32_t kStepClocks = 32;
+
+// The master clock of an SSG step (0-31, and 32-63 for the step after) at which the part a
+// register feeds reads it; a write lands on the first step whose reading clock is at or after
+// it. Fitted to the die's renders fed one byte an FM sample, where a write comes either at the
+// start of a step or half-way through it: the levels and the mixer (ssg_fixed_levels), the noise
+// period (ssg_noise_p8, _p31, s2_ssg_noisewalk_a, _b) and the envelope shape (ssg_env_shape*)
+// take it on the step it falls in; tones A and B a step later (ssg_tone_periods); tone C and the
+// envelope period a step later still when the write comes in the second half (s2_ssg_czero_c,
+// _abc, _late: after a zero period, when C toggles on every step, this puts C in A's half-period
+// or in the other one; s2_ssg_envwalk_a).
+uint32_t readingClock(uint8_t reg)
+{
+	switch (reg) {
+	case 0x00: case 0x01: case 0x02: case 0x03:
+		return 24;
+	case 0x04: case 0x05: case 0x0B: case 0x0C:
+		return 8;
+	default:
+		return 48;
+	}
+}
 }
 
 void SsgEngine::reset()
 {
 	regs_.reset();
+	effective_.reset();
+	pendingCount_ = 0;
 	toneCount_.fill(0);
-	// Channel C's square starts in the other half-period and reaches the output one sample late
-	// (as the die's does): at period 1 it is in step with A and B, at longer periods its edges
-	// follow theirs by a sample.
-	toneOut_ = { 0, 0, 1 };
-	toneShownC_ = 1;
+	// A, B and C leave reset in step; at period 0 they toggle on every step, in phase.
+	toneOut_ = { 0, 0, 0 };
 	noiseCount_ = 0;
 	noiseHalf_ = 1;  // the first noise count falls on the second sample
 	// The die's noise LFSR leaves reset 23 shifts further on than a register of 1 would be, and
@@ -39,10 +61,33 @@ void SsgEngine::reset()
 	decode();
 }
 
-void SsgEngine::write(uint8_t reg, uint8_t value)
+void SsgEngine::write(uint8_t reg, uint8_t value, uint32_t clocksAhead)
 {
+	reg &= 0x0F;
 	regs_.write(reg, value);
-	if ((reg & 0x0F) == 0x0D) {
+	const uint32_t at = readingClock(reg);
+	uint32_t steps = clocksAhead > at ? (clocksAhead - at + kStepClocks - 1) / kStepClocks : 0;
+	// A register's writes land in the order they came.
+	for (size_t i = 0; i < pendingCount_; ++i) {
+		if (pending_[i].reg == reg) steps = std::max(steps, pending_[i].samples);
+	}
+	if (steps == 0) {
+		apply(reg, value);
+		return;
+	}
+	if (pendingCount_ == pending_.size()) {
+		// More writes in flight than a bus can carry: the oldest lands now.
+		apply(pending_[0].reg, pending_[0].value);
+		std::copy(pending_.begin() + 1, pending_.end(), pending_.begin());
+		--pendingCount_;
+	}
+	pending_[pendingCount_++] = { steps, reg, value };
+}
+
+void SsgEngine::apply(uint8_t reg, uint8_t value)
+{
+	effective_.write(reg, value);
+	if (reg == 0x0D) {
 		restartEnvelope();
 	}
 	decode();
@@ -52,25 +97,27 @@ void SsgEngine::decode()
 {
 	// Periods of 0 act as 1.
 	for (int ch = 0; ch < 3; ++ch) {
-		period_[ch] = std::max<uint32_t>(regs_.tonePeriod(ch), 1);
-		toneOff_[ch] = regs_.toneOff(ch);
-		noiseOff_[ch] = regs_.noiseOff(ch);
+		period_[ch] = std::max<uint32_t>(effective_.tonePeriod(ch), 1);
+		toneOff_[ch] = effective_.toneOff(ch);
+		noiseOff_[ch] = effective_.noiseOff(ch);
 		// A fixed level L is envelope step 2L + 1; level 0 is off.
-		const int32_t fixed = static_cast<int32_t>(regs_.level(ch));
-		fixedStep_[ch] = regs_.envelopeMode(ch) ? -1 : (fixed ? 2 * fixed + 1 : 0);
+		const int32_t fixed = static_cast<int32_t>(effective_.level(ch));
+		fixedStep_[ch] = effective_.envelopeMode(ch) ? -1 : (fixed ? 2 * fixed + 1 : 0);
 	}
-	noisePeriod_ = std::max<uint32_t>(regs_.noisePeriod(), 1);
-	envPeriod_ = std::max<uint32_t>(regs_.envelopePeriod(), 1);
+	noisePeriod_ = std::max<uint32_t>(effective_.noisePeriod(), 1);
+	envPeriod_ = std::max<uint32_t>(effective_.envelopePeriod(), 1);
 }
 
 void SsgEngine::restartEnvelope()
 {
 	envCount_ = 0;
 	envStep_ = 0;
-	envAttack_ = regs_.envelopeAttack();
+	envAttack_ = effective_.envelopeAttack();
 	envHolding_ = false;
 	envHoldValue_ = 0;
-	envExtra_ = 2;  // on the die a restart reaches the envelope counter two samples late
+	// On the die the first step after a restart is heard two samples longer than the others
+	// (fitted to the die's renders: ssg_env_shape8, ssg_env_shapec, s2_ssg_envwalk_a).
+	envExtra_ = 3;
 }
 
 uint32_t SsgEngine::stepEnvelope(uint32_t step)
@@ -79,17 +126,17 @@ uint32_t SsgEngine::stepEnvelope(uint32_t step)
 		return step;
 	}
 	// End of a 32-step segment: the shape bits decide what follows.
-	if (!regs_.envelopeContinue()) {
+	if (!effective_.envelopeContinue()) {
 		envHolding_ = true;
 		envHoldValue_ = 0;
 	}
-	else if (regs_.envelopeHold()) {
+	else if (effective_.envelopeHold()) {
 		envHolding_ = true;
-		const bool high = regs_.envelopeAlternate() ? !envAttack_ : envAttack_;
+		const bool high = effective_.envelopeAlternate() ? !envAttack_ : envAttack_;
 		envHoldValue_ = high ? 31 : 0;
 	}
 	else {
-		if (regs_.envelopeAlternate()) {
+		if (effective_.envelopeAlternate()) {
 			envAttack_ = !envAttack_;
 		}
 		step = 0;
@@ -106,12 +153,35 @@ int32_t SsgEngine::generate()
 
 void SsgEngine::generate(int32_t* out, size_t n)
 {
+	// Writes in flight land between runs of samples.
+	while (pendingCount_ && n) {
+		uint32_t run = static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX));
+		for (size_t i = 0; i < pendingCount_; ++i) run = std::min(run, pending_[i].samples);
+		generateBlock(out, run);
+		out += run;
+		n -= run;
+		size_t kept = 0;
+		for (size_t i = 0; i < pendingCount_; ++i) {
+			const Pending p = pending_[i];
+			if (p.samples == run) {
+				apply(p.reg, p.value);
+			}
+			else {
+				pending_[kept++] = { p.samples - run, p.reg, p.value };
+			}
+		}
+		pendingCount_ = kept;
+	}
+	generateBlock(out, n);
+}
+
+void SsgEngine::generateBlock(int32_t* out, size_t n)
+{
 	// The state lives in locals for the block; registers cannot change inside it. Between the
 	// edges of the tone counters, the noise shifts and the envelope steps the output is
 	// constant, so it is written a run at a time and only each run's last sample is stepped.
 	uint32_t tc0 = toneCount_[0], tc1 = toneCount_[1], tc2 = toneCount_[2];
 	uint32_t to0 = toneOut_[0], to1 = toneOut_[1], to2 = toneOut_[2];
-	uint32_t shown2 = toneShownC_;
 	const uint32_t p0 = period_[0], p1 = period_[1], p2 = period_[2];
 	const uint32_t np = noisePeriod_;
 	const uint32_t ep = envPeriod_;
@@ -139,7 +209,7 @@ void SsgEngine::generate(int32_t* out, size_t n)
 		const uint32_t noise = ~lfsr & 1;
 		const uint32_t on0 = (to0 | toneOff0) & (noise | noiseOff0);
 		const uint32_t on1 = (to1 | toneOff1) & (noise | noiseOff1);
-		const uint32_t on2 = (shown2 | toneOff2) & (noise | noiseOff2);
+		const uint32_t on2 = (to2 | toneOff2) & (noise | noiseOff2);
 		return (s0 & -static_cast<int32_t>(on0)) + (s1 & -static_cast<int32_t>(on1)) + (s2 & -static_cast<int32_t>(on2));
 	};
 	auto until = [](uint32_t count, uint32_t period) { return period > count ? period - count : 1u; };
@@ -148,7 +218,6 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	while (i < n) {
 		// Samples up to and including the next edge of a tone counter or step of the envelope.
 		uint32_t run = std::min({until(tc0, p0), until(tc1, p1), until(tc2, p2), until(envCount, ep + envExtra_)});
-		if (shown2 != to2) run = 1;  // channel C's last edge shows on this sample
 		run = static_cast<uint32_t>(std::min<size_t>(run, n - i));
 		// The noise shifts that come first, each a short run of its own.
 		for (;;) {
@@ -180,7 +249,6 @@ void SsgEngine::generate(int32_t* out, size_t n)
 		noiseHalf ^= quiet & 1;
 
 		// The run's last sample, stepped as the chip does it.
-		shown2 = to2;
 		// Tone counters: a period P toggles the output every P samples, so the note is
 		// clock / (64 * P).
 		if (++tc0 >= p0) {
@@ -215,7 +283,6 @@ void SsgEngine::generate(int32_t* out, size_t n)
 	}
 	toneCount_ = { tc0, tc1, tc2 };
 	toneOut_ = { to0, to1, to2 };
-	toneShownC_ = shown2;
 	noiseCount_ = noiseCount;
 	noiseHalf_ = noiseHalf;
 	lfsr_ = lfsr;

@@ -15,7 +15,11 @@ class SsgEngine
 public:
 	SsgEngine() { reset(); }
 	void reset();
-	void write(uint8_t reg, uint8_t value);
+	// A register write. clocksAhead: master clocks from the start of the next sample to be
+	// generated to the moment of the write (0 when the caller does not know it): each part of the
+	// SSG reads its registers at its own clock within a step, so a write reaches the tone counters
+	// and the envelope a step or two later than the levels and the noise.
+	void write(uint8_t reg, uint8_t value, uint32_t clocksAhead = 0);
 	uint8_t read(uint8_t reg) const { return regs_.read(reg); }
 	// One sample at clock / 32: the sum of the three channels, each 0..4095 (unipolar).
 	int32_t generate();
@@ -23,6 +27,8 @@ public:
 	void generate(int32_t* out, size_t n);
 
 private:
+	void apply(uint8_t reg, uint8_t value);  // a write as the SSG's parts see it
+	void generateBlock(int32_t* out, size_t n);
 	void restartEnvelope();
 	uint32_t stepEnvelope(uint32_t step);  // returns the step after the segment rule
 	void decode();  // refresh the per-sample values below from the registers
@@ -35,10 +41,20 @@ private:
 	uint32_t noisePeriod_;
 	uint32_t envPeriod_;
 
-	SsgRegisters regs_;
+	SsgRegisters regs_;       // as written, and as they read back
+	SsgRegisters effective_;  // as the counters, the envelope and the mixer see them
+	// Writes on their way to the part that reads them, in order.
+	struct Pending
+	{
+		uint32_t samples;  // samples still to be generated before it lands
+		uint8_t reg;
+		uint8_t value;
+	};
+	std::array<Pending, 16> pending_;
+	size_t pendingCount_;
+
 	std::array<uint32_t, 3> toneCount_;
 	std::array<uint32_t, 3> toneOut_;
-	uint32_t toneShownC_;  // channel C's square as the output sees it, one sample behind toneOut_[2]
 	uint32_t noiseCount_;
 	uint32_t noiseHalf_;  // the noise generator runs at half the tone counters' rate
 	uint32_t lfsr_;

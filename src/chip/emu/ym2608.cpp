@@ -40,6 +40,10 @@ struct Ym2608::Impl
 	// reach their DAC words a sample after they are computed, and these parts do too.
 	int32_t heldLeft = 0;
 	int32_t heldRight = 0;
+	// Samples made since reset, so a write can be placed within an SSG step: the FM part runs at
+	// 144 master clocks a sample, the SSG at 32.
+	uint64_t fmSamples = 0;
+	uint64_t ssgSamples = 0;
 
 	void reset()
 	{
@@ -48,6 +52,8 @@ struct Ym2608::Impl
 		lastAddress = 0;
 		heldLeft = 0;
 		heldRight = 0;
+		fmSamples = 0;
+		ssgSamples = 0;
 		fm.reset();
 		ssg.reset();
 		rhythm.reset();
@@ -61,7 +67,10 @@ struct Ym2608::Impl
 		const uint8_t reg = addr & 0xFF;
 		if (addr < 0x100) {
 			if (reg < 0x10) {
-				ssg.write(reg, value);
+				// Where the FM part has been brought past the SSG, the write comes that much into
+				// the SSG's next steps.
+				const int64_t ahead = static_cast<int64_t>(fmSamples * 144) - static_cast<int64_t>(ssgSamples * 32);
+				ssg.write(reg, value, static_cast<uint32_t>(std::clamp<int64_t>(ahead, 0, 64)));
 				return;
 			}
 			if (reg < 0x20) {
@@ -145,6 +154,7 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 	// Each part in turn over the whole block (no register changes inside it), then the DAC's
 	// 16-bit limit on the sum.
 	if (n == 0) return;
+	impl_->fmSamples += n;
 	impl_->fm.generate(left, right, n);
 	// The other parts go in a sample later: what they give for this block's samples 0..n-2 is
 	// added to samples 1..n-1, their last sample waits for the next block.
@@ -166,6 +176,7 @@ void Ym2608::generateFm(int32_t* left, int32_t* right, size_t n)
 
 void Ym2608::generateSsg(int32_t* out, size_t n)
 {
+	impl_->ssgSamples += n;
 	impl_->ssg.generate(out, n);
 }
 

@@ -246,7 +246,8 @@ TEST(AdpcmBEngine, RepeatLoopsFromTheStartRegisterAsItIsNow)
 }
 
 // On the die every loop of a repeat is the same run of samples, and each restart costs a third
-// of a sample: the loops take L, L, L + 1 samples in turn (the longer one holds its last value).
+// of a sample: the loops take L, L, L + 1 samples in turn (the longer one has a second silent
+// sample).
 TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
 {
 	emu::AdpcmBEngine a(RAM);
@@ -275,27 +276,50 @@ TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
 	EXPECT_EQ(longer, lengths.size() / 3);
 }
 
-// The die starts each loop of a repeat from silence two samples before its restart: the output
-// falls to 0 at once and rises in equal steps to the loop's first decoded value.
-TEST(AdpcmBEngine, EveryRepeatStartsFromSilenceAlongAStraightLine)
+// The die puts out silence on the sample before each loop's first code, then the loop starts
+// over from 0 as the first play did.
+TEST(AdpcmBEngine, EveryRepeatIsSilentForTheSampleBeforeItsFirstCode)
 {
 	emu::AdpcmBEngine a(RAM);
 	auto bytes = sineSample(256, 24, 20000);
-	bytes[0] = 0x77;  // a loud first value, so the steps are far above rounding
+	bytes[0] = 0x77;  // a loud start, far from 0
 	store(a, bytes, 0, 3);
 	play(a, 0, 3, 0x6000, true);
 	const auto out = render(a, 5000);
-	size_t starts = 0;
-	for (size_t i = 100; i + 4 < out.left.size(); ++i) {
-		if (out.left[i] != 0 || std::abs(out.left[i - 1]) < 200) continue;
-		SCOPED_TRACE("loop start at " + std::to_string(i));
-		++starts;
-		const int32_t step = out.left[i + 1];
-		EXPECT_GT(step, 0);
-		EXPECT_NEAR(out.left[i + 2], 2 * step, 1);
-		EXPECT_NEAR(out.left[i + 3], 3 * step, 1);
+	size_t silences = 0;
+	for (size_t i = 100; i + 2 < out.left.size(); ++i) {
+		if (out.left[i] != 0) continue;
+		SCOPED_TRACE("silent at " + std::to_string(i));
+		++silences;
+		EXPECT_GT(std::abs(out.left[i - 1]), 200) << "the loop played up to here";
+		EXPECT_GT(out.left[i + 1], 0) << "the next loop starts at once";
+		EXPECT_LT(out.left[i + 1], out.left[i + 2]) << "and rises from 0";
 	}
-	EXPECT_EQ(starts, 7u);  // 5000 samples hold seven restarts of 677-678 samples
+	EXPECT_EQ(silences, 7u);  // 5000 samples hold seven restarts of 677-678 samples
+}
+
+// The die interpolates between the means of each two consecutive decoded values (the first
+// with the 0 before it), not between the decoded values: on a rectangle of alternating codes
+// the output sits between the two levels. It puts out nothing on the start's own sample and
+// decodes the first code on the next, so at two samples a code every odd sample carries a mean.
+TEST(AdpcmBEngine, OutputInterpolatesTheMeansOfTwoDecodedValues)
+{
+	emu::AdpcmBEngine a(RAM);
+	std::vector<uint8_t> bytes(64);
+	for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = i < 4 ? 0x77 : 0x7F;  // rise, then +7 -7
+	store(a, bytes, 0, 1);
+	play(a, 0, 1, 0x8000);
+	const auto out = render(a, 200);
+	std::vector<int16_t> x(2 * bytes.size());
+	codec::ymb_decode(bytes.data(), x.size(), x.data());
+	auto atLevel = [](int32_t v) { return (v * 255) >> 9; };
+	EXPECT_EQ(out.left[0], 0);
+	EXPECT_EQ(out.left[1], 0);
+	for (size_t k = 0; k < 90; ++k) {
+		SCOPED_TRACE("code " + std::to_string(k));
+		const int32_t mean = (int32_t(k ? x[k - 1] : 0) + x[k]) >> 1;
+		ASSERT_EQ(out.left[2 * k + 3], atLevel(mean));
+	}
 }
 
 TEST(AdpcmBEngine, PanAndControlBits)

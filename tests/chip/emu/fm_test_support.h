@@ -46,6 +46,9 @@ uint32_t operatorAddress(int ch, int op, uint32_t base);
 // Channel code of register 0x28 for ch 0..5.
 int keyCode(int ch);
 
+// A VGM v1.71 file with a 0x100-byte header, the YM2608 clock and the commands as given.
+std::vector<uint8_t> vgmFile(const std::vector<uint8_t>& commands, uint32_t clock = kClock);
+
 void writeVoice(emu::Ym2608& chip, int ch, const Voice& v);
 void setFrequency(emu::Ym2608& chip, int ch, int block, int fnum);
 void keyOn(emu::Ym2608& chip, int ch, int opMask = 0xF);

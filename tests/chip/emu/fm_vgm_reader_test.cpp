@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fm_test_support.h"
+
 #include <random>
 #include <string>
 
@@ -13,21 +15,7 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 	for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// A v1.71 file with a 0x100-byte header, the given clock and commands.
-std::vector<uint8_t> vgmFile(const std::vector<uint8_t>& commands, uint32_t clock = 7987200)
-{
-	std::vector<uint8_t> b(0x100, 0);
-	b[0] = 'V';
-	b[1] = 'g';
-	b[2] = 'm';
-	b[3] = ' ';
-	put32(b, 0x08, 0x171);
-	put32(b, 0x34, 0x100 - 0x34);
-	put32(b, 0x48, clock);
-	b.insert(b.end(), commands.begin(), commands.end());
-	put32(b, 0x04, static_cast<uint32_t>(b.size() - 4));
-	return b;
-}
+using fm_test::vgmFile;
 
 std::vector<VgmCommand> readAll(std::vector<uint8_t> bytes)
 {
