@@ -265,6 +265,7 @@ private:
 	void setInitialSelectedInstrument();
 	void updateInstrumentListColors();
 	void renameInstrument();
+	void dropRenamingInstrument();
 	void cloneInstrument();
 	void deepCloneInstrument();
 	void removeInstrument(int row);

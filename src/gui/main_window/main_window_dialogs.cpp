@@ -90,12 +90,15 @@ void MainWindow::setupToolWindows()
 
 void MainWindow::on_actionUndo_triggered()
 {
+	// An open rename ends first: the step undone may take its row away.
+	finishRenamingInstrument();
 	if (bt_->undo()) comStack_->undo();
 	else services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to undo the command."));
 }
 
 void MainWindow::on_actionRedo_triggered()
 {
+	finishRenamingInstrument();
 	if (bt_->redo()) comStack_->redo();
 	else services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to redo the command."));
 }
@@ -136,6 +139,7 @@ void MainWindow::on_actionModule_Properties_triggered()
 	ModulePropertiesDialog dialog(bt_, cfg->getMixerVolumeFM(), cfg->getMixerVolumeSSG(), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	if (!showUndoResetWarningDialog(tr("Do you want to change song properties?"))) return;
+	finishRenamingInstrument();
 	const int row = ui->instrumentList->currentRow();
 	bt_->stopPlaySong();
 	lockWidgets(false);

@@ -48,6 +48,9 @@ bool isLoadableSuffix(const std::string& extensionList, const QString& suffix)
 
 bool MainWindow::askSaveBeforeReplacing()
 {
+	// A name being typed is an edit of the module the question is about, and the list it
+	// sits in is about to be rebuilt.
+	finishRenamingInstrument();
 	if (!isWindowModified()) return true;
 	switch (services_->askSaveChanges(this, bt_->getModuleTitle())) {
 	case QMessageBox::Yes: return on_actionSave_triggered();
