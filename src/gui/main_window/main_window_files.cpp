@@ -100,6 +100,8 @@ void MainWindow::openModule(const QString& path)
 	if (exportRunning()) return;
 	freezeViews();
 	stopTickSource();
+	bool replaced = false;
+	bool failed = true;
 	try {
 		QFile file(path);
 		if (!file.open(QIODevice::ReadOnly)) {
@@ -110,19 +112,28 @@ void MainWindow::openModule(const QString& path)
 		file.close();
 		io::BinaryContainer container(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 		bt_->loadModule(container);
+		replaced = true;
 		bt_->setModulePath(path.toStdString());
 		loadModule();
 		config_.lock()->setWorkingDirectory(QFileInfo(path).dir().path().toStdString());
 		changeFileHistory(path);
+		failed = false;
 	}
 	catch (const io::FileIOError& e) {
 		FileIOErrorMessageBox(path, true, e, this).exec();
-		freezeViews();
-		bt_->makeNewModule();
-		loadModule();
 	}
 	catch (const std::exception& e) {
 		if (*e.what()) FileIOErrorMessageBox(path, true, io::FileType::Module, QString::fromUtf8(e.what()), this).exec();
+	}
+	if (failed && !replaced) {
+		// The facade keeps its module when it refuses a file: so does the window, with its
+		// histories, its path and its modified state.
+		unfreezeViews();
+		startTickSource();
+		return;
+	}
+	if (failed) {
+		// The facade took the file but the window could not show it: start over clean.
 		freezeViews();
 		bt_->makeNewModule();
 		loadModule();
