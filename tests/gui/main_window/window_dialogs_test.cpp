@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSpinBox>
@@ -97,6 +99,33 @@ TEST_F(WindowDialogsTest, HidingATrackMutesItWhenSoConfigured)
 	EXPECT_TRUE(core.isMute(3));
 	EXPECT_TRUE(core.isVisibleTrack(0, 4));
 	EXPECT_FALSE(core.isMute(4));
+}
+
+// Select All, then hide the last tracks: no selection may go on naming tracks that are no
+// longer shown, so Copy and Clone Patterns neither fail nor reach past the visible tracks.
+TEST_F(WindowDialogsTest, HidingTracksDropsASelectionThatReachesPastThem)
+{
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* list = dialog.findChild<QListWidget*>("listWidget");
+		if (!list) return static_cast<int>(QDialog::Rejected);
+		for (int t = 10; t < list->count(); ++t) list->item(t)->setCheckState(Qt::Unchecked);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	window->updateMenuByOrder();
+	ui->actionAll->trigger();
+	ui->actionAll->trigger();  // the second time: the whole list
+	ASSERT_TRUE(ui->actionCopy->isEnabled());
+	ui->action_Hide_Tracks->trigger();
+	ASSERT_FALSE(window->core()->isVisibleTrack(0, 10));
+	EXPECT_FALSE(ui->actionCopy->isEnabled()) << "the selection is gone";
+	QApplication::clipboard()->setText("before");
+	EXPECT_NO_THROW(ui->actionCopy->trigger());
+	EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
+	const std::vector<OrderInfo> order = window->core()->getOrderData(0, 0);
+	EXPECT_NO_THROW(ui->actionClone_Patterns->trigger());
+	const std::vector<OrderInfo> cloned = window->core()->getOrderData(0, 0);
+	for (size_t t = 10; t < cloned.size(); ++t) EXPECT_EQ(cloned[t].pattern, order[t].pattern) << "hidden track " << t;
+	EXPECT_TRUE(fx.services->messages.empty());
 }
 
 TEST_F(WindowDialogsTest, SongLengthAndAbout)
