@@ -273,6 +273,7 @@ private:
 	void updateTracksWidthFromLeftToEnd();
 	void recreatePixmaps();
 	void clearSelection();
+	void clampSelectionToPattern();
 	void extendSelection();
 	void pushCommand(QUndoCommand* command);
 	void showError(const QString& text);
