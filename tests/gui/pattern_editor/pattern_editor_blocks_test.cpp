@@ -271,6 +271,53 @@ TEST(PatternEditorClipboard, a_shorter_pattern_clamps_or_drops_the_selection)
 	}
 }
 
+// A fill tiles over the tracks shown: a hidden track between the selection's corners keeps
+// what it holds whatever the paste kind, and the fill is one undo step.
+TEST(PatternEditorClipboard, a_fill_leaves_the_hidden_tracks_it_spans_alone)
+{
+	struct Case
+	{
+		const char* name;
+		void (PatternEditorPanel::*paste)();
+	};
+	const Case cases[] = {
+		{ "plain", &PatternEditorPanel::onPastePressed },
+		{ "mix", &PatternEditorPanel::onPasteMixPressed },
+		{ "overwrite", &PatternEditorPanel::onPasteOverwritePressed },
+		{ "insert", &PatternEditorPanel::onPasteInsertPressed },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		EditorRig rig;
+		// The hidden track holds notes, with one empty note cell where a mix would write.
+		for (int s = 0; s < 8; ++s) {
+			if (s != 2) rig.core->setStepNote(0, 5, 0, s, Note(40 + s), false, true);
+		}
+		rig.core->setStepVolumeDigit(0, 5, 0, 1, 3, false);
+		rig.core->clearCommandHistory();
+		const int volume = rig.vol(5, 0, 1);
+		ASSERT_NE(volume, -1);
+		rig.config->setPasteMode(2);
+		rig.editor->setVisibleTracks({4, 6, 7});
+		setClipboard("PATTERN_COPY:0,1,1,60");
+		select(rig, {0, 0, 0, 0}, {1, 0, 0, 3});  // tracks 4 and 6, steps 0 to 3
+		(rig.panel->*c.paste)();
+		EXPECT_TRUE(rig.errors.empty());
+		for (int s = 0; s < 4; ++s) {
+			EXPECT_EQ(rig.note(4, 0, s), 60) << s;
+			EXPECT_EQ(rig.note(6, 0, s), 60) << s;
+		}
+		EXPECT_EQ(rig.note(7, 0, 0), -1);
+		for (int s = 0; s < 8; ++s) EXPECT_EQ(rig.note(5, 0, s), s == 2 ? -1 : 40 + s) << "hidden track, step " << s;
+		EXPECT_EQ(rig.vol(5, 0, 1), volume);
+		ASSERT_EQ(rig.stack->count(), 1);
+		undo(rig);
+		EXPECT_EQ(rig.note(4, 0, 0), -1);
+		EXPECT_EQ(rig.note(6, 0, 3), -1);
+		EXPECT_EQ(rig.note(5, 0, 7), 47);
+	}
+}
+
 TEST(PatternEditorBlocks, delete_clears_by_column_and_moves_down)
 {
 	EditorRig rig;
