@@ -326,8 +326,8 @@ void MainWindow::setupSubToolbar()
 	connect(highlight1_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int count) {
 		ui->patternEditor->setPatternHighlight1Count(count);
 		if (isFillingControls_) return;
+		// Module data, but a view setting to the user: it does not mark the module modified.
 		bt_->setModuleStepHighlight1Distance(static_cast<size_t>(count));
-		setModifiedTrue();
 	});
 	ui->subToolBar->addWidget(makeToolbarLabel(tr("2nd")));
 	highlight2_ = makeToolbarSpinBox(1, 256, 8, 50);
@@ -336,7 +336,6 @@ void MainWindow::setupSubToolbar()
 		ui->patternEditor->setPatternHighlight2Count(count);
 		if (isFillingControls_) return;
 		bt_->setModuleStepHighlight2Distance(static_cast<size_t>(count));
-		setModifiedTrue();
 	});
 	ui->subToolBar->addSeparator();
 }
