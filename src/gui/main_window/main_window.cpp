@@ -264,6 +264,7 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 		openModule(QFileInfo(filePath).absoluteFilePath());
 	}
 	else {
+		restoreLastTrackVisibility();
 		loadModule();
 		setInitialSelectedInstrument();
 		assignADPCMSamples();

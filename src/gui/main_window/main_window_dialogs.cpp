@@ -1,5 +1,6 @@
 // Undo and redo of both histories, octave and follow mode, the tool windows and every
 // dialog the window opens from its menus.
+#include <algorithm>
 #include <cmath>
 #include <QLabel>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
+#include "gui/common/gui_utils.h"
 #include "gui/common/wheel_spin_box.h"
 #include "gui/main_window/editor_bridge.h"
 #include "gui/main_window/main_window.h"
@@ -264,16 +266,34 @@ void MainWindow::on_action_Hide_Tracks_triggered()
 	ui->orderList->setVisibleTracks(visible);
 	setOrderListGroupMaximumWidth();
 	ui->patternEditor->setVisibleTracks(visible);
-	const bool mute = config_.lock()->getMuteHiddenTracks();
-	for (const TrackAttribute& attrib : style.trackAttribs) {
-		const bool shown = std::find(visible.begin(), visible.end(), attrib.number) != visible.end();
-		bt_->setTrackVisibility(song, attrib.number, shown);
-		if (!shown && mute) bt_->setTrackMuteState(attrib.number, true);
-	}
+	applyTrackVisibility(song, visible);
 	setModifiedTrue();
 #else
 	showNotBuiltYet(tr("The hide tracks dialog"));
 #endif
+}
+
+void MainWindow::applyTrackVisibility(int song, const std::vector<int>& visible)
+{
+	const bool mute = config_.lock()->getMuteHiddenTracks();
+	for (const TrackAttribute& attrib : bt_->getSongStyle(song).trackAttribs) {
+		const bool shown = std::find(visible.begin(), visible.end(), attrib.number) != visible.end();
+		bt_->setTrackVisibility(song, attrib.number, shown);
+		if (!shown && mute) bt_->setTrackMuteState(attrib.number, true);
+	}
+}
+
+void MainWindow::restoreLastTrackVisibility()
+{
+	auto cfg = config_.lock();
+	if (!cfg->getRestoreTrackVisibility() || cfg->getLastVisibleTracks().empty()) return;
+	const SongType type = bt_->getSongStyle(0).type;
+	const SongType stored = cfg->getLastVisibleTracksSongType() == 1 ? SongType::FM3chExpanded : SongType::Standard;
+	std::vector<int> visible = gui_utils::adaptVisibleTrackList(cfg->getLastVisibleTracks(), stored, type);
+	const int count = static_cast<int>(bt_->getSongStyle(0).trackAttribs.size());
+	visible.erase(std::remove_if(visible.begin(), visible.end(), [count](int t) { return t < 0 || t >= count; }),
+				  visible.end());
+	if (!visible.empty()) applyTrackVisibility(0, visible);  // at least one track stays shown
 }
 
 void MainWindow::on_action_Estimate_Song_Length_triggered()

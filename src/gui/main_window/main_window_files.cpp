@@ -412,6 +412,9 @@ void MainWindow::storeWindowLayout()
 		default: break;
 		}
 	}
+	const int song = bt_->getCurrentSongNumber();
+	cfg->setLastVisibleTracks(ui->patternEditor->getVisibleTracks());
+	cfg->setLastVisibleTracksSongType(bt_->getSongStyle(song).type == SongType::FM3chExpanded ? 1 : 0);
 	cfg->setVisibleToolbar(!ui->mainToolBar->isHidden());
 	cfg->setVisibleStatusBar(!ui->statusBar->isHidden());
 	cfg->setFollowMode(bt_->isFollowPlay());
