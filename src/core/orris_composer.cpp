@@ -1216,6 +1216,31 @@ std::unique_ptr<Command> pasteCommand(std::unique_ptr<Command> command, const st
 }
 
 bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									  const Vector2d<std::string>& cells, bool overflow)
+{
+	return pastePatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells, overflow, {});
+}
+
+bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+										 const Vector2d<std::string>& cells, bool overflow)
+{
+	return pasteMixPatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells, overflow, {});
+}
+
+bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder,
+											   int beginStep, const Vector2d<std::string>& cells, bool overflow)
+{
+	return pasteOverwritePatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells, overflow, {});
+}
+
+bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+											const Vector2d<std::string>& cells)
+{
+	return pasteInsertPatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells,
+								   std::vector<int>());
+}
+
+bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									  const Vector2d<std::string>& cells, bool overflow,
 									  const std::vector<int>& keptTracks)
 {

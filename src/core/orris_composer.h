@@ -302,17 +302,24 @@ public:
 	// Block edits; false when the command failed (the pattern is then as before).
 	bool erasePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 						   int endTrack, int endColumn, int endStep);
-	// The pastes leave the cells of keptTracks as they are, though the block spans them.
 	bool pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
-						   const Vector2d<std::string>& cells, bool overflow, const std::vector<int>& keptTracks = {});
+						   const Vector2d<std::string>& cells, bool overflow);
 	bool pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
-							  const Vector2d<std::string>& cells, bool overflow,
-							  const std::vector<int>& keptTracks = {});
+							  const Vector2d<std::string>& cells, bool overflow);
+	bool pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									const Vector2d<std::string>& cells, bool overflow);
+	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+								 const Vector2d<std::string>& cells);
+	// The same pastes, leaving the cells of keptTracks as they are though the block spans them.
+	bool pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+						   const Vector2d<std::string>& cells, bool overflow, const std::vector<int>& keptTracks);
+	bool pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+							  const Vector2d<std::string>& cells, bool overflow, const std::vector<int>& keptTracks);
 	bool pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									const Vector2d<std::string>& cells, bool overflow,
-									const std::vector<int>& keptTracks = {});
+									const std::vector<int>& keptTracks);
 	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
-								 const Vector2d<std::string>& cells, const std::vector<int>& keptTracks = {});
+								 const Vector2d<std::string>& cells, const std::vector<int>& keptTracks);
 
 	// Each returns whether it entered the history (false: the pattern is as before).
 	bool transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack, int endStep,

@@ -260,15 +260,13 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 		setRealChipInterface(static_cast<RealChipInterfaceType>(cfg->getRealChipInterface()));
 	}
 
-	if (!filePath.isEmpty()) {
-		openModule(QFileInfo(filePath).absoluteFilePath());
-	}
-	else {
-		restoreLastTrackVisibility();
-		loadModule();
-		setInitialSelectedInstrument();
-		assignADPCMSamples();
-	}
+	// The start module is shown first, so that a file that fails to open leaves it in place
+	// as a failed open leaves any module.
+	if (filePath.isEmpty()) restoreLastTrackVisibility();
+	loadModule();
+	setInitialSelectedInstrument();
+	assignADPCMSamples();
+	if (!filePath.isEmpty()) openModule(QFileInfo(filePath).absoluteFilePath());
 
 	// The device notices and the welcome box come once the window is on screen.
 	isConstructing_ = false;

@@ -190,6 +190,15 @@ TEST_F(ModuleFilesTest, AFailedOpenKeepsTheOpenModuleAndItsHistories)
 		EXPECT_EQ(window->core()->getInstrumentIndices().size(), static_cast<size_t>(instruments - 1));
 		EXPECT_EQ(window->core()->getModuleTitle(), "Morning Orris II");
 		EXPECT_EQ(fx.services->fileErrors.size(), 1u);
+
+		// Named at start, the file leaves the window with the module it starts with.
+		fx.services->fileErrors.clear();
+		window = fx.makeWindow(bad);
+		EXPECT_EQ(fx.services->fileErrors.size(), 1u);
+		EXPECT_EQ(window->form()->instrumentList->count(), 1);
+		EXPECT_EQ(window->windowTitle().toStdString(), "Untitled[*] [#0 Untitled] - OrrisComposer");
+		EXPECT_FALSE(window->isWindowModified());
+		EXPECT_TRUE(fx.services->stream->isRunning());
 	}
 }
 
