@@ -196,6 +196,8 @@ void MainWindow::dropRenamingInstrument()
 	renamingInstEdit_ = nullptr;
 	edit->removeEventFilter(this);
 	disconnect(edit, nullptr, this, nullptr);
+	// The list deletes the box later; hidden now, it does not linger under a question asked next.
+	edit->hide();
 	ui->instrumentList->setItemWidget(item, nullptr);
 }
 
