@@ -1,5 +1,6 @@
 #include "command/paste_block_command.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include "command/command_utils.h"
 
@@ -35,6 +36,11 @@ bool PasteBlockCommand::undo()
 	return true;
 }
 
+bool PasteBlockCommand::isKeptTrack(int track) const
+{
+	return std::find(keptTracks_.begin(), keptTracks_.end(), track) != keptTracks_.end();
+}
+
 bool PasteBlockCommand::writeBlock(const Vector2d<std::string>& cells)
 {
 	journal_.clear();
@@ -42,6 +48,7 @@ bool PasteBlockCommand::writeBlock(const Vector2d<std::string>& cells)
 		Song& song = std::shared_ptr<Module>(mod_)->getSong(song_);
 		command_utils::walkBlockAt(song, cells.rowSize(), [&cells](size_t r) { return cells[r].size(); }, track_, col_,
 								   order_, step_, [this, &cells](size_t r, size_t k, Step& step, int column, int t, int o, int s) {
+			if (isKeptTrack(t)) return;
 			journal_.record(step, column, t, o, s);
 			command_utils::setCellText(step, column, cells[r][k]);
 		});
@@ -60,6 +67,7 @@ bool PasteBlockCommand::writeFilledCells(bool onlyIntoEmpty)
 		command_utils::walkBlockAt(song, cells_.rowSize(), [this](size_t r) { return cells_[r].size(); },
 								   track_, col_, order_, step_,
 								   [this, onlyIntoEmpty](size_t r, size_t k, Step& step, int column, int t, int o, int s) {
+			if (isKeptTrack(t)) return;
 			const std::string& text = cells_[r][k];
 			const bool targetOpen = !onlyIntoEmpty || command_utils::isEmptyCell(step, column);
 			if (command_utils::cellKind(column) == command_utils::CellKind::EffectId) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include "command/abstract_command.h"
 #include "command/command_utils.h"
 #include "command/command_id.h"
@@ -15,6 +16,8 @@ class PasteBlockCommand : public AbstractCommand
 {
 public:
 	bool undo() override;
+	// Tracks whose cells the paste leaves as they are, though the block spans them.
+	void leaveTracksAlone(std::vector<int> tracks) { keptTracks_ = std::move(tracks); }
 
 protected:
 	PasteBlockCommand(CommandId id, std::weak_ptr<Module> mod, int songNum, int beginTrack, int beginColumn,
@@ -26,6 +29,7 @@ protected:
 	bool writeBlock(const Vector2d<std::string>& cells);
 	// Writes only the block's filled cells, and with onlyIntoEmpty only where the target is empty.
 	bool writeFilledCells(bool onlyIntoEmpty);
+	bool isKeptTrack(int track) const;
 
 	std::weak_ptr<Module> mod_;
 	int song_;
@@ -36,6 +40,7 @@ protected:
 	Vector2d<std::string> cells_;
 	Vector2d<std::string> prevCells_;
 	bool isValid_;
+	std::vector<int> keptTracks_;
 	// What the last redo wrote, for its undo.
 	command_utils::CellJournal journal_;
 };

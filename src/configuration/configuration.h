@@ -172,6 +172,12 @@ public:
 	void setMuteHiddenTracks(bool value) { muteHiddenTracks_ = value; }
 	bool getRestoreTrackVisibility() const { return restoreTrackVisibility_; }
 	void setRestoreTrackVisibility(bool value) { restoreTrackVisibility_ = value; }
+	// The visible tracks of the current song when the window last closed (empty: none kept),
+	// and that song's type (0 standard, 1 FM3ch expanded), for restoreTrackVisibility.
+	const std::vector<int>& getLastVisibleTracks() const { return lastVisibleTracks_; }
+	void setLastVisibleTracks(std::vector<int> tracks) { lastVisibleTracks_ = std::move(tracks); }
+	int getLastVisibleTracksSongType() const { return lastVisibleTracksSongType_; }
+	void setLastVisibleTracksSongType(int type) { lastVisibleTracksSongType_ = type; }
 	bool getOverflowPaste() const { return overflowPaste_; }
 	void setOverflowPaste(bool value) { overflowPaste_ = value; }
 	std::size_t getPageJumpLength() const { return pageJumpLength_; }
@@ -285,6 +291,8 @@ private:
 	bool fixJammingVolume_ = true;
 	bool muteHiddenTracks_ = true;
 	bool restoreTrackVisibility_ = false;
+	std::vector<int> lastVisibleTracks_;
+	int lastVisibleTracksSongType_ = 0;
 	bool overflowPaste_ = false;
 	std::size_t pageJumpLength_ = 4;
 	std::size_t editableStep_ = 1;

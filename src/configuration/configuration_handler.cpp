@@ -221,6 +221,26 @@ void writeSize(QSettings& s, const QString& key, std::size_t value)
 	s.setValue(key, static_cast<int>(static_cast<std::uint32_t>(value)));
 }
 
+// A list of distinct track numbers of one song (at most 19 tracks), ascending, or an empty text
+// for none; anything else in the text makes it no list of ours.
+std::optional<std::vector<int>> parseTrackList(const std::string& text)
+{
+	constexpr int MAX_TRACKS = 19;
+	if (text.empty()) return std::vector<int>();
+	const QStringList parts = QString::fromStdString(text).split(',');
+	if (parts.size() > MAX_TRACKS) return std::nullopt;
+	std::vector<int> tracks;
+	for (const QString& part : parts) {
+		bool ok = false;
+		const int t = part.trimmed().toInt(&ok);
+		if (!ok || t < 0 || t >= MAX_TRACKS) return std::nullopt;
+		tracks.push_back(t);
+	}
+	std::sort(tracks.begin(), tracks.end());
+	if (std::adjacent_find(tracks.begin(), tracks.end()) != tracks.end()) return std::nullopt;
+	return tracks;
+}
+
 void writeString(QSettings& s, const QString& key, const std::string& value)
 {
 	s.setValue(key, QString::fromStdString(value));
@@ -302,6 +322,10 @@ void saveInternal(QSettings& s, const Configuration& c)
 	s.setValue("visibleStatusBar", c.getVisibleStatusBar());
 	s.setValue("visibleWaveView", c.getVisibleWaveView());
 	s.setValue("pasteMode", c.getPasteMode());
+	QStringList tracks;
+	for (int t : c.getLastVisibleTracks()) tracks << QString::number(t);
+	s.setValue("lastVisibleTracks", tracks.join(','));
+	s.setValue("lastVisibleTracksSongType", c.getLastVisibleTracksSongType());
 	writeToolbar(s, c.getMainToolbarConfiguration(), "mainToolbarPosition", "mainToolbarNumber",
 				 "hasBreakBeforeMainToolbar", "mainToolbarX", "mainToolbarY");
 	// The lower-case "s" is part of the stored key name.
@@ -340,6 +364,12 @@ void loadInternal(QSettings& s, Configuration& c)
 	c.setVisibleStatusBar(r.readBool("visibleStatusBar", c.getVisibleStatusBar()));
 	c.setVisibleWaveView(r.readBool("visibleWaveView", c.getVisibleWaveView()));
 	c.setPasteMode(r.readChoice("pasteMode", c.getPasteMode(), PASTE_MODE_COUNT));
+	// A missing key or a stored value that is no text reads as this unparsable text: no list.
+	const std::string trackList = r.readString("lastVisibleTracks", "\x01");
+	if (const std::optional<std::vector<int>> tracks = parseTrackList(trackList)) {
+		c.setLastVisibleTracks(*tracks);
+	}
+	c.setLastVisibleTracksSongType(r.readChoice("lastVisibleTracksSongType", c.getLastVisibleTracksSongType(), 2));
 	readToolbar(r, c.getMainToolbarConfiguration(), "mainToolbarPosition", "mainToolbarNumber",
 				"hasBreakBeforeMainToolbar", "mainToolbarX", "mainToolbarY");
 	readToolbar(r, c.getSubToolbarConfiguration(), "subToolbarPosition", "subToolbarNumber",

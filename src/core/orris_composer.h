@@ -310,6 +310,16 @@ public:
 									const Vector2d<std::string>& cells, bool overflow);
 	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 								 const Vector2d<std::string>& cells);
+	// The same pastes, leaving the cells of keptTracks as they are though the block spans them.
+	bool pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+						   const Vector2d<std::string>& cells, bool overflow, const std::vector<int>& keptTracks);
+	bool pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+							  const Vector2d<std::string>& cells, bool overflow, const std::vector<int>& keptTracks);
+	bool pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									const Vector2d<std::string>& cells, bool overflow,
+									const std::vector<int>& keptTracks);
+	bool pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+								 const Vector2d<std::string>& cells, const std::vector<int>& keptTracks);
 
 	// Each returns whether it entered the history (false: the pattern is as before).
 	bool transposeNoteInPattern(int songNum, int beginTrack, int beginOrder, int beginStep, int endTrack, int endStep,

@@ -187,54 +187,94 @@ bool OrrisComposer::erasePatternCells(int songNum, int beginTrack, int beginColu
 	return invokeCommand<EraseCellsInPatternCommand>(mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, endTrack, endColumn, endStep);
 }
 
+namespace
+{
+template <class Command>
+std::unique_ptr<Command> pasteCommand(std::unique_ptr<Command> command, const std::vector<int>& keptTracks)
+{
+	command->leaveTracksAlone(keptTracks);
+	return command;
+}
+}
+
 bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 									  const Vector2d<std::string>& cells, bool overflow)
 {
-	const DocumentLock lock(docMutex_);
-	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
-												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
-												  beginTrack, beginColumn, beginStep, cells, overflow);
-	if (clipped.empty()) return false;
-	return comMan_.invoke(std::make_unique<PasteCopiedDataToPatternCommand>(mod_, songNum, beginTrack, beginColumn,
-																			beginOrder, beginStep, clipped));
+	return pastePatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells, overflow, {});
 }
 
 bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 										 const Vector2d<std::string>& cells, bool overflow)
 {
+	return pasteMixPatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells, overflow, {});
+}
+
+bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder,
+											   int beginStep, const Vector2d<std::string>& cells, bool overflow)
+{
+	return pasteOverwritePatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells, overflow, {});
+}
+
+bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+											const Vector2d<std::string>& cells)
+{
+	return pasteInsertPatternCells(songNum, beginTrack, beginColumn, beginOrder, beginStep, cells,
+								   std::vector<int>());
+}
+
+bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+									  const Vector2d<std::string>& cells, bool overflow,
+									  const std::vector<int>& keptTracks)
+{
 	const DocumentLock lock(docMutex_);
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
 												  beginTrack, beginColumn, beginStep, cells, overflow);
 	if (clipped.empty()) return false;
-	return comMan_.invoke(std::make_unique<PasteMixCopiedDataToPatternCommand>(mod_, songNum, beginTrack, beginColumn,
-																			   beginOrder, beginStep, clipped));
+	return comMan_.invoke(pasteCommand(std::make_unique<PasteCopiedDataToPatternCommand>(
+										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
+									   keptTracks));
+}
+
+bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
+										 const Vector2d<std::string>& cells, bool overflow,
+										 const std::vector<int>& keptTracks)
+{
+	const DocumentLock lock(docMutex_);
+	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
+												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
+												  beginTrack, beginColumn, beginStep, cells, overflow);
+	if (clipped.empty()) return false;
+	return comMan_.invoke(pasteCommand(std::make_unique<PasteMixCopiedDataToPatternCommand>(
+										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
+									   keptTracks));
 }
 
 bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder,
-											   int beginStep, const Vector2d<std::string>& cells, bool overflow)
+											   int beginStep, const Vector2d<std::string>& cells, bool overflow,
+											   const std::vector<int>& keptTracks)
 {
 	const DocumentLock lock(docMutex_);
 	if (!cells.empty() && !cells.isRectangular()) return false;
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
 												  beginTrack, beginColumn, beginStep, cells, overflow);
-	return comMan_.invoke(std::make_unique<PasteOverwriteCopiedDataToPatternCommand>(mod_, songNum, beginTrack,
-																					 beginColumn, beginOrder,
-																					 beginStep, clipped));
+	return comMan_.invoke(pasteCommand(std::make_unique<PasteOverwriteCopiedDataToPatternCommand>(
+										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
+									   keptTracks));
 }
 
 bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
-											const Vector2d<std::string>& cells)
+											const Vector2d<std::string>& cells, const std::vector<int>& keptTracks)
 {
 	const DocumentLock lock(docMutex_);
 	if (!cells.empty() && !cells.isRectangular()) return false;
 	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
 												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
 												  beginTrack, beginColumn, beginStep, cells, false);
-	return comMan_.invoke(std::make_unique<PasteInsertCopiedDataToPatternCommand>(mod_, songNum, beginTrack,
-																				  beginColumn, beginOrder, beginStep,
-																				  clipped));
+	return comMan_.invoke(pasteCommand(std::make_unique<PasteInsertCopiedDataToPatternCommand>(
+										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
+									   keptTracks));
 }
 
 /********** Pattern transforms **********/

@@ -40,6 +40,12 @@ std::vector<std::pair<std::string, std::string>> describe(const Configuration& c
 		{ "instrumentMask", b(c.getInstrumentMask()) }, { "volumeMask", b(c.getVolumeMask()) },
 		{ "visibleToolbar", b(c.getVisibleToolbar()) }, { "visibleStatusBar", b(c.getVisibleStatusBar()) },
 		{ "visibleWaveView", b(c.getVisibleWaveView()) }, { "pasteMode", n(c.getPasteMode()) },
+		{ "lastVisibleTracks", [&] {
+			 std::string list;
+			 for (int t : c.getLastVisibleTracks()) list += n(t) + ",";
+			 return list;
+		 }() },
+		{ "lastVisibleTracksSongType", n(c.getLastVisibleTracksSongType()) },
 		{ "mainWindowWidth", n(c.getMainWindowWidth()) }, { "mainWindowHeight", n(c.getMainWindowHeight()) },
 		{ "mainWindowMaximized", b(c.getMainWindowMaximized()) }, { "mainWindowX", n(c.getMainWindowX()) },
 		{ "mainWindowY", n(c.getMainWindowY()) }, { "mainWindowVerticalSplit", n(c.getMainWindowVerticalSplit()) },
@@ -121,6 +127,8 @@ std::shared_ptr<Configuration> changedConfiguration()
 	c->setVisibleStatusBar(false);
 	c->setVisibleWaveView(false);
 	c->setPasteMode(2);
+	c->setLastVisibleTracks({ 0, 2, 5, 18 });
+	c->setLastVisibleTracksSongType(1);
 	c->setMainWindowWidth(1200);
 	c->setMainWindowHeight(900);
 	c->setMainWindowMaximized(true);
@@ -274,6 +282,7 @@ TEST(SettingsFile, StoredNamesAreThoseOfTheFileFormat)
 		{ "Internal/hasBreakBeforesubToolbar", "true" },
 		{ "Internal/mainToolbarPosition", "4" },
 		{ "Internal/subToolbarX", "30" },
+		{ "Internal/lastVisibleTracks", "0,2,5,18" },
 		{ "Keys/shortcut_ocusOnPattern", "F9" },
 		{ "Keys/shortcut_keyOff", "Ctrl+Shift+K" },
 		{ "Keys/shortcut_keyCut", "=" },
@@ -539,6 +548,9 @@ TEST(SettingsFile, ValuesThatDoNotParseKeepTheCurrentSetting)
 		{ "enumeration", "NoteNames/notationSystem", { notNumbers } },
 		{ "font", "Appearance/patternEditorRowsFont", { notTexts } },
 		{ "text", "Sound/soundDevice", { notTexts } },
+		{ "track list", "Internal/lastVisibleTracks",
+		  { notTexts, { "abc", ",", "1,x", "1,,2", "3,3", "19", "-1", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,0" } } },
+		{ "enumeration", "Internal/lastVisibleTracksSongType", { notNumbers, { "2", "-1" } } },
 	};
 	const auto expected = changedConfiguration();
 	for (const Case& k : cases) {

@@ -264,14 +264,13 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 		setRealChipInterface(static_cast<RealChipInterfaceType>(cfg->getRealChipInterface()));
 	}
 
-	if (!filePath.isEmpty()) {
-		openModule(QFileInfo(filePath).absoluteFilePath());
-	}
-	else {
-		loadModule();
-		setInitialSelectedInstrument();
-		assignADPCMSamples();
-	}
+	// The start module is shown first, so that a file that fails to open leaves it in place
+	// as a failed open leaves any module.
+	if (filePath.isEmpty()) restoreLastTrackVisibility();
+	loadModule();
+	setInitialSelectedInstrument();
+	assignADPCMSamples();
+	if (!filePath.isEmpty()) openModule(QFileInfo(filePath).absoluteFilePath());
 
 	// The device notices and the welcome box come once the window is on screen.
 	isConstructing_ = false;
@@ -330,8 +329,8 @@ void MainWindow::setupSubToolbar()
 	connect(highlight1_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int count) {
 		ui->patternEditor->setPatternHighlight1Count(count);
 		if (isFillingControls_) return;
+		// Module data, but a view setting to the user: it does not mark the module modified.
 		bt_->setModuleStepHighlight1Distance(static_cast<size_t>(count));
-		setModifiedTrue();
 	});
 	ui->subToolBar->addWidget(makeToolbarLabel(tr("2nd")));
 	highlight2_ = makeToolbarSpinBox(1, 256, 8, 50);
@@ -340,7 +339,6 @@ void MainWindow::setupSubToolbar()
 		ui->patternEditor->setPatternHighlight2Count(count);
 		if (isFillingControls_) return;
 		bt_->setModuleStepHighlight2Distance(static_cast<size_t>(count));
-		setModifiedTrue();
 	});
 	ui->subToolBar->addSeparator();
 }

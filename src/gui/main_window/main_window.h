@@ -241,6 +241,9 @@ private:
 	void setOrderListGroupMaximumWidth();
 	void changeOctave(bool upFlag);
 	void setShortcuts();
+	void applyTrackVisibility(int song, const std::vector<int>& visible);
+	// With restoreTrackVisibility on, the start module shows the tracks of the last run.
+	void restoreLastTrackVisibility();
 	void onPositionJumpRequested(int order, int step);
 	void selectNeighbourInstrument(bool next);
 	void startVisualTimer();
@@ -267,6 +270,7 @@ private:
 	void setInitialSelectedInstrument();
 	void updateInstrumentListColors();
 	void renameInstrument();
+	void dropRenamingInstrument();
 	void cloneInstrument();
 	void deepCloneInstrument();
 	void removeInstrument(int row);

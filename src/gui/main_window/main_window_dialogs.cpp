@@ -1,5 +1,6 @@
 // Undo and redo of both histories, octave and follow mode, the tool windows and every
 // dialog the window opens from its menus.
+#include <algorithm>
 #include <cmath>
 #include <QLabel>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
+#include "gui/common/gui_utils.h"
 #include "gui/common/wheel_spin_box.h"
 #include "gui/configuration_dialog/configuration_dialog.h"
 #include "gui/main_window/main_window.h"
@@ -43,12 +45,15 @@ void MainWindow::setupToolWindows()
 
 void MainWindow::on_actionUndo_triggered()
 {
+	// An open rename ends first: the step undone may take its row away.
+	finishRenamingInstrument();
 	if (bt_->undo()) comStack_->undo();
 	else services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to undo the command."));
 }
 
 void MainWindow::on_actionRedo_triggered()
 {
+	finishRenamingInstrument();
 	if (bt_->redo()) comStack_->redo();
 	else services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to redo the command."));
 }
@@ -84,6 +89,7 @@ void MainWindow::on_actionModule_Properties_triggered()
 	ModulePropertiesDialog dialog(bt_, cfg->getMixerVolumeFM(), cfg->getMixerVolumeSSG(), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	if (!showUndoResetWarningDialog(tr("Do you want to change song properties?"))) return;
+	finishRenamingInstrument();
 	const int row = ui->instrumentList->currentRow();
 	bt_->stopPlaySong();
 	lockWidgets(false);
@@ -184,13 +190,31 @@ void MainWindow::on_action_Hide_Tracks_triggered()
 	ui->orderList->setVisibleTracks(visible);
 	setOrderListGroupMaximumWidth();
 	ui->patternEditor->setVisibleTracks(visible);
+	applyTrackVisibility(song, visible);
+	setModifiedTrue();
+}
+
+void MainWindow::applyTrackVisibility(int song, const std::vector<int>& visible)
+{
 	const bool mute = config_.lock()->getMuteHiddenTracks();
-	for (const TrackAttribute& attrib : style.trackAttribs) {
+	for (const TrackAttribute& attrib : bt_->getSongStyle(song).trackAttribs) {
 		const bool shown = std::find(visible.begin(), visible.end(), attrib.number) != visible.end();
 		bt_->setTrackVisibility(song, attrib.number, shown);
 		if (!shown && mute) bt_->setTrackMuteState(attrib.number, true);
 	}
-	setModifiedTrue();
+}
+
+void MainWindow::restoreLastTrackVisibility()
+{
+	auto cfg = config_.lock();
+	if (!cfg->getRestoreTrackVisibility() || cfg->getLastVisibleTracks().empty()) return;
+	const SongType type = bt_->getSongStyle(0).type;
+	const SongType stored = cfg->getLastVisibleTracksSongType() == 1 ? SongType::FM3chExpanded : SongType::Standard;
+	std::vector<int> visible = gui_utils::adaptVisibleTrackList(cfg->getLastVisibleTracks(), stored, type);
+	const int count = static_cast<int>(bt_->getSongStyle(0).trackAttribs.size());
+	visible.erase(std::remove_if(visible.begin(), visible.end(), [count](int t) { return t < 0 || t >= count; }),
+				  visible.end());
+	if (!visible.empty()) applyTrackVisibility(0, visible);  // at least one track stays shown
 }
 
 void MainWindow::on_action_Estimate_Song_Length_triggered()

@@ -51,6 +51,9 @@ bool isLoadableSuffix(const std::string& extensionList, const QString& suffix)
 
 bool MainWindow::askSaveBeforeReplacing()
 {
+	// A name being typed is an edit of the module the question is about, and the list it
+	// sits in is about to be rebuilt.
+	finishRenamingInstrument();
 	if (!isWindowModified()) return true;
 	switch (services_->askSaveChanges(this, bt_->getModuleTitle())) {
 	case QMessageBox::Yes: return on_actionSave_triggered();
@@ -100,6 +103,8 @@ void MainWindow::openModule(const QString& path)
 	if (exportRunning()) return;
 	freezeViews();
 	stopTickSource();
+	bool replaced = false;
+	bool failed = true;
 	try {
 		QFile file(path);
 		if (!file.open(QIODevice::ReadOnly)) {
@@ -110,19 +115,28 @@ void MainWindow::openModule(const QString& path)
 		file.close();
 		io::BinaryContainer container(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 		bt_->loadModule(container);
+		replaced = true;
 		bt_->setModulePath(path.toStdString());
 		loadModule();
 		config_.lock()->setWorkingDirectory(QFileInfo(path).dir().path().toStdString());
 		changeFileHistory(path);
+		failed = false;
 	}
 	catch (const io::FileIOError& e) {
 		FileIOErrorMessageBox(path, true, e, this).exec();
-		freezeViews();
-		bt_->makeNewModule();
-		loadModule();
 	}
 	catch (const std::exception& e) {
 		if (*e.what()) FileIOErrorMessageBox(path, true, io::FileType::Module, QString::fromUtf8(e.what()), this).exec();
+	}
+	if (failed && !replaced) {
+		// The facade keeps its module when it refuses a file: so does the window, with its
+		// histories, its path and its modified state.
+		unfreezeViews();
+		startTickSource();
+		return;
+	}
+	if (failed) {
+		// The facade took the file but the window could not show it: start over clean.
 		freezeViews();
 		bt_->makeNewModule();
 		loadModule();
@@ -401,6 +415,9 @@ void MainWindow::storeWindowLayout()
 		default: break;
 		}
 	}
+	const int song = bt_->getCurrentSongNumber();
+	cfg->setLastVisibleTracks(ui->patternEditor->getVisibleTracks());
+	cfg->setLastVisibleTracksSongType(bt_->getSongStyle(song).type == SongType::FM3chExpanded ? 1 : 0);
 	cfg->setVisibleToolbar(!ui->mainToolBar->isHidden());
 	cfg->setVisibleStatusBar(!ui->statusBar->isHidden());
 	cfg->setFollowMode(bt_->isFollowPlay());

@@ -167,23 +167,39 @@ void MainWindow::finishRenamingInstrument()
 	if (!renamingInstItem_ || !renamingInstEdit_) return;
 	QListWidgetItem* item = renamingInstItem_;
 	QLineEdit* edit = renamingInstEdit_;
-	// Forget the edit first: removing the editor makes it lose the focus, which calls here again.
-	renamingInstItem_ = nullptr;
-	renamingInstEdit_ = nullptr;
 	const bool hadFocus = edit->hasFocus();
 	const int n = item->data(Qt::UserRole).toInt();
+	const std::unique_ptr<AbstractInstrument> inst = bt_->getInstrument(n);
+	if (!inst) {
+		// The instrument went without the rename being ended first: there is nothing to name.
+		dropRenamingInstrument();
+		return;
+	}
 	const int row = findRowFromInstrumentList(n);
-	const QString oldName = QString::fromStdString(bt_->getInstrument(n)->getName());
+	const QString oldName = QString::fromStdString(inst->getName());
 	const QString newName = edit->text();
-	edit->removeEventFilter(this);
-	disconnect(edit, nullptr, this, nullptr);
-	ui->instrumentList->setItemWidget(item, nullptr);
+	// Forget the edit first: removing the editor makes it lose the focus, which calls here again.
+	dropRenamingInstrument();
 	if (newName != oldName) {
 		bt_->setInstrumentName(n, newName.toStdString());
 		comStack_->push(
 			new ChangeInstrumentNameQtCommand(ui->instrumentList, n, row, instForms_, oldName, newName));
 	}
 	if (hadFocus) ui->instrumentList->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::dropRenamingInstrument()
+{
+	if (!renamingInstItem_ || !renamingInstEdit_) return;
+	QListWidgetItem* item = renamingInstItem_;
+	QLineEdit* edit = renamingInstEdit_;
+	renamingInstItem_ = nullptr;
+	renamingInstEdit_ = nullptr;
+	edit->removeEventFilter(this);
+	disconnect(edit, nullptr, this, nullptr);
+	// The list deletes the box later; hidden now, it does not linger under a question asked next.
+	edit->hide();
+	ui->instrumentList->setItemWidget(item, nullptr);
 }
 
 void MainWindow::on_actionRename_Instrument_triggered()
@@ -195,6 +211,7 @@ void MainWindow::swapInstruments(int rowA, int rowB)
 {
 	const int count = ui->instrumentList->count();
 	if (rowA == rowB || rowA < 0 || rowB < 0 || rowA >= count || rowB >= count) return;
+	finishRenamingInstrument();
 	const int a = ui->instrumentList->item(rowA)->data(Qt::UserRole).toInt();
 	const int b = ui->instrumentList->item(rowB)->data(Qt::UserRole).toInt();
 	const QString nameA = QString::fromStdString(bt_->getInstrument(a)->getName());
@@ -216,15 +233,10 @@ void MainWindow::removeInstrument(int row)
 		const auto* adpcm = static_cast<const InstrumentADPCM*>(copy.get());
 		reassign = bt_->getSampleADPCMUsers(adpcm->getSampleNumber()).size() == 1;
 	}
+	// Removing the edited instrument drops its rename; any other rename is kept first.
+	if (item == renamingInstItem_) dropRenamingInstrument();
+	else finishRenamingInstrument();
 	bt_->removeInstrument(n);
-	if (item == renamingInstItem_) {
-		QLineEdit* edit = renamingInstEdit_;
-		renamingInstItem_ = nullptr;
-		renamingInstEdit_ = nullptr;
-		edit->removeEventFilter(this);
-		disconnect(edit, nullptr, this, nullptr);
-		ui->instrumentList->setItemWidget(item, nullptr);
-	}
 	comStack_->push(new RemoveInstrumentQtCommand(ui->instrumentList, n, row, QString::fromStdString(copy->getName()),
 												  copy->getType(), instForms_, this, reassign));
 }

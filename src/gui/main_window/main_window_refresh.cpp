@@ -36,6 +36,8 @@ private:
 void MainWindow::loadModule()
 {
 	FillGuard guard(isFillingControls_);
+	// The facade holds another module now: a rename still open has nothing left to name.
+	dropRenamingInstrument();
 	instForms_->removeAll();
 	ui->instrumentList->clear();
 	on_instrumentList_itemSelectionChanged();

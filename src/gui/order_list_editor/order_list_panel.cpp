@@ -170,6 +170,12 @@ void OrderListPanel::setVisibleTracks(std::vector<int> tracks)
 		clamped = true;
 	}
 	leftTrackNum_ = std::min(leftTrackNum_, curPos_.track);
+	// A selection reaching past the new list would name tracks that are not there.
+	if (hasValidSelection() && selRightBelowPos_.track >= count) {
+		selLeftAbovePos_ = selRightBelowPos_ = shiftPressedPos_ = {-1, -1};
+		selectAllState_ = -1;
+		emit selected(false);
+	}
 	setMaximumWidth(layout_.maximumWidth(count));
 	initDisplay();
 	if (clamped) emitHScroll();

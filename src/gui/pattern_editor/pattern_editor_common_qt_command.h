@@ -77,7 +77,8 @@ using SetVolumeToStepQtCommand = PatternEditorEntryQtCommandRedraw<CommandId::Se
 using EraseVolumeInStepQtCommand = PatternEditorCommonQtCommandRedraw<CommandId::EraseVolumeInStep, false>;
 using SetEffectIDToStepQtCommand = PatternEditorEntryQtCommandRedraw<CommandId::SetEffectIDToStep, true>;
 using EraseEffectInStepQtCommand = PatternEditorCommonQtCommandRedraw<CommandId::EraseEffectInStep, true>;
-using SetEffectValueToStepQtCommand = PatternEditorEntryQtCommandRedraw<CommandId::SetEffectValueToStep, false>;
+// A value makes a jump or break id count, so it can shorten the pattern.
+using SetEffectValueToStepQtCommand = PatternEditorEntryQtCommandRedraw<CommandId::SetEffectValueToStep, true>;
 using EraseEffectValueInStepQtCommand = PatternEditorCommonQtCommandRedraw<CommandId::EraseEffectValueInStep, true>;
 using InsertStepQtCommand = PatternEditorCommonQtCommandRedraw<CommandId::InsertStep, true>;
 using DeletePreviousStepQtCommand = PatternEditorCommonQtCommandRedraw<CommandId::DeletePreviousStep, true>;

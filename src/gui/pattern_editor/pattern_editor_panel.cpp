@@ -287,6 +287,21 @@ void PatternEditorPanel::clearSelection()
 	repaint();
 }
 
+// After the pattern got shorter, the selection keeps only the steps that are still there.
+void PatternEditorPanel::clampSelectionToPattern()
+{
+	if (!selection_.exists()) return;
+	const int last = patternSize(selection_.upperLeft.order) - 1;
+	if (selection_.upperLeft.step > last) {
+		clearSelection();
+		return;
+	}
+	if (selection_.lowerRight.step > last) {
+		selection_.lowerRight.step = last;
+		backChanged_ = true;
+	}
+}
+
 void PatternEditorPanel::extendSelection()
 {
 	setSelectedRectangle(shiftPressedPos_, curPos_);
@@ -481,6 +496,7 @@ void PatternEditorPanel::onDefaultPatternSizeChanged()
 	if (!ready()) return;
 	const int last = patternSize(curPos_.order) - 1;
 	if (curPos_.step > last) applyVerticalMove(curPos_.order, last);
+	clampSelectionToPattern();
 	backChanged_ = textChanged_ = foreChanged_ = true;
 	repaint();
 }

@@ -105,6 +105,8 @@ public:
 	PatternPosition getPasteLeftAbovePosition(int startColumn, const PatternPosition& pos, size_t width) const;
 	std::vector<std::vector<std::string>> makeCopiedCellsForPasteFull(const PatternPosition& landing,
 																	  const Vector2d<std::string>& cells) const;
+	// The hidden track numbers between a fill's landing track and the selection's last track.
+	std::vector<int> hiddenTracksOfFill(const PatternPosition& landing) const;
 	void pasteCopiedCells(const PatternPosition& pos);
 	void pasteMixCopiedCells(const PatternPosition& pos);
 	void pasteOverwriteCopiedCells(const PatternPosition& pos);
@@ -274,6 +276,7 @@ private:
 	void updateTracksWidthFromLeftToEnd();
 	void recreatePixmaps();
 	void clearSelection();
+	void clampSelectionToPattern();
 	void extendSelection();
 	void pushCommand(QUndoCommand* command);
 	void showError(const QString& text);

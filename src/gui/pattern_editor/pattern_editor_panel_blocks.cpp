@@ -66,16 +66,39 @@ PatternPosition PatternEditorPanel::getPasteLeftAbovePosition(int startColumn, c
 std::vector<std::vector<std::string>> PatternEditorPanel::makeCopiedCellsForPasteFull(
 	const PatternPosition& landing, const Vector2d<std::string>& cells) const
 {
-	// Counted over track numbers, as copy counts, so the fill ends at the selection's corner.
-	const int startTrack = trackNumber(landing.track);
-	const int endTrack = trackNumber(selection_.lowerRight.track);
-	const int width = (endTrack * pattern_clipboard::TRACK_COLUMNS + selection_.lowerRight.column)
-					  - (startTrack * pattern_clipboard::TRACK_COLUMNS + landing.column) + 1;
+	// Tiled over the tracks shown, so every tile lands on a track the user sees; a hidden track
+	// between them gets filler cells in the block that the paste leaves alone (hiddenTracksOfFill).
+	constexpr int W = pattern_clipboard::TRACK_COLUMNS;
+	const int startVis = landing.track;
+	const int endVis = selection_.lowerRight.track;
+	const int width = (endVis * W + selection_.lowerRight.column) - (startVis * W + landing.column) + 1;
 	const int rows = selection_.lowerRight.step - landing.step + 1;
 	const auto fill = pattern_clipboard::makeFillBlock(landing.column, cells, width, rows);
 	std::vector<std::vector<std::string>> out;
-	for (const auto& row : fill) out.push_back(row);
+	for (const auto& row : fill) {
+		std::vector<std::string> spread;
+		int c = 0;
+		for (int v = startVis; v <= endVis && c < static_cast<int>(row.size()); ++v) {
+			if (v > startVis) {
+				for (int hidden = trackNumber(v - 1) + 1; hidden < trackNumber(v); ++hidden) {
+					for (int column = 0; column < W; ++column) spread.push_back(column >= 3 && column % 2 ? "--" : "-1");
+				}
+			}
+			const int first = v == startVis ? landing.column : 0;
+			for (int column = first; column < W && c < static_cast<int>(row.size()); ++column) spread.push_back(row[c++]);
+		}
+		out.push_back(std::move(spread));
+	}
 	return out;
+}
+
+std::vector<int> PatternEditorPanel::hiddenTracksOfFill(const PatternPosition& landing) const
+{
+	std::vector<int> hidden;
+	for (int v = landing.track + 1; v <= selection_.lowerRight.track; ++v) {
+		for (int t = trackNumber(v - 1) + 1; t < trackNumber(v); ++t) hidden.push_back(t);
+	}
+	return hidden;
 }
 
 void PatternEditorPanel::paste(PasteKind kind, const PatternPosition& pos)
@@ -88,11 +111,13 @@ void PatternEditorPanel::paste(PasteKind kind, const PatternPosition& pos)
 	}
 	const PatternPosition landing = getPasteLeftAbovePosition(block->startColumn, pos, block->cells.columnSize());
 	Vector2d<std::string> cells = block->cells;
+	std::vector<int> kept;	// a fill leaves the hidden tracks it spans as they are
 	if (config_->getPasteMode() == 2 && selection_.exists()) {
 		const auto fill = makeCopiedCellsForPasteFull(landing, block->cells);
 		if (fill.empty()) return;  // the selection ends before the block's column: nothing to fill
 		cells = Vector2d<std::string>();
 		for (const auto& row : fill) cells.appendRow(row);
+		kept = hiddenTracksOfFill(landing);
 	}
 
 	const int track = trackNumber(landing.track);
@@ -100,20 +125,23 @@ void PatternEditorPanel::paste(PasteKind kind, const PatternPosition& pos)
 	bool ok = false;
 	switch (kind) {
 	case PasteKind::Plain:
-		ok = core_->pastePatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells, overflow);
+		ok = core_->pastePatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells, overflow,
+									  kept);
 		if (ok) pushCommand(new gui_command_impl::PasteCopiedDataToPatternQtCommand(this));
 		break;
 	case PasteKind::Mix:
-		ok = core_->pasteMixPatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells, overflow);
+		ok = core_->pasteMixPatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells,
+										 overflow, kept);
 		if (ok) pushCommand(new gui_command_impl::PasteMixCopiedDataToPatternQtCommand(this));
 		break;
 	case PasteKind::Overwrite:
 		ok = core_->pasteOverwritePatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells,
-											   overflow);
+											   overflow, kept);
 		if (ok) pushCommand(new gui_command_impl::PasteOverwriteCopiedDataToPatternQtCommand(this));
 		break;
 	case PasteKind::Insert:
-		ok = core_->pasteInsertPatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells);
+		ok = core_->pasteInsertPatternCells(curSongNum_, track, landing.column, landing.order, landing.step, cells,
+											kept);
 		if (ok) pushCommand(new gui_command_impl::PasteInsertCopiedDataToPatternQtCommand(this));
 		break;
 	}

@@ -72,7 +72,10 @@ quint64 stampKey(QStringView str, QRgb color)
 void PatternEditorPanel::redrawByPatternChanged(bool patternSizeChanged)
 {
 	textChanged_ = true;
-	if (patternSizeChanged) backChanged_ = foreChanged_ = true;
+	if (patternSizeChanged) {
+		clampSelectionToPattern();
+		backChanged_ = foreChanged_ = true;
+	}
 	repaint();
 }
 

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QToolBar>
+#include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include "configuration/configuration.h"
@@ -135,6 +138,96 @@ TEST_F(InstrumentListTest, RenamingToTheSameTextAddsNoHistoryAndNewTakesTheLowes
 	EXPECT_EQ(list()->item(2)->text(), "02: Instrument 2");
 	EXPECT_EQ(list()->currentRow(), 2);
 	EXPECT_EQ(window->instrumentLabel()->text(), "Instrument: 02");
+}
+
+// While the rename box is open and has the focus, every change that takes the box's row away
+// or rebuilds the list first ends the rename (a changed text is kept as one undoable step),
+// and the box never hears of its row going.
+TEST_F(InstrumentListTest, ChangesUnderAnOpenRenameBoxEndTheRenameFirst)
+{
+	using Setup = std::function<void(MainWindow&)>;
+	using Change = std::function<void(MainWindow&, QLineEdit&)>;
+	struct Case
+	{
+		const char* name;
+		Setup setup;  // leaves the row to rename current
+		QString typed;
+		Change change;
+		QStringList after;  // empty: the list of the module dropped in
+	};
+	const QString dropped = fx.tempPath("dropped.ocm");
+	window_test::writeDemoModule(dropped);
+	const Setup firstInstrument = [](MainWindow&) {};
+	const Setup newInstrument = [](MainWindow& w) { w.form()->actionNew_Instrument->trigger(); };
+	const Setup removedAndBack = [](MainWindow& w) {
+		w.form()->actionNew_Instrument->trigger();
+		w.form()->actionRemove_Instrument->trigger();
+		w.form()->actionUndo->trigger();
+		w.form()->instrumentList->setCurrentRow(1);
+	};
+	const Change toolbarUndo = [](MainWindow& w, QLineEdit&) {
+		QWidget* button = w.form()->mainToolBar->widgetForAction(w.form()->actionUndo);
+		ASSERT_NE(button, nullptr);
+		QTest::mouseClick(button, Qt::LeftButton);
+	};
+	const Case cases[] = {
+		{ "toolbar_undo", newInstrument, "", toolbarUndo, { "00: Instrument 00" } },
+		{ "toolbar_undo_after_typing", newInstrument, "Lead", toolbarUndo, { "00: Instrument 00", "01: Instrument 1" } },
+		{ "undo_action", newInstrument, "", [](MainWindow& w, QLineEdit&) { w.form()->actionUndo->trigger(); },
+		  { "00: Instrument 00" } },
+		{ "redo_of_a_removal", removedAndBack, "", [](MainWindow& w, QLineEdit&) { w.form()->actionRedo->trigger(); },
+		  { "00: Instrument 00" } },
+		{ "new_on_an_unmodified_module", firstInstrument, "",
+		  [](MainWindow& w, QLineEdit&) { w.form()->actionNew->trigger(); }, { "00: Instrument 00" } },
+		{ "ctrl_n_typed_into_the_box", newInstrument, "Bass",
+		  [](MainWindow&, QLineEdit& edit) { QTest::keyClick(&edit, Qt::Key_N, Qt::ControlModifier); },
+		  { "00: Instrument 00" } },
+		{ "module_dropped_on_the_window", newInstrument, "",
+		  [dropped](MainWindow& w, QLineEdit&) {
+			  QMimeData mime;
+			  mime.setUrls({ QUrl::fromLocalFile(dropped) });
+			  // The drop goes where the entering drag was accepted.
+			  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+			  QApplication::sendEvent(&w, &enter);
+			  ASSERT_TRUE(enter.isAccepted());
+			  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+			  QApplication::sendEvent(&w, &drop);
+		  },
+		  {} },
+		{ "swap_after_typing", newInstrument, "Lead", [](MainWindow& w, QLineEdit&) { w.swapInstruments(0, 1); },
+		  { "00: Lead", "01: Instrument 00" } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		window = fx.makeWindow();
+		window->show();
+		window->activateWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
+		c.setup(*window);
+		ui()->actionRename_Instrument->trigger();
+		auto* edit = qobject_cast<QLineEdit*>(list()->itemWidget(list()->currentItem()));
+		ASSERT_NE(edit, nullptr);
+		ASSERT_TRUE(window_test::waitFor([edit] { return edit->hasFocus(); }));
+		if (!c.typed.isEmpty()) {
+			QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+			QTest::keyClicks(edit, c.typed);
+		}
+		c.change(*window, *edit);
+		QCoreApplication::processEvents();
+		if (!c.after.isEmpty()) EXPECT_EQ(listTexts(list()), c.after);
+		else EXPECT_EQ(core().getModuleTitle(), "Test tune");
+		EXPECT_EQ(facadeTexts(core()), listTexts(list()));
+		for (int row = 0; row < list()->count(); ++row) EXPECT_EQ(list()->itemWidget(list()->item(row)), nullptr);
+		EXPECT_TRUE(fx.services->messages.empty());
+		// The list still renames.
+		list()->setCurrentRow(0);
+		ui()->actionRename_Instrument->trigger();
+		edit = qobject_cast<QLineEdit*>(list()->itemWidget(list()->item(0)));
+		ASSERT_NE(edit, nullptr);
+		edit->setText("Again");
+		ui()->actionRename_Instrument->trigger();
+		EXPECT_TRUE(list()->item(0)->text().endsWith(": Again"));
+	}
 }
 
 TEST_F(InstrumentListTest, RhythmTrackAddsNothingAndAFullListRefusesQuietly)

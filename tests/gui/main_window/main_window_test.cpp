@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "configuration/configuration.h"
@@ -386,12 +387,30 @@ TEST_F(MainWindowTest, SelectingASongFillsTheControlsWithoutModifying)
 	EXPECT_TRUE(window->isWindowModified());
 }
 
-TEST_F(MainWindowTest, StepHighlightChangesMarkTheModuleModified)
+// The distances are module data, yet changing them does not mark the module modified.
+TEST_F(MainWindowTest, StepHighlightChangesReachTheModuleWithoutMarkingItModified)
 {
 	auto window = fx.makeWindow();
-	window->highlight1SpinBox()->setValue(3);
-	EXPECT_EQ(window->core()->getModuleStepHighlight1Distance(), 3u);
-	EXPECT_TRUE(window->isWindowModified());
+	struct Case
+	{
+		const char* name;
+		WheelSpinBox* box;
+		std::function<size_t()> distance;
+	};
+	OrrisComposer* core = window->core().get();
+	const Case cases[] = {
+		{ "first", window->highlight1SpinBox(), [core] { return core->getModuleStepHighlight1Distance(); } },
+		{ "second", window->highlight2SpinBox(), [core] { return core->getModuleStepHighlight2Distance(); } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const int before = c.box->value();
+		QTest::keyClick(c.box, Qt::Key_Up);
+		ASSERT_EQ(c.box->value(), before + 1);
+		EXPECT_EQ(c.distance(), static_cast<size_t>(before + 1));
+		EXPECT_FALSE(window->isWindowModified());
+		EXPECT_EQ(window->undoStack()->count(), 0);
+	}
 }
 
 TEST_F(MainWindowTest, MenuStatesFollowFocusJamModeAndClipboard)

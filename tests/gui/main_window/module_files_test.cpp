@@ -132,24 +132,74 @@ TEST_F(ModuleFilesTest, AFailedWriteKeepsTheOldFileThePathAndTheModifiedState)
 	EXPECT_TRUE(fx.services->fileErrors[0].startsWith("Failed to save the"));
 }
 
-TEST_F(ModuleFilesTest, ACorruptFileLeavesANewModuleAndTheHistoryAlone)
+// A file the facade refuses leaves the open module as it was: its instruments, its path, its
+// modified state and both undo histories, with the tick source running again.
+TEST_F(ModuleFilesTest, AFailedOpenKeepsTheOpenModuleAndItsHistories)
 {
-	const QString bad = fx.tempPath("bad.ocm");
-	QByteArray bytes = readAll(demo(0));
-	bytes.truncate(bytes.size() / 2);
-	QFile f(bad);
-	ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-	f.write(bytes);
-	f.close();
-	auto window = fx.makeWindow();
-	window->openModule(bad);
-	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
-	EXPECT_TRUE(fx.services->fileErrors[0].startsWith(QString("Failed to load %1.\n").arg(bad)));
-	EXPECT_TRUE(window->core()->getModulePath().empty());
-	EXPECT_EQ(window->form()->instrumentList->count(), 1);
-	EXPECT_EQ(window->windowTitle().toStdString(), "Untitled[*] [#0 Untitled] - OrrisComposer");
-	EXPECT_FALSE(window->isWindowModified());
-	EXPECT_EQ(window->fileHistory()->size(), 0u);
+	const QByteArray good = readAll(demo(0));
+	QByteArray random(4096, '\0');
+	for (int i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+	struct Case
+	{
+		const char* name;
+		QByteArray bytes;  // null: no file at all
+	};
+	const Case cases[] = {
+		{ "not_a_module", QByteArray("title = a text file\n") },
+		{ "truncated_module", good.left(good.size() / 2) },
+		{ "header_only", good.left(16) },
+		{ "random_bytes", random },
+		{ "empty_file", QByteArray("") },
+		{ "missing_file", QByteArray() },
+	};
+	const QString open = fx.tempPath("open.ocm");
+	ASSERT_TRUE(QFile::copy(demo(0), open));
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString bad = fx.tempPath(QString("bad_%1.ocm").arg(c.name));
+		if (!c.bytes.isNull()) {
+			QFile f(bad);
+			ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+			f.write(c.bytes);
+		}
+		auto window = fx.makeWindow(open);
+		Ui::MainWindow* ui = window->form();
+		ui->actionNew_Instrument->trigger();
+		QTest::keyClick(ui->modTitleLineEdit, Qt::Key_End);
+		QTest::keyClicks(ui->modTitleLineEdit, " II");
+		const QString title = window->windowTitle();
+		const QByteArray module = moduleBytes(*window->core());
+		const int instruments = ui->instrumentList->count();
+		fx.services->fileErrors.clear();
+
+		fx.services->fileAnswers.push_back({ bad });
+		ui->actionOpen->trigger();
+		ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+		EXPECT_TRUE(fx.services->fileErrors[0].startsWith(QString("Failed to load %1.").arg(bad)));
+		EXPECT_EQ(moduleBytes(*window->core()), module);
+		EXPECT_EQ(QString::fromStdString(window->core()->getModulePath()), open);
+		EXPECT_EQ(window->windowTitle(), title);
+		EXPECT_TRUE(window->isWindowModified());
+		EXPECT_EQ(ui->instrumentList->count(), instruments);
+		EXPECT_EQ(window->fileHistory()->size(), 1u) << "only the module that did open";
+		EXPECT_TRUE(fx.services->stream->isRunning());
+		// Both histories still hold the new instrument.
+		ASSERT_TRUE(ui->actionUndo->isEnabled());
+		ui->actionUndo->trigger();
+		EXPECT_EQ(ui->instrumentList->count(), instruments - 1);
+		EXPECT_EQ(window->core()->getInstrumentIndices().size(), static_cast<size_t>(instruments - 1));
+		EXPECT_EQ(window->core()->getModuleTitle(), "Morning Orris II");
+		EXPECT_EQ(fx.services->fileErrors.size(), 1u);
+
+		// Named at start, the file leaves the window with the module it starts with.
+		fx.services->fileErrors.clear();
+		window = fx.makeWindow(bad);
+		EXPECT_EQ(fx.services->fileErrors.size(), 1u);
+		EXPECT_EQ(window->form()->instrumentList->count(), 1);
+		EXPECT_EQ(window->windowTitle().toStdString(), "Untitled[*] [#0 Untitled] - OrrisComposer");
+		EXPECT_FALSE(window->isWindowModified());
+		EXPECT_TRUE(fx.services->stream->isRunning());
+	}
 }
 
 TEST_F(ModuleFilesTest, TheSaveQuestionGuardsReplacingAndClosing)

@@ -1,8 +1,11 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include "configuration/configuration.h"
+#include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
 #include "gui/main_window/main_window.h"
 #include "module/note.h"
@@ -89,6 +92,70 @@ TEST_F(WindowDialogsTest, HidingATrackMutesItWhenSoConfigured)
 	EXPECT_TRUE(core.isMute(3));
 	EXPECT_TRUE(core.isVisibleTrack(0, 4));
 	EXPECT_FALSE(core.isMute(4));
+}
+
+// Select All, then hide the last tracks: no selection may go on naming tracks that are no
+// longer shown, so Copy and Clone Patterns neither fail nor reach past the visible tracks.
+TEST_F(WindowDialogsTest, HidingTracksDropsASelectionThatReachesPastThem)
+{
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* list = dialog.findChild<QListWidget*>("listWidget");
+		if (!list) return static_cast<int>(QDialog::Rejected);
+		for (int t = 10; t < list->count(); ++t) list->item(t)->setCheckState(Qt::Unchecked);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	window->updateMenuByOrder();
+	ui->actionAll->trigger();
+	ui->actionAll->trigger();  // the second time: the whole list
+	ASSERT_TRUE(ui->actionCopy->isEnabled());
+	ui->action_Hide_Tracks->trigger();
+	ASSERT_FALSE(window->core()->isVisibleTrack(0, 10));
+	EXPECT_FALSE(ui->actionCopy->isEnabled()) << "the selection is gone";
+	QApplication::clipboard()->setText("before");
+	EXPECT_NO_THROW(ui->actionCopy->trigger());
+	EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
+	const std::vector<OrderInfo> order = window->core()->getOrderData(0, 0);
+	EXPECT_NO_THROW(ui->actionClone_Patterns->trigger());
+	const std::vector<OrderInfo> cloned = window->core()->getOrderData(0, 0);
+	for (size_t t = 10; t < cloned.size(); ++t) EXPECT_EQ(cloned[t].pattern, order[t].pattern) << "hidden track " << t;
+	EXPECT_TRUE(fx.services->messages.empty());
+}
+
+// With "Restore track visibility" on, the tracks shown when the window closed are the tracks
+// shown at the next start, through the settings file; with it off every track shows.
+TEST_F(WindowDialogsTest, TrackVisibilityOfTheLastRunComesBackWhenSoConfigured)
+{
+	fx.services->onDialog = [](QDialog& dialog) {
+		auto* list = dialog.findChild<QListWidget*>("listWidget");
+		if (!list) return static_cast<int>(QDialog::Rejected);
+		list->item(3)->setCheckState(Qt::Unchecked);
+		list->item(10)->setCheckState(Qt::Unchecked);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	for (const bool restore : { true, false }) {
+		SCOPED_TRACE(restore ? "restored" : "not restored");
+		fx.config->setRestoreTrackVisibility(restore);
+		window = fx.makeWindow();
+		window->form()->action_Hide_Tracks->trigger();
+		ASSERT_FALSE(window->core()->isVisibleTrack(0, 3));
+		ASSERT_TRUE(window->close());
+		window.reset();
+		ASSERT_TRUE(io::saveConfiguration(fx.config));
+		auto next = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(next));
+		EXPECT_EQ(next->getRestoreTrackVisibility(), restore);
+		fx.config = next;
+
+		window = fx.makeWindow();
+		std::vector<int> expected;
+		for (int t = 0; t < 16; ++t) {
+			if (!restore || (t != 3 && t != 10)) expected.push_back(t);
+		}
+		EXPECT_EQ(window->form()->patternEditor->getVisibleTracks(), expected);
+		EXPECT_EQ(window->core()->isVisibleTrack(0, 3), !restore);
+		EXPECT_TRUE(window->core()->isVisibleTrack(0, 4));
+		EXPECT_FALSE(window->isWindowModified());
+	}
 }
 
 TEST_F(WindowDialogsTest, SongLengthAndAbout)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QtTest/QTest>
 #include "pattern_editor_rig.h"
 
 using pattern_rig::EditorRig;
@@ -213,6 +214,108 @@ TEST(PatternEditorClipboard, landing_at_the_selection_filling_it_and_overflowing
 	EXPECT_EQ(rig.note(8, 1, 0), -1);
 	EXPECT_EQ(rig.note(8, 0, 63), 73);
 	EXPECT_TRUE(rig.errors.empty());
+}
+
+// When the pattern gets shorter, the selection keeps only the steps still there: Copy never
+// writes rows the user can no longer see, and a selection wholly below the new end goes.
+TEST(PatternEditorClipboard, a_shorter_pattern_clamps_or_drops_the_selection)
+{
+	using Step = std::function<void(EditorRig&)>;
+	const Step selectAll = [](EditorRig& rig) {
+		rig.panel->onSelectPressed(1);
+		rig.panel->onSelectPressed(1);  // the second time: every track
+	};
+	const Step selectLowRows = [](EditorRig& rig) { select(rig, {1, 0, 0, 40}, {2, 0, 0, 50}); };
+	const Step defaultSize32 = [](EditorRig& rig) {
+		ASSERT_TRUE(rig.core->setDefaultPatternSize(0, 32));
+		rig.editor->onDefaultPatternSizeChanged();
+	};
+	// A pattern break with its value typed on step 15 ends the pattern after 16 steps.
+	const Step typedBreak = [](EditorRig& rig) {
+		rig.config->setFill00ToEffectValue(false);
+		rig.config->setMoveCursorToRight(true);
+		rig.panel->moveCursorToPosition(0, 15);
+		rig.panel->moveCursorToRight(3);  // the first effect id
+		for (char c : std::string("0D00")) QTest::keyClick(rig.panel, c);
+		ASSERT_EQ(rig.core->getPatternSizeFromOrderNumber(0, 0), 16u);
+	};
+	struct Case
+	{
+		const char* name;
+		Step selectCells;
+		Step shorten;
+		int rows;  // copied rows; 0: the selection is gone
+	};
+	const Case cases[] = {
+		{ "default_size_under_select_all", selectAll, defaultSize32, 32 },
+		{ "default_size_below_the_selection", selectLowRows, defaultSize32, 0 },
+		{ "pattern_break_typed", selectAll, typedBreak, 16 },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		EditorRig rig;
+		c.selectCells(rig);
+		ASSERT_TRUE(rig.panel->selection().exists());
+		c.shorten(rig);
+		setClipboard("untouched");
+		rig.editor->copySelectedCells();
+		if (c.rows == 0) {
+			EXPECT_FALSE(rig.panel->selection().exists());
+			EXPECT_EQ(clipboard(), "untouched");
+			continue;
+		}
+		EXPECT_EQ(rig.panel->selection().lowerRight.step, c.rows - 1);
+		const QStringList fields = clipboard().split(',');
+		ASSERT_GE(fields.size(), 3);
+		EXPECT_EQ(fields[2].toInt(), c.rows) << clipboard().left(40).toStdString();
+	}
+}
+
+// A fill tiles over the tracks shown: a hidden track between the selection's corners keeps
+// what it holds whatever the paste kind, and the fill is one undo step.
+TEST(PatternEditorClipboard, a_fill_leaves_the_hidden_tracks_it_spans_alone)
+{
+	struct Case
+	{
+		const char* name;
+		void (PatternEditorPanel::*paste)();
+	};
+	const Case cases[] = {
+		{ "plain", &PatternEditorPanel::onPastePressed },
+		{ "mix", &PatternEditorPanel::onPasteMixPressed },
+		{ "overwrite", &PatternEditorPanel::onPasteOverwritePressed },
+		{ "insert", &PatternEditorPanel::onPasteInsertPressed },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		EditorRig rig;
+		// The hidden track holds notes, with one empty note cell where a mix would write.
+		for (int s = 0; s < 8; ++s) {
+			if (s != 2) rig.core->setStepNote(0, 5, 0, s, Note(40 + s), false, true);
+		}
+		rig.core->setStepVolumeDigit(0, 5, 0, 1, 3, false);
+		rig.core->clearCommandHistory();
+		const int volume = rig.vol(5, 0, 1);
+		ASSERT_NE(volume, -1);
+		rig.config->setPasteMode(2);
+		rig.editor->setVisibleTracks({4, 6, 7});
+		setClipboard("PATTERN_COPY:0,1,1,60");
+		select(rig, {0, 0, 0, 0}, {1, 0, 0, 3});  // tracks 4 and 6, steps 0 to 3
+		(rig.panel->*c.paste)();
+		EXPECT_TRUE(rig.errors.empty());
+		for (int s = 0; s < 4; ++s) {
+			EXPECT_EQ(rig.note(4, 0, s), 60) << s;
+			EXPECT_EQ(rig.note(6, 0, s), 60) << s;
+		}
+		EXPECT_EQ(rig.note(7, 0, 0), -1);
+		for (int s = 0; s < 8; ++s) EXPECT_EQ(rig.note(5, 0, s), s == 2 ? -1 : 40 + s) << "hidden track, step " << s;
+		EXPECT_EQ(rig.vol(5, 0, 1), volume);
+		ASSERT_EQ(rig.stack->count(), 1);
+		undo(rig);
+		EXPECT_EQ(rig.note(4, 0, 0), -1);
+		EXPECT_EQ(rig.note(6, 0, 3), -1);
+		EXPECT_EQ(rig.note(5, 0, 7), 47);
+	}
 }
 
 TEST(PatternEditorBlocks, delete_clears_by_column_and_moves_down)
