@@ -222,6 +222,9 @@ private:
 	void showStreamRateWarningDialog(unsigned int rate);
 	void showNotBuiltYet(const QString& what);
 	void showNotice(QMessageBox::Icon icon, const QString& title, const QString& text);
+	// Sizes and places the window from the settings, inside the screen it comes back on.
+	void placeOnScreen(bool isFirstLaunch);
+	void showToolWindow(QWidget& form);
 	void startTickSource();
 	void stopTickSource();
 	void stopStream();

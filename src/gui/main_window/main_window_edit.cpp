@@ -12,6 +12,7 @@
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
+#include "gui/common/window_fitter.h"
 #include "gui/main_window/editor_bridge.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/wave_visual.h"
@@ -309,7 +310,8 @@ void MainWindow::on_actionEdit_Mode_triggered()
 	if (isEditedOrder_) updateMenuByOrder();
 	else if (isEditedPattern_) updateMenuByPattern();
 	const bool jam = bt_->isJamMode();
-	ui->statusBar->showMessage(jam ? tr("Change to jam mode") : tr("Change to edit mode"));
+	ui->statusBar->showMessage(jam ? tr("Change to jam mode") : tr("Change to edit mode"),
+								window_rules::STATUS_NOTICE_TIMEOUT_MS);
 	ui->action_Toggle_Bookmark->setEnabled(!jam);
 }
 
@@ -465,14 +467,22 @@ void MainWindow::on_actionShortcuts_triggered()
 
 void MainWindow::on_action_Bookmark_Manager_triggered()
 {
-	if (bmManForm_) showOrActivate(bmManForm_.get());
+	if (bmManForm_) showToolWindow(*bmManForm_);
 	else showNotBuiltYet(tr("The bookmark manager"));
 }
 
 void MainWindow::on_action_Key_Signature_Manager_triggered()
 {
-	if (ksManForm_) showOrActivate(ksManForm_.get());
+	if (ksManForm_) showToolWindow(*ksManForm_);
 	else showNotBuiltYet(tr("The key signature manager"));
+}
+
+void MainWindow::showToolWindow(QWidget& form)
+{
+	// The tool windows have no parent to open over, so they are centred on the window here,
+	// as a dialog of the window is.
+	if (!form.isVisible()) WindowFitter::centreOn(form, *this);
+	showOrActivate(&form);
 }
 
 void MainWindow::on_action_Welcome_triggered()
