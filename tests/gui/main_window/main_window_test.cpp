@@ -394,6 +394,19 @@ TEST_F(MainWindowTest, StepHighlightChangesMarkTheModuleModified)
 	EXPECT_TRUE(window->isWindowModified());
 }
 
+TEST_F(MainWindowTest, StatusBarNoticesClearThemselves)
+{
+	auto window = fx.makeWindow();
+	Ui::MainWindow* ui = window->form();
+	EXPECT_TRUE(ui->statusBar->currentMessage().startsWith("Welcome to OrrisComposer v"));
+	ui->actionEdit_Mode->trigger();
+	EXPECT_EQ(ui->statusBar->currentMessage(), "Change to edit mode");
+	// A notice goes after the status bar's usual time-out, not when the next one comes.
+	const int timeout = window_rules::STATUS_NOTICE_TIMEOUT_MS;
+	EXPECT_TRUE(QTest::qWaitFor([ui] { return ui->statusBar->currentMessage().isEmpty(); }, timeout + 2000))
+		<< "still shows \"" << ui->statusBar->currentMessage().toStdString() << '"';
+}
+
 TEST_F(MainWindowTest, MenuStatesFollowFocusJamModeAndClipboard)
 {
 	auto window = fx.makeWindow();
