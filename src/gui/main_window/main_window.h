@@ -225,6 +225,8 @@ private:
 	// Sizes and places the window from the settings, inside the screen it comes back on.
 	void placeOnScreen(bool isFirstLaunch);
 	void showToolWindow(QWidget& form);
+	// Triggers the action whose key the shortcut map let through; true when one took it.
+	bool triggerMissedShortcut(QKeyEvent* event);
 	void startTickSource();
 	void stopTickSource();
 	void stopStream();

@@ -540,6 +540,7 @@ void MainWindow::startVisualTimer()
 /********** Window events **********/
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
+	if (!exportRunning() && triggerMissedShortcut(event)) return;
 	if (event->isAutoRepeat() || exportRunning()) return;
 	try {
 		const JamKey key = getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_);
