@@ -149,3 +149,28 @@ TEST_F(ShortcutKeysTest, every_default_key_reaches_its_action_from_the_pattern_e
 	focusEditor(*window, *window->form()->patternEditor);
 }
 }
+
+namespace
+{
+TEST_F(ShortcutKeysTest, escape_typed_into_a_tool_window_closes_it)
+{
+	auto window = fx.makeWindow();
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+	for (QAction* action : { window->form()->action_Bookmark_Manager, window->form()->action_Key_Signature_Manager }) {
+		SCOPED_TRACE(action->objectName().toStdString());
+		action->trigger();
+		QWidget* form = nullptr;
+		for (QWidget* w : QApplication::topLevelWidgets()) {
+			if (w != window.get() && w->isVisible()) form = w;
+		}
+		ASSERT_NE(form, nullptr);
+		form->activateWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowActive(form, 3000));
+		const QPoint offset = form->frameGeometry().center() - window->frameGeometry().center();
+		EXPECT_LE(offset.manhattanLength(), 2) << "not centred on the window";
+		ASSERT_TRUE(press("Escape"));
+		EXPECT_TRUE(window_test::waitFor([form] { return !form->isVisible(); }, 1500)) << "Escape left it open";
+	}
+}
+}
