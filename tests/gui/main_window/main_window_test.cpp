@@ -176,27 +176,10 @@ protected:
 	WindowFixture fx;
 };
 
-// Qt's warnings while a window is built: each is a fault of ours (a title without its
-// modified mark, a connection to a missing slot, ...).
-std::vector<std::string>* g_warnings = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-	if (g_warnings && type >= QtWarningMsg) g_warnings->push_back(text.toStdString());
-}
-
 TEST_F(MainWindowTest, BuildsAndTearsDownWithANewModule)
 {
-	std::vector<std::string> warnings;
-	g_warnings = &warnings;
-	const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+	// A Qt warning while the window is built fails the test (the shared test main checks).
 	auto window = fx.makeWindow();
-	qInstallMessageHandler(previous);
-	g_warnings = nullptr;
-	for (const std::string& w : warnings) {
-		// The offscreen platform's own notices are not ours.
-		if (w.find("This plugin does not support") == std::string::npos) ADD_FAILURE() << "Qt warned: " << w;
-	}
 	Ui::MainWindow* ui = window->form();
 	EXPECT_EQ(ui->instrumentList->count(), 1);
 	EXPECT_EQ(ui->instrumentList->currentRow(), 0);
