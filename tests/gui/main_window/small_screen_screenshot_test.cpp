@@ -108,4 +108,39 @@ TEST_F(SmallScreenTest, settings_saved_on_a_1920x1080_screen)
 		if (w != window.get() && w->isVisible()) w->close();
 	}
 }
+
+TEST_F(SmallScreenTest, every_dialog_and_tool_window_opens_inside_the_screen)
+{
+	auto window = fx.makeWindow();
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+	const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+	// Modal dialogs are run by the window's services: shown here as exec would show them.
+	fx.services->onDialog = [&avail](QDialog& dialog) {
+		dialog.show();
+		EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+		gui_test::settle(30);
+		EXPECT_TRUE(avail.contains(dialog.frameGeometry()))
+			<< dialog.metaObject()->className() << " at " << text(dialog.frameGeometry());
+		dialog.hide();
+		return static_cast<int>(QDialog::Rejected);
+	};
+	Ui::MainWindow* ui = window->form();
+	for (QAction* action : { ui->actionConfiguration, ui->actionModule_Properties, ui->actionGroove_Settings,
+							 ui->action_Go_To, ui->action_Transpose_Song, ui->action_Swap_Tracks, ui->action_Hide_Tracks,
+							 ui->actionAbout, ui->actionWAV, ui->actionVGM, ui->actionS98, ui->actionComments,
+							 ui->action_Effect_List, ui->actionShortcuts, ui->action_Bookmark_Manager,
+							 ui->action_Key_Signature_Manager, ui->action_Welcome }) {
+		SCOPED_TRACE(action->objectName().toStdString());
+		action->setEnabled(true);
+		action->trigger();
+		gui_test::settle(50);
+		for (QWidget* w : QApplication::topLevelWidgets()) {
+			if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+			EXPECT_TRUE(avail.contains(w->frameGeometry()))
+				<< w->metaObject()->className() << " at " << text(w->frameGeometry());
+			if (w != window.get()) w->close();
+		}
+	}
+}
 }
