@@ -11,14 +11,32 @@
 
 namespace
 {
-// The frame a window will get: known once it has been shown, else nothing to add.
-QMargins frameMarginsOf(const QWidget& window)
+// The frame the window system has put around a shown window; none before.
+QMargins measuredFrame(const QWidget& window)
 {
 	const QRect frame = window.frameGeometry();
 	const QRect client = window.geometry();
 	return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
 					frame.bottom() - client.bottom());
 }
+
+// The frame a window has or will get: before the window manager has framed it, the frame
+// of another window of the program is the best guess.
+QMargins frameMarginsOf(const QWidget& window)
+{
+	const QMargins own = measuredFrame(window);
+	if (!own.isNull() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return own;
+	for (const QWidget* w : QApplication::topLevelWidgets()) {
+		if (w == &window || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+			continue;
+		const QMargins other = measuredFrame(*w);
+		if (!other.isNull()) return other;
+	}
+	return own;
+}
+
+// Set on a window shown before its frame was known: fitted once more when the frame comes.
+constexpr char FIT_PENDING[] = "orrisFitPendingFrame";
 
 // A window's move() places its frame; its size is that of the client area.
 void place(QWidget& window, const QRect& outer, const QMargins& frame)
@@ -93,9 +111,21 @@ void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
 bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
 {
 	// Every event of the program passes here: the type test comes first.
-	if (event->type() == QEvent::Show && watched->isWidgetType()) {
+	const QEvent::Type type = event->type();
+	if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
 		auto* w = static_cast<QWidget*>(watched);
-		if (isPlacedWindow(*w)) fitToScreen(*w);
+		if (!w->isWindow()) return false;
+		if (type == QEvent::Show) {
+			if (!isPlacedWindow(*w)) return false;
+			fitToScreen(*w);
+			const bool framed = !measuredFrame(*w).isNull() || w->windowFlags().testFlag(Qt::FramelessWindowHint);
+			w->setProperty(FIT_PENDING, !framed);
+		}
+		else if (w->property(FIT_PENDING).toBool() && !measuredFrame(*w).isNull()) {
+			// The window manager has just framed the window: the title bar may now stand out.
+			w->setProperty(FIT_PENDING, false);
+			if (isPlacedWindow(*w)) fitToScreen(*w);
+		}
 	}
 	return QObject::eventFilter(watched, event);
 }

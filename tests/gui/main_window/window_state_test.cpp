@@ -116,7 +116,8 @@ TEST_F(WindowStateTest, ToolWindowsOpenCentredOnTheWindowAndEscapeClosesThem)
 		c.action->trigger();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(form)) << c.className;
 		const QPoint offset = form->frameGeometry().center() - window->frameGeometry().center();
-		EXPECT_LE(offset.manhattanLength(), 2) << c.className << " opens " << offset.x() << "," << offset.y()
+		// Within a border's width: before its first showing the form's frame is only a guess.
+		EXPECT_LE(offset.manhattanLength(), 6) << c.className << " opens " << offset.x() << "," << offset.y()
 											   << " off the window's centre";
 		QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
 		EXPECT_FALSE(form->isVisible()) << c.className << " stays open on Escape";
