@@ -64,7 +64,9 @@ endfunction()
 # libraries). Files named *_screenshot_test.cpp run on a real X server
 # (Xvfb) through scripts/with-display.sh and write PNGs into
 # <build>/screenshots, one at a time (they share the display and its keyboard
-# focus); every other widget test runs offscreen.
+# focus); those named *small_screen_screenshot_test.cpp get a 1280 x 720 Xvfb
+# of their own, whatever display the run has. Every other widget test runs
+# offscreen.
 function(orris_gui_tests)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(ORRIS_TSAN)
@@ -87,8 +89,14 @@ function(orris_gui_tests)
     target_link_libraries(${target} PRIVATE ${A_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock Threads::Threads)
     target_compile_definitions(${target} PRIVATE ORRIS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       ORRIS_SCREENSHOT_DIR="${PROJECT_BINARY_DIR}/screenshots")
-    if(n MATCHES "_screenshot_test$")
+    if(n MATCHES "small_screen_screenshot_test$")
+      # A 1280 x 720 Xvfb of its own, whatever display the run has.
+      set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/with-display.sh;--screen;1280x720")
+    elseif(n MATCHES "_screenshot_test$")
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display.sh)
+    endif()
+    if(n MATCHES "_screenshot_test$")
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK x_display)
     else()

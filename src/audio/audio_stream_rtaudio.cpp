@@ -67,6 +67,11 @@ QString defaultOutputDevice(RtAudio* audio)
 }
 }
 
+QString AudioStreamRtAudio::libraryVersion()
+{
+	return QString::fromStdString(RtAudio::getVersion());
+}
+
 AudioStreamRtAudio::AudioStreamRtAudio(QObject* parent) : AudioStream(parent)
 {
 	try {

@@ -28,6 +28,9 @@ public:
 	void start() override;
 	void stop() override;
 
+	// The version the linked audio library reports ("5.2.0").
+	static QString libraryVersion();
+
 	// Device buffers the audio library reported as underflowed since the stream was made.
 	unsigned int getUnderflowCount() const { return underflows_.load(); }
 

@@ -81,6 +81,11 @@ void setDetail(std::string* errDetail, const std::string& text)
 
 std::unique_ptr<MidiInterface> MidiInterface::instance_;
 
+std::string MidiInterface::libraryVersion()
+{
+	return RtMidi::getVersion();
+}
+
 MidiInterface& MidiInterface::getInstance()
 {
 	if (!instance_) instance_.reset(new MidiInterface());

@@ -21,6 +21,8 @@ public:
 	static constexpr uint32_t VIRTUAL_PORT = 0xFFFFFFFFu;
 
 	static MidiInterface& getInstance();
+	// The version the linked MIDI library reports ("5.0.0").
+	static std::string libraryVersion();
 	~MidiInterface();
 
 	MidiInterface(const MidiInterface&) = delete;

@@ -55,8 +55,6 @@ private slots:
 	void on_generalSettingsListWidget_itemSelectionChanged();
 	void on_noteNameComboBox_currentIndexChanged(int index);
 	void on_mixerResetPushButton_clicked();
-	void on_audioApiComboBox_currentIndexChanged(const QString& api);
-	void on_midiApiComboBox_currentIndexChanged(const QString& api);
 	void onMidiApiChanged(const QString& api, bool hasInitialized);
 	void on_addEnvelopeSetPushButton_clicked();
 	void on_removeEnvelopeSetpushButton_clicked();
@@ -71,6 +69,12 @@ private slots:
 	void on_colorSavePushButton_clicked();
 
 private:
+	// Qt 6 combo boxes have no index signal with a text, so these two are connected to the
+	// current-text change in the constructor; as plain functions, the connection by name
+	// does not look for a signal they could never match.
+	void on_audioApiComboBox_currentIndexChanged(const QString& api);
+	void on_midiApiComboBox_currentIndexChanged(const QString& api);
+
 	std::unique_ptr<Ui::ConfigurationDialog> ui;
 	std::weak_ptr<Configuration> config_;
 	std::weak_ptr<ColorPalette> palette_;

@@ -137,8 +137,10 @@ void ConfigurationDialog::on_colorSavePushButton_clicked()
 void ConfigurationDialog::setupFonts(const Configuration& config)
 {
 	for (const FontRow& row : FONT_ROWS) {
+		// An empty setting (no font chosen yet) shows the default font; QFont would warn on it.
 		QFont font;
-		font.fromString(QString::fromStdString((config.*row.get)()));
+		const std::string text = (config.*row.get)();
+		if (!text.empty()) font.fromString(QString::fromStdString(text));
 		(ui.get()->*row.widget)->setFontInfo(font);
 	}
 }

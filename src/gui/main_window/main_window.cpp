@@ -24,7 +24,9 @@
 #include "configuration/file_history.h"
 #include "core/orris_composer.h"
 #include "gui/common/note_name_manager.h"
+#include "gui/common/screen_fit.h"
 #include "gui/common/wheel_spin_box.h"
+#include "gui/common/window_fitter.h"
 #include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window_tools.h"
@@ -130,53 +132,21 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 	  isConstructing_(true)
 {
 	orris_resources::initialize();
+	WindowFitter::installOnApplication();
 	auto cfg = config_.lock();
 	ui->setupUi(this);
 	// The title's "[*]" is where the modified mark goes: it must be there before the first edit
 	// state is set, or Qt warns and shows no mark.
 	setWindowTitle();
 
-	// At the first start the stored size is only a small default: take most of the screen (up to
-	// a comfortable 1280 x 880), so the order list, the instruments and the tracks all show.
-	if (isFirstLaunch && !QGuiApplication::screens().isEmpty()) {
-		const QRect avail = QGuiApplication::screens().front()->availableGeometry();
-		cfg->setMainWindowWidth(std::max(cfg->getMainWindowWidth(), std::min(1280, avail.width() * 9 / 10)));
-		cfg->setMainWindowHeight(std::max(cfg->getMainWindowHeight(), std::min(880, avail.height() * 9 / 10)));
-		resize(cfg->getMainWindowWidth(), cfg->getMainWindowHeight());
-	}
-
-	// Window position: centred on the first screen when unset or off every screen.
-	{
-		const QPoint stored(cfg->getMainWindowX(), cfg->getMainWindowY());
-		bool onScreen = false;
-		for (const QScreen* screen : QGuiApplication::screens()) {
-			if (screen->availableGeometry().contains(stored)) onScreen = true;
-		}
-		if (cfg->getMainWindowX() == -1 || !onScreen) {
-			QRect rect = geometry();
-			if (!QGuiApplication::screens().isEmpty()) {
-				rect.moveCenter(QGuiApplication::screens().front()->geometry().center());
-			}
-			setGeometry(rect);
-			cfg->setMainWindowX(x());
-			cfg->setMainWindowY(y());
-		}
-		else {
-			move(stored);
-		}
-	}
+	placeOnScreen(isFirstLaunch);
 
 	if (isFirstLaunch) {
 		const QString notation = tr("English", "Default notation system");
 		cfg->setNotationSystem(notation == "German" ? 1 : 0);
 	}
 
-	{
-		const int w = cfg->getMainWindowWidth();
-		const int h = cfg->getMainWindowHeight();
-		if (w > 0 && h > 0) resize(w, h);
-		if (cfg->getMainWindowMaximized()) showMaximized();
-	}
+	if (cfg->getMainWindowMaximized()) showMaximized();
 
 	ui->action_Status_Bar->setChecked(cfg->getVisibleStatusBar());
 	ui->statusBar->setVisible(cfg->getVisibleStatusBar());
@@ -280,6 +250,36 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 		for (const Notice& n : notices) services_->showMessage(this, n.icon, n.title, n.text);
 		if (isFirstLaunch) welcomeBox_->open();
 	});
+}
+
+void MainWindow::placeOnScreen(bool isFirstLaunch)
+{
+	auto cfg = config_.lock();
+	const QList<QScreen*> screens = QGuiApplication::screens();
+	const QRect firstAvailable = screens.isEmpty() ? QRect() : screens.front()->availableGeometry();
+	QSize size(cfg->getMainWindowWidth(), cfg->getMainWindowHeight());
+	// At the first start the stored size is only a small default: take most of the screen (up to
+	// a comfortable 1280 x 880), so the order list, the instruments and the tracks all show.
+	if (isFirstLaunch && firstAvailable.isValid()) {
+		size = QSize(std::min(1280, firstAvailable.width() * 9 / 10), std::min(880, firstAvailable.height() * 9 / 10));
+	}
+	if (size.width() <= 0 || size.height() <= 0) size = this->size();
+
+	// Centred on the first screen when unset or off every screen; a geometry saved on a
+	// larger screen is then fitted into the one it comes back on.
+	QRect rect(QPoint(cfg->getMainWindowX(), cfg->getMainWindowY()), size);
+	bool onScreen = false;
+	for (const QScreen* screen : screens) {
+		if (screen->availableGeometry().contains(rect.topLeft())) onScreen = true;
+	}
+	if (cfg->getMainWindowX() == -1 || !onScreen) rect.moveCenter(firstAvailable.center());
+	rect = ScreenFit::fit(rect, WindowFitter::availableGeometryFor(rect));
+	resize(rect.size());
+	move(rect.topLeft());
+	cfg->setMainWindowX(rect.x());
+	cfg->setMainWindowY(rect.y());
+	cfg->setMainWindowWidth(rect.width());
+	cfg->setMainWindowHeight(rect.height());
 }
 
 void MainWindow::showNotice(QMessageBox::Icon icon, const QString& title, const QString& text)
@@ -439,7 +439,8 @@ void MainWindow::setupStatusBar()
 	statusOctave_->setText(tr("Octave: %1").arg(bt_->getCurrentOctave()));
 	statusIntr_->setText(QString::number(bt_->getModuleTickFrequency()) + "Hz");
 	ui->statusBar->showMessage(
-		tr("Welcome to OrrisComposer v%1!").arg(QString::fromStdString(Version::toString(0, 6, 5))));
+		tr("Welcome to OrrisComposer v%1!").arg(QString::fromStdString(Version::toString(0, 6, 5))),
+		window_rules::STATUS_NOTICE_TIMEOUT_MS);
 }
 
 void MainWindow::setupWelcomeBox()
@@ -456,7 +457,7 @@ void MainWindow::setupWelcomeBox()
 		"<h3>" + tr("Think you've found a bug? Missing a feature?") + "</h3><p>"
 		+ tr("OrrisComposer is still in development, bugs and missing features are to be expected. So we need your help!")
 		+ "</p><ul style=\"margin-left: 16px; -qt-list-indent: 0;\"><li>"
-		+ tr("Please report bugs and wishes to the project's issue tracker.") + "</li><li>"
+		+ tr("Please report bugs and wishes as the README's \"Reporting a bug\" section describes.") + "</li><li>"
 		+ tr("If you're a developer yourself or would like to start being one, consider contributing to the project "
 			 "yourself. Any help would be appreciated!")
 		+ "</li></ul>";
@@ -599,7 +600,9 @@ void MainWindow::connectEditors()
 		}
 	});
 	connect(pe, &PatternEditor::volumeEntered, this, [this](int volume) { volume_->setValue(volume); });
-	connect(pe, &PatternEditor::effectEntered, this, [this](QString text) { ui->statusBar->showMessage(text); });
+	connect(pe, &PatternEditor::effectEntered, this, [this](QString text) {
+		ui->statusBar->showMessage(text, window_rules::STATUS_NOTICE_TIMEOUT_MS);
+	});
 	connect(pe, &PatternEditor::currentTrackChanged, this, &MainWindow::onCurrentTrackChanged);
 	connect(ol, &OrderListEditor::currentTrackChanged, pe, &PatternEditor::onOrderListCurrentTrackChanged);
 	connect(ol, &OrderListEditor::currentOrderChanged, pe, &PatternEditor::onOrderListCrrentOrderChanged);

@@ -224,6 +224,11 @@ private:
 	void showMidiFailedDialog(const QString& detail);
 	void showStreamRateWarningDialog(unsigned int rate);
 	void showNotice(QMessageBox::Icon icon, const QString& title, const QString& text);
+	// Sizes and places the window from the settings, inside the screen it comes back on.
+	void placeOnScreen(bool isFirstLaunch);
+	void showToolWindow(QWidget& form);
+	// Triggers the action whose key the shortcut map let through; true when one took it.
+	bool triggerMissedShortcut(QKeyEvent* event);
 	void startTickSource();
 	void stopTickSource();
 	void stopStream();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <QLabel>
 #include <QMessageBox>
+#include "audio/audio_stream_rtaudio.h"
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
@@ -25,6 +26,7 @@
 #include "gui/order_list_editor/order_list_editor.h"
 #include "gui/pattern_editor/pattern_editor.h"
 #include "io/version.h"
+#include "midi/midi.h"
 #include "ui_main_window.h"
 
 void MainWindow::setupToolWindows()
@@ -229,24 +231,22 @@ void MainWindow::on_actionAbout_triggered()
 	static const QString APP_NAME = "OrrisComposer v" + QString::fromStdString(Version::toString(0, 6, 5));
 	static const QString APP_DESC = tr("YM2608 Music Tracker");
 	static const QString COPY = tr("Copyright (C) the OrrisComposer developers");
-	static const QString WEB = tr("Web:") + " <a href=\"https://orriscomposer.example.org/\">orriscomposer.example.org</a>";
-	static const QString SOURCE = tr("Source is available at:");
-	static const QString REPO = "<a href=\"https://orriscomposer.example.org/source\">orriscomposer.example.org/source</a>";
+	// The program has no web site of its own: the README that comes with it is the place to look.
+	static const QString WEB = tr("Help and how to report a bug: see the README that comes with the program.");
 	static const QString LIB_HEAD = tr("Libraries:");
+	// Only what the program is linked with, each in the version it reports at run time.
 	static const QStringList LIBS = {
-		tr("Qt by The Qt Company (GPL v2+ or LGPL v3)"),
-		tr("RtAudio by Gary P. Scavone (RtAudio License)"),
-		tr("RtMidi by Gary P. Scavone (RtMidi License)"),
+		tr("Qt %1 by The Qt Company (GPL v2+ or LGPL v3)").arg(QString::fromLatin1(qVersion())),
+		tr("RtAudio %1 by Gary P. Scavone (RtAudio License)").arg(AudioStreamRtAudio::libraryVersion()),
+		tr("RtMidi %1 by Gary P. Scavone (RtMidi License)").arg(QString::fromStdString(MidiInterface::libraryVersion())),
 	};
-	static const QString CONTRIBUTORS = tr("Also see changelog which lists contributors.");
 	static const QString ACKNOWLEGEMENT =
 		tr("Thank you to everyone who reports bugs, makes suggestions, and contributes to this project!");
 	static const QString FORMATTED_TEXT = "<h2>" + APP_NAME + "</h2><p><strong>" + APP_DESC + "</strong></p><p><b>"
-										  + COPY + "</b></p><p>" + WEB + "</p><p><br>" + SOURCE + "<br>" + REPO
-										  + "</p><hr><p>" + LIB_HEAD
+										  + COPY + "</b></p><p>" + WEB + "</p><hr><p>" + LIB_HEAD
 										  + "<ul style=\"margin-left: 16px; -qt-list-indent: 0;\">"
 										  + (QStringList{ QString() } + LIBS).join("<li>") + "</li></ul></p><p>"
-										  + CONTRIBUTORS + "<br>" + ACKNOWLEGEMENT + "</p>";
+										  + ACKNOWLEGEMENT + "</p>";
 	QMessageBox box(QMessageBox::NoIcon, tr("About"), FORMATTED_TEXT, QMessageBox::Ok, this);
 	box.setTextFormat(Qt::RichText);
 	box.setIconPixmap(QIcon(":/icon/app_icon").pixmap(44, 44));

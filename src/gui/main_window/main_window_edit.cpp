@@ -12,6 +12,7 @@
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
+#include "gui/common/window_fitter.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/wave_visual.h"
 #include "gui/module_dialogs/bookmark_manager_form.h"
@@ -296,7 +297,8 @@ void MainWindow::on_actionEdit_Mode_triggered()
 	if (isEditedOrder_) updateMenuByOrder();
 	else if (isEditedPattern_) updateMenuByPattern();
 	const bool jam = bt_->isJamMode();
-	ui->statusBar->showMessage(jam ? tr("Change to jam mode") : tr("Change to edit mode"));
+	ui->statusBar->showMessage(jam ? tr("Change to jam mode") : tr("Change to edit mode"),
+								window_rules::STATUS_NOTICE_TIMEOUT_MS);
 	ui->action_Toggle_Bookmark->setEnabled(!jam);
 }
 
@@ -444,12 +446,20 @@ void MainWindow::on_actionShortcuts_triggered()
 
 void MainWindow::on_action_Bookmark_Manager_triggered()
 {
-	showOrActivate(bmManForm_.get());
+	showToolWindow(*bmManForm_);
 }
 
 void MainWindow::on_action_Key_Signature_Manager_triggered()
 {
-	showOrActivate(ksManForm_.get());
+	showToolWindow(*ksManForm_);
+}
+
+void MainWindow::showToolWindow(QWidget& form)
+{
+	// The tool windows have no parent to open over, so they are centred on the window here,
+	// as a dialog of the window is.
+	if (!form.isVisible()) WindowFitter::centreOn(form, *this);
+	showOrActivate(&form);
 }
 
 void MainWindow::on_action_Welcome_triggered()
@@ -501,6 +511,7 @@ void MainWindow::startVisualTimer()
 /********** Window events **********/
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
+	if (!exportRunning() && triggerMissedShortcut(event)) return;
 	if (event->isAutoRepeat() || exportRunning()) return;
 	try {
 		const JamKey key = getJamKeyFromLayoutMapping(static_cast<Qt::Key>(event->key()), config_);

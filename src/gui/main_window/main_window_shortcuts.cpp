@@ -1,5 +1,9 @@
 // Keyboard shortcuts: the configured key of each shortcut given to its action.
 #include <utility>
+#include <vector>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include "configuration/configuration.h"
 #include "gui/common/gui_utils.h"
 #include "gui/main_window/main_window.h"
@@ -93,4 +97,53 @@ void MainWindow::setShortcuts()
 	for (SA sa : FOCUS_SHORTCUTS) focusShortcut(static_cast<int>(sa))->setKey(keyOf(sa));
 	ui->orderList->onShortcutUpdated();
 	ui->patternEditor->onShortcutUpdated();
+}
+
+namespace
+{
+// Whether the focus is where the action's shortcut context lets its key work.
+bool isInReach(const QAction& action, const QWidget& window, const QWidget* focus)
+{
+	for (QObject* o : action.associatedObjects()) {
+		auto* w = qobject_cast<QWidget*>(o);
+		if (!w || qobject_cast<QMenu*>(w)) continue;
+		switch (action.shortcutContext()) {
+		case Qt::WidgetShortcut:
+			if (w == focus) return true;
+			break;
+		case Qt::WidgetWithChildrenShortcut:
+			if (focus && (w == focus || w->isAncestorOf(focus))) return true;
+			break;
+		default:
+			if (w->window() == &window) return true;
+			break;
+		}
+	}
+	// A form action lives in the window's menus.
+	return action.shortcutContext() != Qt::WidgetShortcut && action.shortcutContext() != Qt::WidgetWithChildrenShortcut
+		   && action.parent() == &window;
+}
+}
+
+bool MainWindow::triggerMissedShortcut(QKeyEvent* event)
+{
+	// Qt's X11 keyboard map leaves some keys out of the shortcut lookup (Scroll Lock, the
+	// keypad's operators), though the key press itself arrives. A press that reaches the window
+	// untaken, with the key of one action in reach, is that action's, as the shortcut map would
+	// have decided; two actions with the key trigger neither, as there.
+	const QKeySequence key(event->keyCombination());
+	const QWidget* focus = QApplication::focusWidget();
+	std::vector<QAction*> actions;
+	for (const auto& [sa, member] : FORM_SHORTCUTS) actions.push_back(ui.get()->*member);
+	for (SA sa : OWN_SHORTCUTS) actions.push_back(shortcutAction(static_cast<int>(sa)));
+	QAction* match = nullptr;
+	for (QAction* a : actions) {
+		if (!a || !a->isEnabled() || (event->isAutoRepeat() && !a->autoRepeat())) continue;
+		if (!a->shortcuts().contains(key) || !isInReach(*a, *this, focus)) continue;
+		if (match) return false;
+		match = a;
+	}
+	if (!match) return false;
+	match->trigger();
+	return true;
 }

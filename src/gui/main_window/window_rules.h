@@ -10,6 +10,9 @@
 // bar; the file names the window proposes.
 namespace window_rules
 {
+// How long a notice stays in the status bar's message area before it clears itself.
+constexpr int STATUS_NOTICE_TIMEOUT_MS = 5000;
+
 enum class MenuAction
 {
 	Paste, PasteMix, PasteOverwrite, PasteInsert, Delete,

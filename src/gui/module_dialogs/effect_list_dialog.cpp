@@ -1,6 +1,9 @@
 #include "gui/module_dialogs/effect_list_dialog.h"
 
+#include <algorithm>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
 #include "gui/pattern_editor/effect_description.h"
 #include "ui_effect_list_dialog.h"
 
@@ -56,6 +59,21 @@ EffectListDialog::EffectListDialog(QWidget* parent) : QDialog(parent), ui(new Ui
 	addRow(E::MLControl, fm);
 	addRow(E::RRControl, fm);
 	addRow(E::TLControl, fm);
+
+	// Wide enough for the longest description: the last column stretches into what is left,
+	// so the dialog, not the column, has to make room.
+	QTableWidget* table = ui->tableWidget;
+	int columns = 0;
+	for (int c = 0; c < table->columnCount() - 1; ++c) columns += table->columnWidth(c);
+	QHeaderView* header = table->horizontalHeader();
+	header->setStretchLastSection(false);
+	table->resizeColumnToContents(5);
+	const int description = table->columnWidth(5);
+	header->setStretchLastSection(true);
+	const QMargins margins = layout()->contentsMargins();
+	const int chrome = table->verticalHeader()->sizeHint().width() + table->verticalScrollBar()->sizeHint().width()
+					   + 2 * table->frameWidth() + margins.left() + margins.right() + 4;
+	resize(std::max(width(), columns + description + chrome), height());
 }
 
 EffectListDialog::~EffectListDialog() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QSpinBox>
 #include "core/orris_composer.h"
@@ -61,4 +62,13 @@ void PositionListForm::showEvent(QShowEvent* event)
 {
 	updatePositionRanges();
 	QWidget::showEvent(event);
+}
+
+void PositionListForm::keyPressEvent(QKeyEvent* event)
+{
+	if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+		close();
+		return;
+	}
+	QWidget::keyPressEvent(event);
 }

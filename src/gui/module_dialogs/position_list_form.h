@@ -31,6 +31,8 @@ protected:
 	void setPositionBase(bool showHex);
 	std::unique_ptr<QShortcut> makeListShortcut(QWidget* list, const QKeySequence& key, QAbstractButton* target);
 	void showEvent(QShowEvent* event) override;
+	// Escape closes the window, as it closes every dialog.
+	void keyPressEvent(QKeyEvent* event) override;
 
 	std::weak_ptr<OrrisComposer> core_;
 	int song_;

@@ -28,6 +28,14 @@ bool PatternEditorPanel::mouseHoverd(QHoverEvent* event)
 	}
 	trackLayout_.hitColumn(metrics_, leftTrackVisIdx_, p.x(), pos.track, pos.column);
 
+	// The header may elide a long track name; the tooltip gives it whole.
+	QString tip;
+	if (pos.order == -2 && pos.track >= 0 && pos.track < trackLayout_.trackCount()) {
+		const TrackAttribute& attrib = trackAttribs_.at(static_cast<size_t>(trackNumber(pos.track)));
+		tip = gui_utils::getTrackName(songType_, attrib.source, attrib.channelInSource);
+	}
+	if (tip != toolTip()) setToolTip(tip);
+
 	hovPos_ = pos;
 	if (hovPos_ != old) {
 		if (old.order == -2 || hovPos_.order == -2) {

@@ -177,27 +177,10 @@ protected:
 	WindowFixture fx;
 };
 
-// Qt's warnings while a window is built: each is a fault of ours (a title without its
-// modified mark, a connection to a missing slot, ...).
-std::vector<std::string>* g_warnings = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-	if (g_warnings && type >= QtWarningMsg) g_warnings->push_back(text.toStdString());
-}
-
 TEST_F(MainWindowTest, BuildsAndTearsDownWithANewModule)
 {
-	std::vector<std::string> warnings;
-	g_warnings = &warnings;
-	const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+	// A Qt warning while the window is built fails the test (the shared test main checks).
 	auto window = fx.makeWindow();
-	qInstallMessageHandler(previous);
-	g_warnings = nullptr;
-	for (const std::string& w : warnings) {
-		// The offscreen platform's own notices are not ours.
-		if (w.find("This plugin does not support") == std::string::npos) ADD_FAILURE() << "Qt warned: " << w;
-	}
 	Ui::MainWindow* ui = window->form();
 	EXPECT_EQ(ui->instrumentList->count(), 1);
 	EXPECT_EQ(ui->instrumentList->currentRow(), 0);
@@ -411,6 +394,19 @@ TEST_F(MainWindowTest, StepHighlightChangesReachTheModuleWithoutMarkingItModifie
 		EXPECT_FALSE(window->isWindowModified());
 		EXPECT_EQ(window->undoStack()->count(), 0);
 	}
+}
+
+TEST_F(MainWindowTest, StatusBarNoticesClearThemselves)
+{
+	auto window = fx.makeWindow();
+	Ui::MainWindow* ui = window->form();
+	EXPECT_TRUE(ui->statusBar->currentMessage().startsWith("Welcome to OrrisComposer v"));
+	ui->actionEdit_Mode->trigger();
+	EXPECT_EQ(ui->statusBar->currentMessage(), "Change to edit mode");
+	// A notice goes after the status bar's usual time-out, not when the next one comes.
+	const int timeout = window_rules::STATUS_NOTICE_TIMEOUT_MS;
+	EXPECT_TRUE(QTest::qWaitFor([ui] { return ui->statusBar->currentMessage().isEmpty(); }, timeout + 2000))
+		<< "still shows \"" << ui->statusBar->currentMessage().toStdString() << '"';
 }
 
 TEST_F(MainWindowTest, MenuStatesFollowFocusJamModeAndClipboard)

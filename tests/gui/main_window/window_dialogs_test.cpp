@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <RtAudio.h>
+#include <RtMidi.h>
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
@@ -164,13 +166,23 @@ TEST_F(WindowDialogsTest, SongLengthAndAbout)
 	ASSERT_FALSE(fx.services->messages.empty());
 	EXPECT_TRUE(fx.services->messages.back().text.startsWith("Approximate song length: "));
 	int shown = 0;
-	fx.services->onDialog = [&shown](QDialog& dialog) {
+	QString text;
+	fx.services->onDialog = [&shown, &text](QDialog& dialog) {
 		auto* box = qobject_cast<QMessageBox*>(&dialog);
 		if (box && box->text().contains("OrrisComposer v0.6.5")) ++shown;
+		if (box) text = box->text();
 		return static_cast<int>(QDialog::Accepted);
 	};
 	ui->actionAbout->trigger();
 	EXPECT_EQ(shown, 1);
+	// The libraries the program is linked with, in the versions their headers name, and no
+	// link to an address that does not exist.
+	const QString libraries[] = { QString("Qt ") + qVersion(), QString("RtAudio ") + RTAUDIO_VERSION,
+								  QString("RtMidi ") + RTMIDI_VERSION };
+	for (const QString& lib : libraries) EXPECT_TRUE(text.contains(lib)) << lib.toStdString() << " missing";
+	EXPECT_EQ(text.count("<li>"), 3) << text.toStdString();
+	EXPECT_FALSE(text.contains("<a ")) << text.toStdString();
+	EXPECT_FALSE(text.contains("example")) << text.toStdString();
 }
 
 TEST_F(WindowDialogsTest, ModulePropertiesAskThenRefreshTheWholeWindow)

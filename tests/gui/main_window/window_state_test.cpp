@@ -21,8 +21,9 @@ protected:
 
 TEST_F(WindowStateTest, ClosingStoresTheLayoutAndTheViewState)
 {
-	fx.config->setMainWindowWidth(1000);
-	fx.config->setMainWindowHeight(650);
+	// A size that fits the test screen, so it comes back as it was.
+	fx.config->setMainWindowWidth(700);
+	fx.config->setMainWindowHeight(500);
 	auto window = fx.makeWindow();
 	window->show();
 	QTest::qWait(20);
@@ -31,8 +32,8 @@ TEST_F(WindowStateTest, ClosingStoresTheLayoutAndTheViewState)
 	auto& subTb = fx.config->getSubToolbarConfiguration();
 	subTb.setNumber(5);
 	ASSERT_TRUE(window->close());
-	EXPECT_EQ(fx.config->getMainWindowWidth(), 1000);
-	EXPECT_EQ(fx.config->getMainWindowHeight(), 650);
+	EXPECT_EQ(fx.config->getMainWindowWidth(), 700);
+	EXPECT_EQ(fx.config->getMainWindowHeight(), 500);
 	EXPECT_FALSE(fx.config->getMainWindowMaximized());
 	EXPECT_FALSE(fx.config->getVisibleStatusBar());
 	EXPECT_TRUE(fx.config->getVisibleToolbar());
@@ -92,6 +93,37 @@ TEST_F(WindowStateTest, AToolWindowJumpMovesTheCursorOnlyInsideTheSong)
 	window->form()->actionStop->trigger();
 }
 
+TEST_F(WindowStateTest, ToolWindowsOpenCentredOnTheWindowAndEscapeClosesThem)
+{
+	auto window = fx.makeWindow();
+	window->resize(600, 450);
+	window->move(120, 80);
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+	struct Case
+	{
+		const char* className;
+		QAction* action;
+	};
+	const Case cases[] = { { "BookmarkManagerForm", window->form()->action_Bookmark_Manager },
+						   { "KeySignatureManagerForm", window->form()->action_Key_Signature_Manager } };
+	for (const Case& c : cases) {
+		QWidget* form = nullptr;
+		for (QWidget* w : QApplication::topLevelWidgets()) {
+			if (QString(w->metaObject()->className()) == c.className) form = w;
+		}
+		if (!form) GTEST_SKIP() << "the tool windows are not built";
+		c.action->trigger();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(form)) << c.className;
+		const QPoint offset = form->frameGeometry().center() - window->frameGeometry().center();
+		// Within a border's width: before its first showing the form's frame is only a guess.
+		EXPECT_LE(offset.manhattanLength(), 6) << c.className << " opens " << offset.x() << "," << offset.y()
+											   << " off the window's centre";
+		QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
+		EXPECT_FALSE(form->isVisible()) << c.className << " stays open on Escape";
+	}
+}
+
 TEST_F(WindowStateTest, RecentFilesOutliveTheWindow)
 {
 	const QString path = fx.tempPath("kept.ocm");
@@ -106,16 +138,39 @@ TEST_F(WindowStateTest, RecentFilesOutliveTheWindow)
 	EXPECT_EQ(actions[2]->data().toString(), path);
 }
 
-TEST_F(WindowStateTest, TheFirstStartTakesMostOfTheScreenAndLaterStartsKeepTheStoredSize)
+TEST_F(WindowStateTest, TheFirstStartTakesMostOfTheScreenAndLaterStartsKeepTheStoredSizeInsideIt)
 {
 	const QRect avail = QGuiApplication::screens().front()->availableGeometry();
+	const auto inside = [&avail](const QWidget& w) { return avail.contains(w.frameGeometry()); };
 	{
 		auto window = fx.makeWindow(QString(), true);
-		EXPECT_EQ(window->width(), std::max(930, std::min(1280, avail.width() * 9 / 10)));
-		EXPECT_EQ(window->height(), std::max(780, std::min(880, avail.height() * 9 / 10)));
+		EXPECT_EQ(window->width(), std::min(1280, avail.width() * 9 / 10));
+		EXPECT_EQ(window->height(), std::min(880, avail.height() * 9 / 10));
+		EXPECT_TRUE(inside(*window));
+		EXPECT_EQ(window->geometry().center(), avail.center()) << "centred on the screen";
 	}
-	fx.config->setMainWindowWidth(1000);
-	fx.config->setMainWindowHeight(650);
-	auto window = fx.makeWindow();
-	EXPECT_EQ(window->size(), QSize(1000, 650));
+	struct Case
+	{
+		const char* name;
+		QRect stored;
+		bool fillsTheScreen;  // else the stored size comes back as it was
+	};
+	const Case cases[] = {
+		{ "a size that fits stays", { 20, 30, avail.width() - 100, avail.height() - 100 }, false },
+		{ "a size saved on a larger screen shrinks", { 0, 0, 1920, 1080 }, true },
+		{ "a window hanging past the corner moves back", { avail.right() - 50, avail.bottom() - 50, 700, 500 }, false },
+	};
+	for (const Case& c : cases) {
+		fx.config->setMainWindowX(c.stored.x());
+		fx.config->setMainWindowY(c.stored.y());
+		fx.config->setMainWindowWidth(c.stored.width());
+		fx.config->setMainWindowHeight(c.stored.height());
+		auto window = fx.makeWindow();
+		window->show();
+		// A shrunk window's frame, borders included, fills the screen.
+		if (c.fillsTheScreen) EXPECT_EQ(window->frameGeometry().size(), avail.size()) << c.name;
+		else EXPECT_EQ(window->size(), c.stored.size()) << c.name;
+		EXPECT_TRUE(inside(*window)) << c.name;
+		EXPECT_EQ(fx.config->getMainWindowWidth(), window->width()) << c.name << ": the setting follows";
+	}
 }

@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -31,6 +32,27 @@ TEST(ReferenceDialogsTest, effect_list_shows_forty_effects_with_their_sources)
 		EXPECT_FALSE(table->item(r, 0)->text().isEmpty()) << r;
 		EXPECT_FALSE(table->item(r, 5)->text().isEmpty()) << r;
 	}
+}
+
+TEST(ReferenceDialogsTest, effect_list_shows_every_description_whole_at_its_opening_size)
+{
+	EffectListDialog d;
+	d.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+	auto table = d.findChild<QTableWidget*>("tableWidget");
+	ASSERT_NE(table, nullptr);
+	const QFontMetrics fm(table->font());
+	for (int r = 0; r < table->rowCount(); ++r) {
+		// What the item view needs to draw the text without eliding it: the text and the
+		// delegate's margins on both sides.
+		const QString text = table->item(r, 5)->text();
+		const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+		EXPECT_LE(fm.horizontalAdvance(text) + 2 * margin, table->columnWidth(5))
+			<< "cut off: " << text.toStdString();
+	}
+	EXPECT_LE(table->columnViewportPosition(5) + table->columnWidth(5), table->viewport()->width())
+		<< "the description column runs past the view";
+	EXPECT_LE(d.frameGeometry().width(), 1280) << "wider than a small screen";
 }
 
 TEST(ReferenceDialogsTest, shortcut_list_shows_its_built_in_page)

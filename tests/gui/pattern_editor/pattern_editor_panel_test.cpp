@@ -208,6 +208,25 @@ TEST(PatternEditorMouse, the_header_menu_acts_only_on_a_pressed_track)
 	}
 }
 
+TEST(PatternEditorMouse, a_track_header_gives_the_whole_track_name_as_its_tooltip)
+{
+	// Wide enough for every track of a standard song; the header elides the rhythm names.
+	EditorRig rig(4200);
+	struct Case
+	{
+		int track;
+		const char* name;
+	};
+	const Case cases[] = { {0, "FM1"}, {6, "SSG1"}, {9, "Bass drum"}, {10, "Snare drum"}, {14, "Rim shot"},
+						   {15, "ADPCM"} };
+	for (const Case& c : cases) {
+		hover(rig, QPoint(trackLeft(rig, c.track) + 4, 4));
+		EXPECT_EQ(rig.panel->toolTip().toStdString(), c.name) << "header of track " << c.track;
+		hover(rig, cellPoint(rig, c.track, 0, 1));
+		EXPECT_TRUE(rig.panel->toolTip().isEmpty()) << "cell of track " << c.track << " keeps a tooltip";
+	}
+}
+
 TEST(PatternEditorMouse, double_clicks_select_the_pattern_unless_turned_off)
 {
 	EditorRig rig;

@@ -149,6 +149,10 @@ ADPCMSampleEditor::ADPCMSampleEditor(QWidget* parent)
 	toolBar->addWidget(drawButton_);
 	toolBar->addAction(ui->actionRe_verse);
 	ui->verticalLayout_2->insertWidget(0, toolBar);
+
+	// The detail box describes the two zero samples shown before the first load; the form's
+	// placeholder text meant nothing to a user.
+	updateDetailLabel();
 }
 
 ADPCMSampleEditor::~ADPCMSampleEditor() = default;

@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include "configuration/color_palette.h"
 #include "core/facade_rig.h"
@@ -87,6 +88,9 @@ TEST_F(DrumkitEditorTest, ANewKitListsNinetySixEmptyKeysAndOpensOnC4)
 	EXPECT_EQ(tree()->currentIndex().row(), 48);
 	EXPECT_FALSE(child<QGroupBox>("sampleGroupBox")->isChecked());
 	EXPECT_EQ(child<QLabel>("panPosLabel")->text(), "Center");
+	// With no key assigned the sample box describes what it shows, not a placeholder.
+	const QString detail = child<QLabel>("detailLabel")->text();
+	EXPECT_TRUE(QRegularExpression(R"(^\(0, 0\), \d+, x1$)").match(detail).hasMatch()) << detail.toStdString();
 
 	NoteNameManager::getManager().setNotationSystem(NoteNotationSystem::GERMAN);
 	editor->updateByConfigurationChange();

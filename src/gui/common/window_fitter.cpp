@@ -1,0 +1,131 @@
+#include "gui/common/window_fitter.h"
+
+#include <vector>
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include "gui/common/screen_fit.h"
+
+namespace
+{
+// The frame the window system has put around a shown window; none before.
+QMargins measuredFrame(const QWidget& window)
+{
+	const QRect frame = window.frameGeometry();
+	const QRect client = window.geometry();
+	return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+					frame.bottom() - client.bottom());
+}
+
+// The frame a window has or will get: before the window manager has framed it, the frame
+// of another window of the program is the best guess.
+QMargins frameMarginsOf(const QWidget& window)
+{
+	const QMargins own = measuredFrame(window);
+	if (!own.isNull() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return own;
+	for (const QWidget* w : QApplication::topLevelWidgets()) {
+		if (w == &window || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+			continue;
+		const QMargins other = measuredFrame(*w);
+		if (!other.isNull()) return other;
+	}
+	return own;
+}
+
+// Set on a window shown before its frame was known: fitted once more when the frame comes.
+constexpr char FIT_PENDING[] = "orrisFitPendingFrame";
+
+// A window's move() places its frame; its size is that of the client area.
+void place(QWidget& window, const QRect& outer, const QMargins& frame)
+{
+	const QSize client = outer.marginsRemoved(frame).size().expandedTo(QSize(0, 0));
+	if (client != window.size()) window.resize(client);
+	if (outer.topLeft() != window.pos()) window.move(outer.topLeft());
+}
+
+bool isPlacedWindow(const QWidget& w)
+{
+	if (!w.isWindow()) return false;
+	switch (w.windowType()) {
+	case Qt::Popup:
+	case Qt::ToolTip:
+	case Qt::SplashScreen:
+	case Qt::Desktop:
+		return false;  // menus and tips place themselves
+	default:
+		return !(w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+	}
+}
+}
+
+WindowFitter::WindowFitter(QObject* parent) : QObject(parent) {}
+
+void WindowFitter::installOnApplication()
+{
+	static QPointer<WindowFitter> installed;
+	if (installed || !qApp) return;
+	installed = new WindowFitter(qApp);
+	qApp->installEventFilter(installed);
+}
+
+QScreen* WindowFitter::screenOf(const QRect& rect)
+{
+	const QList<QScreen*> screens = QGuiApplication::screens();
+	std::vector<QRect> areas;
+	for (const QScreen* s : screens) areas.push_back(s->geometry());
+	const int i = ScreenFit::screenOf(rect, areas);
+	return i < 0 ? QGuiApplication::primaryScreen() : screens.at(i);
+}
+
+QRect WindowFitter::availableGeometryFor(const QRect& rect)
+{
+	const QScreen* screen = screenOf(rect);
+	return screen ? screen->availableGeometry() : QRect();
+}
+
+void WindowFitter::fitToScreen(QWidget& window)
+{
+	const QRect available = availableGeometryFor(window.frameGeometry());
+	if (!available.isValid()) return;
+	const QMargins frame = frameMarginsOf(window);
+	const QRect outer = ScreenFit::fit(window.geometry().marginsAdded(frame), available);
+	place(window, outer, frame);
+}
+
+void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
+{
+	// A window not shown yet still has its form's size: let its layout settle it first.
+	if (window.layout()) window.layout()->activate();
+	const QRect anchorFrame = anchor.frameGeometry();
+	const QRect available = availableGeometryFor(anchorFrame);
+	const QMargins frame = frameMarginsOf(window);
+	QRect outer = window.geometry().marginsAdded(frame);
+	outer = available.isValid() ? ScreenFit::centreOn(outer, anchorFrame, available)
+								: outer.translated(anchorFrame.center() - outer.center());
+	place(window, outer, frame);
+}
+
+bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
+{
+	// Every event of the program passes here: the type test comes first.
+	const QEvent::Type type = event->type();
+	if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
+		auto* w = static_cast<QWidget*>(watched);
+		if (!w->isWindow()) return false;
+		if (type == QEvent::Show) {
+			if (!isPlacedWindow(*w)) return false;
+			fitToScreen(*w);
+			const bool framed = !measuredFrame(*w).isNull() || w->windowFlags().testFlag(Qt::FramelessWindowHint);
+			w->setProperty(FIT_PENDING, !framed);
+		}
+		else if (w->property(FIT_PENDING).toBool() && !measuredFrame(*w).isNull()) {
+			// The window manager has just framed the window: the title bar may now stand out.
+			w->setProperty(FIT_PENDING, false);
+			if (isPlacedWindow(*w)) fitToScreen(*w);
+		}
+	}
+	return QObject::eventFilter(watched, event);
+}
