@@ -87,10 +87,11 @@ const char* jamKeyName(JamKey key)
 	return (0 <= i && i < JAM_KEY_NAME_COUNT) ? JAM_KEY_NAME_MAP[i] : nullptr;
 }
 
-// Ranges of the values that the program can use. A stored value outside them comes from a
-// hand-edited or damaged file; it is brought into range so that no later use can fail on it
-// (a frame rate or buffer length of 0 would divide by zero). The numeric ranges are those of
-// the widgets that edit the settings.
+// Ranges of the values that the program can use. The widgets that edit the settings write only
+// values inside them, so a stored value outside comes from a hand-edited or damaged file: it is
+// nobody's choice, and the setting keeps its current value (its default at start-up) rather than
+// taking the bound, where a buffer of 1 ms or a master volume of 0 would leave the program
+// stuttering or silent.
 constexpr int MAX_WINDOW_EXTENT = 16777215;	// the GUI toolkit's largest widget size
 constexpr int MIN_PAGE_JUMP = 1, MAX_PAGE_JUMP = 128;
 constexpr int MIN_EDIT_STEP = 0, MAX_EDIT_STEP = 256;
@@ -175,11 +176,11 @@ public:
 		return static_cast<int>(*v);
 	}
 
-	// Ranged reads bring any number into range.
+	// Ranged reads keep the current value for a number outside the range.
 	int readInt(const QString& key, int current, int lo, int hi) const
 	{
 		const std::optional<qlonglong> v = parseInteger(s_.value(key));
-		return v ? static_cast<int>(std::clamp<qlonglong>(*v, lo, hi)) : current;
+		return (v && lo <= *v && *v <= hi) ? static_cast<int>(*v) : current;
 	}
 
 	// Enumerations: a value that is no choice keeps the current one.
@@ -193,13 +194,13 @@ public:
 	std::size_t readSize(const QString& key, std::size_t current, int lo, int hi) const
 	{
 		const std::optional<qlonglong> v = parseInteger(s_.value(key));
-		return v ? static_cast<std::size_t>(std::clamp<qlonglong>(*v, lo, hi)) : current;
+		return (v && lo <= *v && *v <= hi) ? static_cast<std::size_t>(*v) : current;
 	}
 
 	double readDouble(const QString& key, double current, double lo, double hi) const
 	{
 		const std::optional<double> v = parseDouble(s_.value(key));
-		return v ? std::clamp(*v, lo, hi) : current;
+		return (v && lo <= *v && *v <= hi) ? *v : current;
 	}
 
 	std::string readString(const QString& key, const std::string& current) const
