@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include "audio/audio_stream_rtaudio.h"
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "configuration/file_history.h"
@@ -478,8 +479,15 @@ void loadSound(QSettings& s, Configuration& c)
 {
 	const Reader r(s);
 	s.beginGroup("Sound");
-	c.setSoundAPI(r.readString("soundAPI", c.getSoundAPI()));
-	c.setSoundDevice(r.readString("soundDevice", c.getSoundDevice()));
+	// A back end this build lacks (or a damaged name) is no choice, and its device belongs to
+	// it: both keep their current values, and the start-up tries the back ends in order. An
+	// empty name is the stored form of no choice yet.
+	const std::string backend = r.readString("soundAPI", c.getSoundAPI());
+	const std::vector<QString> known = AudioStreamRtAudio::compiledBackends();
+	if (backend.empty() || std::find(known.begin(), known.end(), QString::fromStdString(backend)) != known.end()) {
+		c.setSoundAPI(backend);
+		c.setSoundDevice(r.readString("soundDevice", c.getSoundDevice()));
+	}
 	c.setRealChipInterface(r.readChoice("realChipInterface", c.getRealChipInterface(), REAL_CHIP_INTERFACE_COUNT));
 	c.setEmulator(r.readChoice("emulator", c.getEmulator(), EMULATOR_COUNT));
 	c.setSampleRate(static_cast<std::uint32_t>(
@@ -796,6 +804,15 @@ bool loadPalette(ColorPalette* palette)
 	catch (...) {
 		return false;
 	}
+}
+
+std::vector<QColor ColorPalette::*> storedPaletteColors()
+{
+	std::vector<QColor ColorPalette::*> members;
+	for (const StoredColorGroup& group : STORED_COLORS) {
+		for (const StoredColor& color : group.colors) members.push_back(color.member);
+	}
+	return members;
 }
 
 bool loadPalette(const QString& file, ColorPalette* palette)

@@ -601,6 +601,31 @@ TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
 	}
 }
 
+// Only a back end this build has is read, with its device; any other name (a damaged file, a
+// file from another build) keeps both at their defaults, so the start-up tries them in order.
+TEST(SettingsFile, OnlyABackEndThisBuildHasIsRead)
+{
+	const struct
+	{
+		const char* file;
+		std::string backend, device;
+	} cases[] = {
+		{ "[Sound]\nsoundAPI=ALSA\nsoundDevice=hw:1\n", "ALSA", "hw:1" },
+		{ "[Sound]\nsoundAPI=NoSuchBackend\nsoundDevice=hw:1\n", "", "" },
+		{ "[Sound]\nsoundAPI=alsa\nsoundDevice=hw:1\n", "", "" },
+		{ "[Sound]\nsoundAPI=\"\\x1\\x2\"\nsoundDevice=hw:1\n", "", "" },
+	};
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.file);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), k.file);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		EXPECT_EQ(c->getSoundAPI(), k.backend);
+		EXPECT_EQ(c->getSoundDevice(), k.device);
+	}
+}
+
 TEST(SettingsFile, HugeArraySizeIsReadOnlyUpToABound)
 {
 	SettingsSandbox box;
