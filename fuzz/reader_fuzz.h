@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -222,9 +224,19 @@ inline const std::shared_ptr<InstrumentsManager>& previewManager()
 	return man;
 }
 
+// A number the input's bytes choose: the same for the same input whenever it runs. The
+// standard library's hash runs uninstrumented, where a loop here would be traced byte by byte.
+inline size_t inputHash(const uint8_t* data, size_t size)
+{
+	return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
 // Bank import: the main window lists every entry (names of the Japanese drivers decoded from
 // Shift-JIS), a note key previews an entry through the import's own path, and the facade
-// builds the chosen ones into the manager. Listing an entry must never fail.
+// builds the chosen ones into the manager. Listing an entry must never fail. The import builds
+// the first entry, the last and two that the input's bytes choose, so that over a run an entry
+// anywhere in a large bank is built (not only the first few), and the preview one of those; an
+// input is built the same way whenever it runs.
 template <typename Extra>
 int importBank(const uint8_t* data, size_t size, const std::string& ext, bool untouchedOnRefusal, bool decodeNames,
 			   Extra&& alsoDocumented)
@@ -241,24 +253,30 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 	mustWork("listing the bank's entries", [&] {
 		for (size_t i = 0; i < count; ++i) {
 			(void)bank->getInstrumentIdentifier(i);
-			const std::string name = bank->getInstrumentName(i);
-			if (decodeNames) (void)io::foreign::fromShiftJis(name);
+			(void)bank->getInstrumentName(i);
 		}
 	});
-	// Enough entries to reach every code path of an entry, few enough to stay fast.
+	const size_t hash = inputHash(data, size);
 	std::vector<size_t> picks;
-	for (size_t i = 0; i < count && i < 6; ++i) picks.push_back(i);
-	if (count > 6) picks.push_back(count - 1);
+	if (count) {
+		for (size_t i : { size_t{ 0 }, count - 1, hash % count, (hash / 65521) % count }) {
+			if (i < count && std::find(picks.begin(), picks.end(), i) == picks.end()) picks.push_back(i);
+		}
+	}
+	const size_t previewed = picks.empty() ? 0 : picks[(hash / 4093) % picks.size()];
 	int instNum = 0;
 	for (size_t i : picks) {
-		// The preview: success or a file error, and what it built is the entry's instrument.
-		const std::shared_ptr<InstrumentsManager>& preview = previewManager();
-		preview->clearAll();
-		runFileReader([&] {
-			std::unique_ptr<AbstractInstrument> inst(io::BankIO::getInstance()->loadInstrument(*bank, i, preview, 0));
-			if (!inst) finding("a previewed entry was built as nothing");
-			inst->setNumber(128);
-		});
+		if (decodeNames) mustWork("decoding an entry's name", [&] { (void)io::foreign::fromShiftJis(bank->getInstrumentName(i)); });
+		if (i == previewed) {
+			// The preview: success or a file error, into an emptied manager of its own.
+			const std::shared_ptr<InstrumentsManager>& preview = previewManager();
+			preview->clearAll();
+			runFileReader([&] {
+				std::unique_ptr<AbstractInstrument> inst(io::BankIO::getInstance()->loadInstrument(*bank, i, preview, 0));
+				if (!inst) finding("a previewed entry was built as nothing");
+				inst->setNumber(128);
+			});
+		}
 
 		const std::vector<uint8_t>& before = imageBefore();
 		resetShared();
