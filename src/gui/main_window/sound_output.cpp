@@ -43,7 +43,8 @@ Choice open(AudioStream& stream, const Request& request)
 		const QString device = stream.getDefaultOutputDevice(backend);
 		if (backend == triedBackend && device == triedDevice) continue;  // failed a moment ago
 		if (tryPair(backend, device)) {
-			choice.replacedConfigured = !request.isFirstLaunch;
+			// No back end named yet (an emptied settings file) is a first choice, not a replacement.
+			choice.replacedConfigured = !request.isFirstLaunch && !request.backend.isEmpty();
 			return choice;
 		}
 	}

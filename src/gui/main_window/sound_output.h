@@ -18,7 +18,7 @@ struct Choice
 	bool opened = false;
 	QString backend;  // what opened; empty when nothing did
 	QString device;
-	// The configured pair was given up for another one; the user is told once.
+	// A configured back end was given up for another one; the user is told once.
 	bool replacedConfigured = false;
 	QString detail;	 // why the last attempt failed, when nothing opened
 };

@@ -204,8 +204,8 @@ TEST(WindowSoundTest, TheWindowPlaysAModuleThroughThePrivateSoundServer)
 
 // A settings file that a crash, a full disk or a stray write left behind starts the program
 // as the program entry does, and it still plays: the sound output falls back to the back ends
-// in order with their default devices, says once what it chose, and the settings it stores
-// name only what opened. JACK is kept out of reach (as on a machine with no JACK server
+// in order with their default devices, says once what it chose in place of a back end the file
+// named, and the settings it stores name only what opened. JACK is kept out of reach (as on a machine with no JACK server
 // running), so the fallback cannot stop at the test run's private JACK server.
 TEST(WindowSoundTest, ADamagedSettingsFileStillStartsWithSound)
 {
@@ -223,6 +223,8 @@ TEST(WindowSoundTest, ADamagedSettingsFileStillStartsWithSound)
 		{ "empty file", QByteArray() },
 		{ "binary file", binary },
 		{ "missing back end", "[Sound]\nsoundAPI=NoSuchBackend\nsoundDevice=nowhere\nbufferLength=0\n" },
+		// A back end this build has whose server is not running, as JACK is on most machines.
+		{ "back end that fails", "[Sound]\nsoundAPI=Jack\nsoundDevice=system\n" },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -251,8 +253,10 @@ TEST(WindowSoundTest, ADamagedSettingsFileStillStartsWithSound)
 			EXPECT_NE(m.icon, QMessageBox::Critical) << m.text.toStdString();
 			if (m.text.contains("plays through")) ++told;
 		}
-		EXPECT_EQ(told, firstLaunch ? 0 : 1) << "the choice is told once, and only when the settings named another";
-		const std::vector<QString> backends = AudioStreamRtAudio().getAvailableBackends();
+		const std::vector<QString> backends = AudioStreamRtAudio::compiledBackends();
+		const bool namedOne = QByteArray(c.name) == "back end that fails"
+							  && std::find(backends.begin(), backends.end(), "Jack") != backends.end();
+		EXPECT_EQ(told, namedOne ? 1 : 0) << "the choice is told once, and only when it replaces a named back end";
 		const QString chosen = QString::fromStdString(fx.config->getSoundAPI());
 		EXPECT_NE(chosen, "Jack") << "JACK has no server here";
 		EXPECT_NE(chosen, "NoSuchBackend");
