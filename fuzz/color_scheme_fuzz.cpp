@@ -1,7 +1,8 @@
 // Feeds bytes to the colour reader, both as the program's INI file and as a scheme file the
-// user opens.
+// user opens. Whatever the file holds, every colour it can set stays a valid colour.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "configuration/color_palette.h"
 #include "configuration/configuration_handler.h"
@@ -11,11 +12,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static SettingsFile settings;
-	return runGuarded([&] {
+	static const std::vector<QColor ColorPalette::*> colors = io::storedPaletteColors();
+	ColorPalette palette;
+	runGuarded([&] {
 		settings.write("OrrisComposer/OrrisComposer.ini", data, size);
 		const QString scheme = settings.write("scheme.ini", data, size);
-		ColorPalette palette;
 		io::loadPalette(&palette);
 		io::loadPalette(scheme, &palette);
 	});
+	for (QColor ColorPalette::*member : colors) {
+		if (!(palette.*member).isValid()) finding("a colour file left a colour that is no colour");
+	}
+	return 0;
 }

@@ -1,4 +1,6 @@
-// Feeds bytes to the recent-file reader as its INI file.
+// Feeds bytes to the recent-file reader as its INI file. Whatever the file holds, the history
+// it leaves has at most eight entries, none twice (an element without a path reads as an empty
+// one, which the menu shows and reports as gone when chosen).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,9 +13,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static SettingsFile settings;
-	return runGuarded([&] {
+	auto history = std::make_shared<FileHistory>();
+	runGuarded([&] {
 		settings.write("OrrisComposer/FileHistory.ini", data, size);
-		auto history = std::make_shared<FileHistory>();
 		io::loadFileHistory(history);
 	});
+	if (history->size() > 8) finding("the file history holds more than eight entries");
+	for (std::size_t i = 0; i < history->size(); ++i) {
+		for (std::size_t j = 0; j < i; ++j) {
+			if (history->at(i) == history->at(j)) finding("the file history holds a path twice");
+		}
+	}
+	return 0;
 }

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -78,18 +80,12 @@ inline std::vector<uint8_t> savedImage(const InstrumentsManager& man)
 	return image.toVector();
 }
 
-// A file saved, loaded and saved again must come back with the same bytes, but a drum kit
-// lists its keys in its hash map's order, which may differ between two equal kits: so the
-// files are compared as sorted bytes, or (orderOnly false) by their length alone where a
-// reordering also renumbers what the file stores.
-inline bool sameContent(const io::BinaryContainer& a, const io::BinaryContainer& b, bool orderOnly)
+// A file saved, loaded and saved again must come back with the same bytes. Every writer is
+// canonical: a drum kit writes its keys in ascending order (and its samples in that order),
+// every table in number order, so equal content always gives equal bytes.
+inline bool sameContent(const io::BinaryContainer& a, const io::BinaryContainer& b)
 {
-	std::vector<uint8_t> x = a.toVector(), y = b.toVector();
-	if (x.size() != y.size()) return false;
-	if (!orderOnly) return true;
-	std::sort(x.begin(), x.end());
-	std::sort(y.begin(), y.end());
-	return x == y;
+	return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
 // Reports what a step that must not fail threw, then stops.
@@ -107,8 +103,8 @@ void mustWork(const char* step, F&& f)
 
 // Whether a file we saved is new to the reload check. A file loads into an emptied manager
 // (and a new module) the same way every time, so each distinct file (with the number it is
-// loaded as) needs the round trip only once: a bank input mostly differs from the last one in
-// a single entry, and many damaged modules load as one seen before. The set is emptied now and
+// loaded as, -1 for a module) needs the round trip only once: a bank input mostly differs from
+// the last one in a single entry, and many damaged modules load as one seen before. The set is emptied now and
 // then, and long files are always checked, so that a long run keeps it small.
 inline bool firstRoundTrip(const io::BinaryContainer& saved, int instNum)
 {
@@ -148,9 +144,7 @@ inline void takeInstrument(AbstractInstrument* raw, const std::shared_ptr<Instru
 		back.release();
 		io::InstrumentIO::getInstance()->saveInstrument(resaved, again, instNum);
 	});
-	// A kit's key order also orders its sample records and the indices that refer to them.
-	const bool kit = again->getInstrumentSharedPtr(instNum)->getType() == InstrumentType::Drumkit;
-	if (!sameContent(saved, resaved, !kit)) finding("the saved instrument changed on its way through a file");
+	if (!sameContent(saved, resaved)) finding("the saved instrument changed on its way through a file");
 }
 
 // The manager an import goes into, built once per process: a fresh one costs far more than a
@@ -222,8 +216,27 @@ int importInstrument(const uint8_t* data, size_t size, const std::string& ext, b
 	return 0;
 }
 
-// Bank import: the main window lists the entries (names of the Japanese drivers decoded from
-// Shift-JIS) and the facade builds the chosen ones into the manager.
+// The manager the selection dialog's preview reads an entry into: its own, emptied for
+// every entry, never the module's.
+inline const std::shared_ptr<InstrumentsManager>& previewManager()
+{
+	static const std::shared_ptr<InstrumentsManager> man = std::make_shared<InstrumentsManager>(true);
+	return man;
+}
+
+// A number the input's bytes choose: the same for the same input whenever it runs. The
+// standard library's hash runs uninstrumented, where a loop here would be traced byte by byte.
+inline size_t inputHash(const uint8_t* data, size_t size)
+{
+	return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+// Bank import: the main window lists every entry (names of the Japanese drivers decoded from
+// Shift-JIS), a note key previews an entry through the import's own path, and the facade
+// builds the chosen ones into the manager. Listing an entry must never fail. The import builds
+// the first entry, the last and two that the input's bytes choose, so that over a run an entry
+// anywhere in a large bank is built (not only the first few), and the preview one of those; an
+// input is built the same way whenever it runs.
 template <typename Extra>
 int importBank(const uint8_t* data, size_t size, const std::string& ext, bool untouchedOnRefusal, bool decodeNames,
 			   Extra&& alsoDocumented)
@@ -231,22 +244,40 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 	const io::BinaryContainer file = containerOf(data, size);
 	std::unique_ptr<AbstractBank> bank;
 	(void)untouchedOnRefusal;
+	(void)alsoDocumented;
 	runFileReader([&] { bank.reset(io::BankIO::getInstance()->loadBank(file, "bank." + ext)); });
 	if (!bank) return 0;
 
 	const std::shared_ptr<InstrumentsManager>& man = sharedManager();
 	const size_t count = bank->getNumInstruments();
-	// Enough entries to reach every code path of an entry, few enough to stay fast.
+	mustWork("listing the bank's entries", [&] {
+		for (size_t i = 0; i < count; ++i) {
+			(void)bank->getInstrumentIdentifier(i);
+			(void)bank->getInstrumentName(i);
+		}
+	});
+	const size_t hash = inputHash(data, size);
 	std::vector<size_t> picks;
-	for (size_t i = 0; i < count && i < 6; ++i) picks.push_back(i);
-	if (count > 6) picks.push_back(count - 1);
+	if (count) {
+		for (size_t i : { size_t{ 0 }, count - 1, hash % count, (hash / 65521) % count }) {
+			if (i < count && std::find(picks.begin(), picks.end(), i) == picks.end()) picks.push_back(i);
+		}
+	}
+	const size_t previewed = picks.empty() ? 0 : picks[(hash / 4093) % picks.size()];
 	int instNum = 0;
 	for (size_t i : picks) {
-		runGuarded([&] {
-			(void)bank->getInstrumentIdentifier(i);
-			const std::string name = bank->getInstrumentName(i);
-			if (decodeNames) (void)io::foreign::fromShiftJis(name);
-		}, alsoDocumented);
+		if (decodeNames) mustWork("decoding an entry's name", [&] { (void)io::foreign::fromShiftJis(bank->getInstrumentName(i)); });
+		if (i == previewed) {
+			// The preview: success or a file error, into an emptied manager of its own.
+			const std::shared_ptr<InstrumentsManager>& preview = previewManager();
+			preview->clearAll();
+			runFileReader([&] {
+				std::unique_ptr<AbstractInstrument> inst(io::BankIO::getInstance()->loadInstrument(*bank, i, preview, 0));
+				if (!inst) finding("a previewed entry was built as nothing");
+				inst->setNumber(128);
+			});
+		}
+
 		const std::vector<uint8_t>& before = imageBefore();
 		resetShared();
 		bool refused = false;
@@ -272,42 +303,6 @@ int importBank(const uint8_t* data, size_t size, const std::string& ext, bool un
 		threw = true;
 	}
 	if (!threw) finding("an entry past the bank's end was built");
-	return 0;
-}
-
-// Module load into a new module with an emptied manager, as the facade does it. A module that
-// loaded must save again, and the saved file must come back as it was: the user's next save
-// must not lose it.
-inline int loadModule(const uint8_t* data, size_t size)
-{
-	// An emptied manager is a new one without the cost of making its tables; the module itself
-	// is made new for each load, as the facade does.
-	static const std::shared_ptr<InstrumentsManager> man = std::make_shared<InstrumentsManager>(true);
-	static const std::shared_ptr<InstrumentsManager> man2 = std::make_shared<InstrumentsManager>(true);
-	const io::BinaryContainer file = containerOf(data, size);
-	auto mod = std::make_shared<Module>();
-	man->clearAll();
-	bool loaded = false;
-	runFileReader([&] {
-		io::ModuleIO::getInstance()->loadModule(file, mod, man);
-		loaded = true;
-	});
-	if (!loaded) return 0;
-	io::BinaryContainer saved;
-	mustWork("saving the loaded module", [&] { io::ModuleIO::getInstance()->saveModule(saved, mod, man); });
-	// What we wrote reads back and writes the same bytes again.
-	mod.reset();
-	man->clearAll();
-	if (!firstRoundTrip(saved, -1)) return 0;
-	auto mod2 = std::make_shared<Module>();
-	man2->clearAll();
-	io::BinaryContainer resaved;
-	mustWork("reloading the saved module", [&] {
-		io::ModuleIO::getInstance()->loadModule(saved, mod2, man2);
-		io::ModuleIO::getInstance()->saveModule(resaved, mod2, man2);
-	});
-	man2->clearAll();
-	if (!sameContent(saved, resaved, true)) finding("the saved module changed on its way through a file");
 	return 0;
 }
 }

@@ -1,22 +1,84 @@
 // Feeds bytes to the settings reader as the program's INI file. Each input starts from the
 // defaults of a new configuration (copied into one kept object, which reuses its storage).
+// Whatever the file holds, the configuration it leaves must be one the program can use: every
+// number inside the range its widget allows, every choice one of its choices, and a sound back
+// end this build has (or none chosen yet).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "audio/audio_stream_rtaudio.h"
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "fuzz_guard.h"
 #include "settings_file.h"
+
+namespace
+{
+template <typename T>
+bool within(T v, T lo, T hi)
+{
+	return lo <= v && v <= hi;
+}
+
+// The first setting outside what the program can use, or nothing.
+const char* brokenSetting(const Configuration& c)
+{
+	constexpr int maxExtent = 16777215;	 // the GUI toolkit's largest widget size
+	const int extents[] = { c.getMainWindowWidth(), c.getMainWindowHeight(), c.getInstrumentFMWindowWidth(),
+							c.getInstrumentFMWindowHeight(), c.getInstrumentSSGWindowWidth(),
+							c.getInstrumentSSGWindowHeight(), c.getInstrumentADPCMWindowWidth(),
+							c.getInstrumentADPCMWindowHeight(), c.getInstrumentDrumkitWindowWidth(),
+							c.getInstrumentDrumkitWindowHeight() };
+	for (int e : extents) {
+		if (!within(e, 0, maxExtent)) return "a window extent";
+	}
+	if (!within(c.getMainWindowVerticalSplit(), -1, maxExtent)) return "the main window split";
+	if (!within(c.getInstrumentDrumkitWindowHorizontalSplit(), -1, maxExtent)) return "the drum kit editor split";
+	if (!within(c.getPageJumpLength(), std::size_t{ 1 }, std::size_t{ 128 })) return "the page jump length";
+	if (!within(c.getEditableStep(), std::size_t{ 0 }, std::size_t{ 256 })) return "the edit step";
+	if (!within(c.getFrameRate(), 20, 144)) return "the frame rate";
+	if (!within(c.getSampleRate(), 8000u, 249600u)) return "the sample rate";
+	if (!within(c.getBufferLength(), std::size_t{ 1 }, std::size_t{ 500 })) return "the buffer length";
+	if (!within(c.getMixerVolumeMaster(), 0, 200)) return "the master volume";
+	if (!within(c.getMixerVolumeFM(), -12.0, 12.0)) return "the FM volume";
+	if (!within(c.getMixerVolumeSSG(), -12.0, 12.0)) return "the SSG volume";
+	if (!within(c.getPasteMode(), 0, 2)) return "the paste mode";
+	if (!within(c.getNotationSystem(), 0, 1)) return "the notation system";
+	if (!within(static_cast<int>(c.getNoteEntryLayout()), 0, 3)) return "the note entry layout";
+	if (!within(c.getRealChipInterface(), 0, 2)) return "the real chip interface";
+	if (!within(c.getEmulator(), 0, 2)) return "the emulator";
+	if (!within(c.getResamplerType(), 0, 2)) return "the resampler";
+	for (const Configuration::ToolbarConfiguration* tb : { &c.getMainToolbarConfiguration(), &c.getSubToolbarConfiguration() }) {
+		if (!within(static_cast<int>(tb->getPosition()), 0, 4)) return "a toolbar position";
+		if (!within(tb->getNumber(), 0, 1)) return "a toolbar number";
+	}
+	const std::vector<FMEnvelopeText> texts = c.getFMEnvelopeTexts();
+	if (texts.empty() || texts.size() > 1024) return "the FM envelope texts";
+	static const std::vector<QString> backends = AudioStreamRtAudio::compiledBackends();
+	const QString backend = QString::fromStdString(c.getSoundAPI());
+	if (!backend.isEmpty() && std::find(backends.begin(), backends.end(), backend) == backends.end()) {
+		return "the sound back end";
+	}
+	return nullptr;
+}
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static SettingsFile settings;
 	static const Configuration defaults;
 	static const std::shared_ptr<Configuration> config = std::make_shared<Configuration>();
-	return runGuarded([&] {
+	runGuarded([&] {
 		settings.write("OrrisComposer/OrrisComposer.ini", data, size);
 		*config = defaults;
 		io::loadConfiguration(config);
 	});
+	if (const char* broken = brokenSetting(*config)) {
+		std::fprintf(stderr, "out of range: %s\n", broken);
+		finding("a settings file left a setting the program cannot use");
+	}
+	return 0;
 }

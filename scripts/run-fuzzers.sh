@@ -49,6 +49,10 @@ limits=(-rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10)
 # The search: no per-input leak rerun (see above), and the rare-feature bookkeeping of the
 # entropic schedule kept small, which otherwise costs more than a short input itself.
 search=(-detect_leaks=0 -entropic_feature_frequency_threshold=8 -entropic_number_of_rarest_features=20)
+# The search records four frames of each allocation's stack instead of thirty: the recording
+# costs a quarter of a bank input's time, and only the allocation and free stacks of a report
+# get shorter (the faulting stack is whole). Every finding is kept, to be replayed in full.
+search_asan="$ASAN_OPTIONS:malloc_context_size=4"
 pin=()
 if [ "$RATES" = 1 ] && command -v taskset >/dev/null; then pin=(taskset -c "${FUZZ_CORE:-0}"); fi
 
@@ -68,7 +72,7 @@ run_target() {
   fi
   local dirs=("$work/$name")
   [ -d "$seeds" ] && dirs+=("$seeds")
-  if ! "${pin[@]}" "$bin" "${limits[@]}" "${search[@]}" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
+  if ! ASAN_OPTIONS="$search_asan" "${pin[@]}" "$bin" "${limits[@]}" "${search[@]}" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
        -artifact_prefix="$work/$name-artifacts/" "${dirs[@]}" >"$work/$name.log" 2>&1; then
     { echo "fuzz: $name FOUND A FAILURE"; tail -40 "$work/$name.log"; } >"$work/$name.report"
     mkdir -p "fuzz/findings/$name"; cp "$work/$name-artifacts/"* "fuzz/findings/$name/" 2>/dev/null || true

@@ -159,6 +159,11 @@ void AudioStreamRtAudio::shutdown()
 
 std::vector<QString> AudioStreamRtAudio::getAvailableBackends() const
 {
+	return compiledBackends();
+}
+
+std::vector<QString> AudioStreamRtAudio::compiledBackends()
+{
 	std::vector<RtAudio::Api> apis;
 	RtAudio::getCompiledApi(apis);
 	std::vector<QString> names;

@@ -20,6 +20,8 @@ public:
 					const QString& device, QString* errDetail = nullptr) override;
 	void shutdown() override;
 	std::vector<QString> getAvailableBackends() const override;
+	// The back ends this build of the audio library has, in its order; no device is probed.
+	static std::vector<QString> compiledBackends();
 	QString getCurrentBackend() const override;
 	std::vector<QString> getAvailableDevices() const override;
 	std::vector<QString> getAvailableDevices(const QString& backend) const override;

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include "audio/audio_stream_rtaudio.h"
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "configuration/file_history.h"
@@ -87,10 +88,11 @@ const char* jamKeyName(JamKey key)
 	return (0 <= i && i < JAM_KEY_NAME_COUNT) ? JAM_KEY_NAME_MAP[i] : nullptr;
 }
 
-// Ranges of the values that the program can use. A stored value outside them comes from a
-// hand-edited or damaged file; it is brought into range so that no later use can fail on it
-// (a frame rate or buffer length of 0 would divide by zero). The numeric ranges are those of
-// the widgets that edit the settings.
+// Ranges of the values that the program can use. The widgets that edit the settings write only
+// values inside them, so a stored value outside comes from a hand-edited or damaged file: it is
+// nobody's choice, and the setting keeps its current value (its default at start-up) rather than
+// taking the bound, where a buffer of 1 ms or a master volume of 0 would leave the program
+// stuttering or silent.
 constexpr int MAX_WINDOW_EXTENT = 16777215;	// the GUI toolkit's largest widget size
 constexpr int MIN_PAGE_JUMP = 1, MAX_PAGE_JUMP = 128;
 constexpr int MIN_EDIT_STEP = 0, MAX_EDIT_STEP = 256;
@@ -175,11 +177,11 @@ public:
 		return static_cast<int>(*v);
 	}
 
-	// Ranged reads bring any number into range.
+	// Ranged reads keep the current value for a number outside the range.
 	int readInt(const QString& key, int current, int lo, int hi) const
 	{
 		const std::optional<qlonglong> v = parseInteger(s_.value(key));
-		return v ? static_cast<int>(std::clamp<qlonglong>(*v, lo, hi)) : current;
+		return (v && lo <= *v && *v <= hi) ? static_cast<int>(*v) : current;
 	}
 
 	// Enumerations: a value that is no choice keeps the current one.
@@ -193,13 +195,13 @@ public:
 	std::size_t readSize(const QString& key, std::size_t current, int lo, int hi) const
 	{
 		const std::optional<qlonglong> v = parseInteger(s_.value(key));
-		return v ? static_cast<std::size_t>(std::clamp<qlonglong>(*v, lo, hi)) : current;
+		return (v && lo <= *v && *v <= hi) ? static_cast<std::size_t>(*v) : current;
 	}
 
 	double readDouble(const QString& key, double current, double lo, double hi) const
 	{
 		const std::optional<double> v = parseDouble(s_.value(key));
-		return v ? std::clamp(*v, lo, hi) : current;
+		return (v && lo <= *v && *v <= hi) ? *v : current;
 	}
 
 	std::string readString(const QString& key, const std::string& current) const
@@ -507,8 +509,15 @@ void loadSound(QSettings& s, Configuration& c)
 {
 	const Reader r(s);
 	s.beginGroup("Sound");
-	c.setSoundAPI(r.readString("soundAPI", c.getSoundAPI()));
-	c.setSoundDevice(r.readString("soundDevice", c.getSoundDevice()));
+	// A back end this build lacks (or a damaged name) is no choice, and its device belongs to
+	// it: both keep their current values, and the start-up tries the back ends in order. An
+	// empty name is the stored form of no choice yet.
+	const std::string backend = r.readString("soundAPI", c.getSoundAPI());
+	const std::vector<QString> known = AudioStreamRtAudio::compiledBackends();
+	if (backend.empty() || std::find(known.begin(), known.end(), QString::fromStdString(backend)) != known.end()) {
+		c.setSoundAPI(backend);
+		c.setSoundDevice(r.readString("soundDevice", c.getSoundDevice()));
+	}
 	c.setRealChipInterface(r.readChoice("realChipInterface", c.getRealChipInterface(), REAL_CHIP_INTERFACE_COUNT));
 	c.setEmulator(r.readChoice("emulator", c.getEmulator(), EMULATOR_COUNT));
 	c.setSampleRate(static_cast<std::uint32_t>(
@@ -825,6 +834,15 @@ bool loadPalette(ColorPalette* palette)
 	catch (...) {
 		return false;
 	}
+}
+
+std::vector<QColor ColorPalette::*> storedPaletteColors()
+{
+	std::vector<QColor ColorPalette::*> members;
+	for (const StoredColorGroup& group : STORED_COLORS) {
+		for (const StoredColor& color : group.colors) members.push_back(color.member);
+	}
+	return members;
 }
 
 bool loadPalette(const QString& file, ColorPalette* palette)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+#include <QColor>
 #include <QString>
 
 class Configuration;
@@ -22,6 +24,8 @@ bool savePalette(const ColorPalette* palette);
 bool savePalette(const QString& file, const ColorPalette* palette);
 bool loadPalette(ColorPalette* palette);
 bool loadPalette(const QString& file, ColorPalette* palette);
+// Every colour a settings or scheme file can set, for checks that walk them all.
+std::vector<QColor ColorPalette::*> storedPaletteColors();
 
 bool saveFileHistory(std::weak_ptr<FileHistory> history);
 bool loadFileHistory(std::weak_ptr<FileHistory> history);

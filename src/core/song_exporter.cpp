@@ -1,9 +1,12 @@
 #include "core/song_exporter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -27,6 +30,7 @@
 #include "playback/song_length_calculator.h"
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -463,6 +467,71 @@ bool SongExporter::exportToS98(io::BinaryContainer& container, int target, bool 
 
 namespace song_export
 {
+namespace
+{
+// A chain of links longer than the system follows is as good as a loop.
+constexpr int kMaxLinkHops = 40;
+
+// The file a chain of links ends in (which may not exist yet), or nothing when the chain loops.
+std::optional<QString> followLinks(QString path)
+{
+	for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+		const QFileInfo info(path);
+		if (!info.isSymLink()) return path;
+		const QString next = info.symLinkTarget();
+		if (next.isEmpty()) return std::nullopt;
+		path = next;
+	}
+	return std::nullopt;
+}
+
+// A full disk gets the same words whatever the size of the save or the call that met it.
+QString failureText(int err, const QString& otherwise)
+{
+#if defined(__unix__) || defined(__APPLE__)
+	if (err == ENOSPC || err == EDQUOT) return QStringLiteral("The disk is full.");
+#else
+	if (err == ENOSPC) return QStringLiteral("The disk is full.");
+#endif
+	return otherwise;
+}
+
+// Writes every byte through the open file's own handle, so that each failed write is seen
+// (a buffered device may drop the failure of its last flush), and asks the system to put the
+// bytes on the disk, where a file system that allocates late reports a full disk. Returns the
+// system's error number, 0 when all is written.
+int writeAll(QSaveFile& file, const std::vector<uint8_t>& bytes)
+{
+#if defined(__unix__) || defined(__APPLE__)
+	const int fd = file.handle();
+	if (fd < 0) return EBADF;
+	const uint8_t* data = bytes.data();
+	size_t left = bytes.size();
+	while (left) {
+		const ssize_t n = ::write(fd, data, left);
+		if (n < 0) {
+			if (errno == EINTR) continue;
+			return errno;
+		}
+		if (n == 0) return EIO;
+		data += n;
+		left -= static_cast<size_t>(n);
+	}
+	// A file system that cannot sync (EINVAL) has nothing more to report.
+	if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+	struct stat st {};
+	if (::fstat(fd, &st) != 0) return errno;
+	if (static_cast<uint64_t>(st.st_size) != bytes.size()) return EIO;
+	return 0;
+#else
+	const qint64 size = static_cast<qint64>(bytes.size());
+	if (size && file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return EIO;
+	if (!file.flush() || file.size() != size) return EIO;
+	return 0;
+#endif
+}
+}
+
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
 	const auto fail = [error](const QString& why) {
@@ -470,14 +539,14 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 		return false;
 	};
 	if (path.empty()) return fail(QStringLiteral("No file name was given."));
-	QString target = QString::fromStdString(path);
-	QFileInfo info(target);
 	// A link stays a link: the file it points to is what the user saves.
-	if (info.isSymLink()) {
-		const QString resolved = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-		if (!resolved.isEmpty()) target = resolved;
-		info = QFileInfo(target);
+	const std::optional<QString> resolved = followLinks(QString::fromStdString(path));
+	if (!resolved) {
+		return fail(QStringLiteral("%1 is a symbolic link that leads round in a loop, not to a file.")
+						.arg(QString::fromStdString(path)));
 	}
+	const QString target = *resolved;
+	const QFileInfo info(target);
 	if (info.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(target));
 	// The rename would replace a file the user may not write; refuse it as the system would.
 	if (info.exists() && !info.isWritable()) return fail(QStringLiteral("Permission denied: %1").arg(target));
@@ -485,14 +554,14 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 	QSaveFile file(target);
 	// Never write in place: a failure must keep the old file whole.
 	file.setDirectWriteFallback(false);
-	if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-	const qint64 size = static_cast<qint64>(bytes.size());
-	if (size && file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-		const QString why = file.errorString();
+	errno = 0;
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(failureText(errno, file.errorString()));
+	if (const int err = writeAll(file, bytes)) {
 		file.cancelWriting();
-		return fail(why);
+		return fail(failureText(err, QString::fromLocal8Bit(std::strerror(err))));
 	}
-	if (!file.commit()) return fail(file.errorString());
+	errno = 0;
+	if (!file.commit()) return fail(failureText(errno, file.errorString()));
 	// The new file takes the old one's mode, and its owner where the system allows.
 	if (info.exists()) {
 		QFile::setPermissions(target, info.permissions());

@@ -91,10 +91,11 @@ private:
 namespace song_export
 {
 // Writes the bytes to a temporary file beside path and renames it over path (QSaveFile), so a
-// failed write reports false, names the reason in error (the system's message) and leaves any
-// existing file of that name as it was, with no temporary file behind. A symbolic link is
-// written through to its target; the file keeps its mode (and owner where allowed); a file the
-// user may not write is refused.
+// failed write reports false, names the reason in error ("The disk is full." for a full disk at
+// any size, else the system's message) and leaves any existing file of that name as it was, with
+// no temporary file behind. Success means every byte reached the file. A symbolic link is written
+// through to the file its chain ends in, and a chain that loops is refused; the file keeps its
+// mode (and owner where allowed); a file the user may not write is refused.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 }

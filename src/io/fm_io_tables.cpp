@@ -4,13 +4,14 @@ namespace io
 {
 namespace
 {
-std::unordered_map<FMOperatorParameter, FMEnvelopeParameter> operatorMap(int op)
+OperatorParameters operatorMap(int op)
 {
-	std::unordered_map<FMOperatorParameter, FMEnvelopeParameter> m;
+	OperatorParameters m{};
 	for (int k = 0; k <= 8; ++k) {
-		m[static_cast<FMOperatorParameter>(k)] = static_cast<FMEnvelopeParameter>(2 + 9 * op + k);
+		m.byName[static_cast<std::size_t>(k)] = static_cast<FMEnvelopeParameter>(2 + 9 * op + k);
 	}
-	m[FMOperatorParameter::SSGEG] = static_cast<FMEnvelopeParameter>(static_cast<int>(FMEnvelopeParameter::SSGEG1) + op);
+	m.byName[static_cast<std::size_t>(FMOperatorParameter::SSGEG)] =
+		static_cast<FMEnvelopeParameter>(static_cast<int>(FMEnvelopeParameter::SSGEG1) + op);
 	return m;
 }
 
@@ -22,7 +23,7 @@ std::array<FMEnvelopeParameter, 38> operatorSequenceOrder()
 }
 }
 
-const std::array<std::unordered_map<FMOperatorParameter, FMEnvelopeParameter>, 4> FM_OP_PARAMS = {
+const std::array<OperatorParameters, 4> FM_OP_PARAMS = {
 	operatorMap(0), operatorMap(1), operatorMap(2), operatorMap(3)
 };
 

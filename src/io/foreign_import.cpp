@@ -124,7 +124,8 @@ std::vector<uint8_t> encodePcm(const std::vector<int16_t>& pcm)
 std::string fromShiftJis(const std::string& bytes)
 {
 	const std::string text = bytes.substr(0, bytes.find('\0'));
-	QTextCodec* codec = QTextCodec::codecForName("Shift-JIS");
+	// Looked up once: a bank decodes hundreds of names, and each lookup walks every codec.
+	static QTextCodec* const codec = QTextCodec::codecForName("Shift-JIS");
 	// Without the codec the name stays readable where it is plain ASCII.
 	if (!codec) return QString::fromLatin1(text.data(), static_cast<int>(text.size())).toStdString();
 	return codec->toUnicode(text.data(), static_cast<int>(text.size())).toStdString();
@@ -188,21 +189,28 @@ namespace io
 {
 namespace voice_records
 {
-void keep(const BinaryContainer& c, size_t id, size_t voiceAt, size_t nameAt, size_t maxName, Lists& lists)
+bool holdsAnything(const BinaryContainer& c, size_t voiceAt, size_t nameAt, size_t maxName, std::string& name)
 {
-	BinaryContainer voice = c.getSubcontainer(voiceAt, 25);
-	std::string name;
+	name.clear();
 	for (size_t i = 0; i < maxName; ++i) {
 		const char ch = c.readChar(nameAt + i);
 		if (ch == '\0') break;
 		name += ch;
 	}
-	bool empty = name.empty();
-	for (uint8_t b : voice) empty = empty && b == 0;
-	if (empty) return;
+	if (!name.empty()) return true;
+	for (size_t i = 0; i < 25; ++i) {
+		if (c.readUint8(voiceAt + i)) return true;
+	}
+	return false;
+}
+
+void keep(const BinaryContainer& c, size_t id, size_t voiceAt, size_t nameAt, size_t maxName, Lists& lists)
+{
+	std::string name;
+	if (!holdsAnything(c, voiceAt, nameAt, maxName, name)) return;
 	lists.ids.push_back(static_cast<int>(id));
-	lists.names.push_back(name);
-	lists.voices.push_back(std::move(voice));
+	lists.names.push_back(std::move(name));
+	lists.voices.push_back(c.getSubcontainer(voiceAt, 25));
 }
 
 foreign::FmVoice decode(const BinaryContainer& voice)

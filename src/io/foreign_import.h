@@ -137,8 +137,12 @@ struct Lists
 	}
 };
 
-// Appends record id when its voice bytes or its name (up to maxName bytes at nameAt, ended
-// early by a zero byte) hold anything. The caller has checked that the record lies inside c.
+// Reads the record's name (up to maxName bytes at nameAt, ended early by a zero byte) and says
+// whether its voice bytes or its name hold anything. The caller has checked that the record
+// lies inside c.
+bool holdsAnything(const BinaryContainer& c, size_t voiceAt, size_t nameAt, size_t maxName, std::string& name);
+
+// Appends record id when it holds anything.
 void keep(const BinaryContainer& c, size_t id, size_t voiceAt, size_t nameAt, size_t maxName, Lists& lists);
 
 // The chip's view of the registers: bits the chip does not use are dropped. SSG-EG is off.

@@ -2,13 +2,14 @@
 #include "io/dat_io.h"
 #include <utility>
 
-Mucom88Bank::Mucom88Bank(std::vector<int> ids, std::vector<std::string> names, std::vector<io::BinaryContainer> voices)
-	: NamedNumberedBank(std::move(ids), std::move(names), std::move(voices))
+Mucom88Bank::Mucom88Bank(std::vector<int> ids, std::vector<std::string> names, io::BinaryContainer file,
+						 std::vector<size_t> voiceAt)
+	: NamedNumberedBank(std::move(ids), std::move(names), std::move(voiceAt)), file_(std::move(file))
 {
 }
 
 AbstractInstrument* Mucom88Bank::loadInstrument(size_t index, std::weak_ptr<InstrumentsManager> instMan, int instNum) const
 {
 	const std::string& name = names.at(index);
-	return io::DatIO::loadInstrument(entries.at(index), name, instMan, instNum);
+	return io::DatIO::loadInstrument(file_.getSubcontainer(entries.at(index), 25), name, instMan, instNum);
 }

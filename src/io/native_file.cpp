@@ -83,6 +83,8 @@ NativeFileHeader readNativeHeader(const BinaryContainer& ctr, const std::string&
 	header.fileLength = ctr.readUint32(16);
 	header.version = ctr.readUint32(20);
 	if (header.version > newest) throw FileVersionError(type);
+	// A stated length past the data (up to 0xFFFFFFFF) is damage in every native file.
+	if (header.dataEnd() > ctr.size()) throw FileCorruptionError(type, NATIVE_MAGIC_SIZE);
 	return header;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -453,30 +454,33 @@ TEST(SettingsFile, UnsignedSettingsKeepTheirLow32Bits)
 	EXPECT_EQ(storedValue(box, "Editing/editableStep").toInt(), 7);
 }
 
-// Values that the program could not use come into range, so that a hand-edited or damaged
-// file cannot break a later division, index or allocation.
-TEST(SettingsFile, OutOfRangeValuesAreBroughtIntoRange)
+// A value outside its range comes from a hand-edited or damaged file, never from the dialog:
+// it is nobody's choice and takes the default (not the bound, where a buffer of 1 ms or a
+// master volume of 0 would leave the program stuttering or silent), so that no later division,
+// index or allocation can break on it. Values at the bounds are choices and are kept.
+TEST(SettingsFile, OutOfRangeValuesTakeTheirDefault)
 {
 	struct Case
 	{
 		const char* name;
 		const char* file;
 		std::function<long long(const Configuration&)> get;
-		long long expected;
+		std::optional<long long> expected;  // none: the default
 	};
+	const std::nullopt_t byDefault = std::nullopt;
 	const Case cases[] = {
-		{ "frame rate 0", "[WaveView]\nframeRate=0\n", [](const Configuration& c) { return c.getFrameRate(); }, 20 },
-		{ "frame rate huge", "[WaveView]\nframeRate=100000\n", [](const Configuration& c) { return c.getFrameRate(); }, 144 },
+		{ "frame rate 0", "[WaveView]\nframeRate=0\n", [](const Configuration& c) { return c.getFrameRate(); }, byDefault },
+		{ "frame rate huge", "[WaveView]\nframeRate=100000\n", [](const Configuration& c) { return c.getFrameRate(); }, byDefault },
 		{ "frame rate not a number keeps the default", "[WaveView]\nframeRate=fast\n", [](const Configuration& c) { return c.getFrameRate(); }, 30 },
-		{ "buffer length 0", "[Sound]\nbufferLength=0\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
-		{ "buffer length negative", "[Sound]\nbufferLength=-5\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
-		{ "buffer length huge", "[Sound]\nbufferLength=99999\n", [](const Configuration& c) { return c.getBufferLength(); }, 500 },
-		{ "sample rate 0", "[Sound]\nsampleRate=0\n", [](const Configuration& c) { return c.getSampleRate(); }, 8000 },
-		{ "sample rate negative", "[Sound]\nsampleRate=-44100\n", [](const Configuration& c) { return c.getSampleRate(); }, 8000 },
-		{ "page jump -1", "[Editing]\npageJumpLength=-1\n", [](const Configuration& c) { return c.getPageJumpLength(); }, 1 },
-		{ "page jump 0", "[Editing]\npageJumpLength=0\n", [](const Configuration& c) { return c.getPageJumpLength(); }, 1 },
-		{ "edit step -1", "[Editing]\neditableStep=-1\n", [](const Configuration& c) { return c.getEditableStep(); }, 0 },
-		{ "edit step huge", "[Editing]\neditableStep=100000\n", [](const Configuration& c) { return c.getEditableStep(); }, 256 },
+		{ "buffer length 0", "[Sound]\nbufferLength=0\n", [](const Configuration& c) { return c.getBufferLength(); }, byDefault },
+		{ "buffer length negative", "[Sound]\nbufferLength=-5\n", [](const Configuration& c) { return c.getBufferLength(); }, byDefault },
+		{ "buffer length huge", "[Sound]\nbufferLength=99999\n", [](const Configuration& c) { return c.getBufferLength(); }, byDefault },
+		{ "sample rate 0", "[Sound]\nsampleRate=0\n", [](const Configuration& c) { return c.getSampleRate(); }, byDefault },
+		{ "sample rate negative", "[Sound]\nsampleRate=-44100\n", [](const Configuration& c) { return c.getSampleRate(); }, byDefault },
+		{ "page jump -1", "[Editing]\npageJumpLength=-1\n", [](const Configuration& c) { return c.getPageJumpLength(); }, byDefault },
+		{ "page jump 0", "[Editing]\npageJumpLength=0\n", [](const Configuration& c) { return c.getPageJumpLength(); }, byDefault },
+		{ "edit step -1", "[Editing]\neditableStep=-1\n", [](const Configuration& c) { return c.getEditableStep(); }, byDefault },
+		{ "edit step huge", "[Editing]\neditableStep=100000\n", [](const Configuration& c) { return c.getEditableStep(); }, byDefault },
 		{ "layout 7", "[Keys]\nnoteEntryLayout=7\n", [](const Configuration& c) { return static_cast<int>(c.getNoteEntryLayout()); }, 1 },
 		{ "layout -1", "[Keys]\nnoteEntryLayout=-1\n", [](const Configuration& c) { return static_cast<int>(c.getNoteEntryLayout()); }, 1 },
 		{ "layout 0 is valid", "[Keys]\nnoteEntryLayout=0\n", [](const Configuration& c) { return static_cast<int>(c.getNoteEntryLayout()); }, 0 },
@@ -489,16 +493,19 @@ TEST(SettingsFile, OutOfRangeValuesAreBroughtIntoRange)
 		  [](const Configuration& c) { return static_cast<int>(c.getMainToolbarConfiguration().getPosition()); }, 0 },
 		{ "toolbar number 2", "[Internal]\nsubToolbarNumber=2\n",
 		  [](const Configuration& c) { return c.getSubToolbarConfiguration().getNumber(); }, 1 },
-		{ "negative window width", "[Internal]\nmainWindowWidth=-930\n", [](const Configuration& c) { return c.getMainWindowWidth(); }, 0 },
+		{ "negative window width", "[Internal]\nmainWindowWidth=-930\n", [](const Configuration& c) { return c.getMainWindowWidth(); }, byDefault },
 		{ "negative editor height", "[Internal]\ninstrumentFMWindowHeight=-1\n",
-		  [](const Configuration& c) { return c.getInstrumentFMWindowHeight(); }, 0 },
+		  [](const Configuration& c) { return c.getInstrumentFMWindowHeight(); }, byDefault },
 		{ "huge editor width", "[Internal]\ninstrumentSSGWindowWidth=2147483647\n",
-		  [](const Configuration& c) { return c.getInstrumentSSGWindowWidth(); }, 16777215 },
+		  [](const Configuration& c) { return c.getInstrumentSSGWindowWidth(); }, byDefault },
 		{ "splitter below unset", "[Internal]\nmainWindowVerticalSplit=-7\n",
-		  [](const Configuration& c) { return c.getMainWindowVerticalSplit(); }, -1 },
-		{ "master volume negative", "[Mixer]\nmixerVolumeMaster=-1\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, 0 },
-		{ "master volume huge", "[Mixer]\nmixerVolumeMaster=1000\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, 200 },
-		{ "FM level huge", "[Mixer]\nmixerVolumeFM=1e300\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeFM() * 10); }, 120 },
+		  [](const Configuration& c) { return c.getMainWindowVerticalSplit(); }, byDefault },
+		{ "master volume negative", "[Mixer]\nmixerVolumeMaster=-1\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, byDefault },
+		{ "buffer length at its low bound", "[Sound]\nbufferLength=1\n", [](const Configuration& c) { return c.getBufferLength(); }, 1 },
+		{ "master volume at its low bound", "[Mixer]\nmixerVolumeMaster=0\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, 0 },
+		{ "master volume at its high bound", "[Mixer]\nmixerVolumeMaster=200\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, 200 },
+		{ "master volume huge", "[Mixer]\nmixerVolumeMaster=1000\n", [](const Configuration& c) { return c.getMixerVolumeMaster(); }, byDefault },
+		{ "FM level huge", "[Mixer]\nmixerVolumeFM=1e300\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeFM() * 10); }, byDefault },
 		{ "SSG level not a number", "[Mixer]\nmixerVolumeSSG=nan\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeSSG() * 10); }, 0 },
 		{ "SSG level infinite", "[Mixer]\nmixerVolumeSSG=-inf\n", [](const Configuration& c) { return static_cast<long long>(c.getMixerVolumeSSG() * 10); }, 0 },
 	};
@@ -508,7 +515,7 @@ TEST(SettingsFile, OutOfRangeValuesAreBroughtIntoRange)
 		SettingsSandbox::writeFile(box.settingsFile(), k.file);
 		auto c = std::make_shared<Configuration>();
 		ASSERT_TRUE(io::loadConfiguration(c));
-		EXPECT_EQ(k.get(*c), k.expected);
+		EXPECT_EQ(k.get(*c), k.expected.value_or(k.get(Configuration())));
 	}
 }
 
@@ -571,8 +578,8 @@ TEST(SettingsFile, ValuesThatDoNotParseKeepTheCurrentSetting)
 	}
 }
 
-// What does parse is still read: spelled variants of the written forms, and far values that
-// come into range.
+// What does parse is still read: spelled variants of the written forms; far values are out of
+// range and take the default.
 TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
 {
 	struct Case
@@ -590,8 +597,8 @@ TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
 		{ "legacy bool that does not parse", "[%General]\nautosetInstrument=\n",
 		  [](const Configuration& c) { return c.getInstrumentMask() ? "true" : "false"; }, "false" },
 		{ "int with a sign", "[Internal]\nmainWindowX=+25\n", [n](const Configuration& c) { return n(c.getMainWindowX()); }, "25" },
-		{ "int past 32 bits is clamped", "[Sound]\nsampleRate=4294967296\n", [n](const Configuration& c) { return n(c.getSampleRate()); }, "249600" },
-		{ "unsigned past 32 bits is clamped", "[Sound]\nbufferLength=99999999999\n", [n](const Configuration& c) { return n(c.getBufferLength()); }, "500" },
+		{ "int past 32 bits takes the default", "[Sound]\nsampleRate=4294967296\n", [n](const Configuration& c) { return n(c.getSampleRate()); }, n(Configuration().getSampleRate()) },
+		{ "unsigned past 32 bits takes the default", "[Sound]\nbufferLength=99999999999\n", [n](const Configuration& c) { return n(c.getBufferLength()); }, n(Configuration().getBufferLength()) },
 		{ "double written as an integer", "[Mixer]\nmixerVolumeFM=-2\n", [n](const Configuration& c) { return n(c.getMixerVolumeFM()); }, n(-2.0) },
 		{ "double with an exponent", "[Mixer]\nmixerVolumeSSG=25e-1\n", [n](const Configuration& c) { return n(c.getMixerVolumeSSG()); }, n(2.5) },
 		{ "unquoted font", "[Appearance]\npatternEditorRowsFont=Courier,14\n", [](const Configuration& c) { return c.getPatternEditorRowsFont(); }, "Courier,14" },
@@ -603,6 +610,31 @@ TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
 		auto c = std::make_shared<Configuration>();
 		ASSERT_TRUE(io::loadConfiguration(c));
 		EXPECT_EQ(k.get(*c), k.expected);
+	}
+}
+
+// Only a back end this build has is read, with its device; any other name (a damaged file, a
+// file from another build) keeps both at their defaults, so the start-up tries them in order.
+TEST(SettingsFile, OnlyABackEndThisBuildHasIsRead)
+{
+	const struct
+	{
+		const char* file;
+		std::string backend, device;
+	} cases[] = {
+		{ "[Sound]\nsoundAPI=ALSA\nsoundDevice=hw:1\n", "ALSA", "hw:1" },
+		{ "[Sound]\nsoundAPI=NoSuchBackend\nsoundDevice=hw:1\n", "", "" },
+		{ "[Sound]\nsoundAPI=alsa\nsoundDevice=hw:1\n", "", "" },
+		{ "[Sound]\nsoundAPI=\"\\x1\\x2\"\nsoundDevice=hw:1\n", "", "" },
+	};
+	for (const auto& k : cases) {
+		SCOPED_TRACE(k.file);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), k.file);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		EXPECT_EQ(c->getSoundAPI(), k.backend);
+		EXPECT_EQ(c->getSoundDevice(), k.device);
 	}
 }
 

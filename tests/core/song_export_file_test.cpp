@@ -9,10 +9,49 @@
 #include <string>
 #include <vector>
 #include "core/song_exporter.h"
+#include <cerrno>
+#include <climits>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+// A stand-in for a full disk where no small file system can be mounted: writes to files in
+// one folder take from a budget of free bytes and fail with ENOSPC once it is spent, partly
+// written where the budget ends, as the system does. Everything else writes as usual.
+namespace write_shim
+{
+std::string folder;  // empty: the shim is off
+long long freeBytes = 0;
+
+bool inFolder(int fd)
+{
+	char link[64];
+	char target[PATH_MAX];
+	std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+	const ssize_t n = ::readlink(link, target, sizeof(target) - 1);
+	if (n <= 0) return false;
+	return std::string(target, static_cast<size_t>(n)).rfind(folder + "/", 0) == 0;
+}
+}
+
+extern "C" ssize_t write(int fd, const void* buf, size_t count)
+{
+	if (!write_shim::folder.empty() && count && write_shim::inFolder(fd)) {
+		if (write_shim::freeBytes <= 0) {
+			errno = ENOSPC;
+			return -1;
+		}
+		count = std::min<size_t>(count, static_cast<size_t>(write_shim::freeBytes));
+		const long n = ::syscall(SYS_write, fd, buf, count);
+		if (n > 0) write_shim::freeBytes -= n;
+		return n;
+	}
+	return ::syscall(SYS_write, fd, buf, count);
+}
 
 namespace
 {
@@ -135,5 +174,135 @@ TEST_F(AtomicWrite, AFailureNamesItsReason)
 	EXPECT_FALSE(why.empty());
 	EXPECT_FALSE(song_export::writeFileAtomically(dir.string(), { 1 }, &why));
 	EXPECT_NE(why.find("folder"), std::string::npos) << why;
+}
+
+// A folder on a file system that runs out of space: a small tmpfs where this process may mount
+// one (as root, in a mount namespace of its own, so the mount goes with the process), else a
+// plain folder behind the write shim.
+class FullDisk : public AtomicWrite
+{
+protected:
+	static constexpr size_t kPage = 4096;
+	bool mounted = false;
+	int chunks = 0;
+
+	void SetUp() override
+	{
+		AtomicWrite::SetUp();
+		if (::unshare(CLONE_NEWNS) == 0) ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+		mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") == 0;
+		if (!mounted) {
+			write_shim::folder = fs::canonical(dir).string();
+			write_shim::freeBytes = 256 * 1024;
+		}
+	}
+	void TearDown() override
+	{
+		write_shim::folder.clear();
+		if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+		AtomicWrite::TearDown();
+	}
+
+	// Takes every free block in page-sized files, then gives back the given number of pages.
+	void fill(int pagesLeftFree)
+	{
+		if (!mounted) {
+			write_shim::freeBytes = static_cast<long long>(pagesLeftFree) * kPage;
+			return;
+		}
+		const std::vector<char> page(kPage, 'f');
+		for (;;) {
+			FILE* f = std::fopen((dir / ("filler" + std::to_string(chunks))).c_str(), "wb");
+			ASSERT_NE(f, nullptr);
+			const bool whole = std::fwrite(page.data(), 1, page.size(), f) == page.size();
+			const bool closed = std::fclose(f) == 0;
+			++chunks;
+			if (!whole || !closed) break;
+		}
+		// The last chunk may hold part of a page; it and the others given back free whole pages.
+		for (int i = 0; i <= pagesLeftFree && chunks > 0; ++i) fs::remove(dir / ("filler" + std::to_string(--chunks)));
+	}
+
+	std::vector<std::string> strayFiles() const
+	{
+		std::vector<std::string> out;
+		for (const std::string& name : entries()) {
+			if (name.rfind("filler", 0) != 0 && name.rfind("old", 0) != 0) out.push_back(name);
+		}
+		return out;
+	}
+};
+
+const size_t kSaveSizes[] = { 1, 100, 4095, 4096, 4097, 16383, 16384, 16385, 70000, 300000 };
+
+TEST_F(FullDisk, NoSaveSucceedsOnAFullDiskAndEveryOneKeepsTheOldFile)
+{
+	RecordProperty("full_disk", mounted ? "tmpfs" : "write shim");
+	const std::vector<uint8_t> old(200, 0x11);
+	for (size_t size : kSaveSizes) write(dir / ("old" + std::to_string(size) + ".ocm"), old);
+	fill(0);
+	for (size_t size : kSaveSizes) {
+		SCOPED_TRACE("a save of " + std::to_string(size) + " bytes over an old file");
+		const fs::path target = dir / ("old" + std::to_string(size) + ".ocm");
+		std::string why;
+		EXPECT_FALSE(song_export::writeFileAtomically(target.string(), std::vector<uint8_t>(size, 0x22), &why));
+		EXPECT_EQ(why, "The disk is full.");
+		EXPECT_EQ(read(target), old) << "the old file was not kept";
+		EXPECT_TRUE(strayFiles().empty()) << "a temporary file was left behind";
+	}
+}
+
+// With a little room left, a save that fits is whole and one that does not fails as on a full disk.
+TEST_F(FullDisk, ASaveEitherWritesTheWholeFileOrKeepsTheOldOne)
+{
+	const std::vector<uint8_t> old(200, 0x11);
+	for (size_t size : kSaveSizes) write(dir / ("old" + std::to_string(size) + ".ocm"), old);
+	fill(3);
+	int written = 0, refused = 0;
+	for (size_t size : kSaveSizes) {
+		SCOPED_TRACE("a save of " + std::to_string(size) + " bytes with three pages free");
+		const fs::path target = dir / ("old" + std::to_string(size) + ".ocm");
+		const std::vector<uint8_t> bytes(size, 0x22);
+		std::string why;
+		if (song_export::writeFileAtomically(target.string(), bytes, &why)) {
+			++written;
+			EXPECT_EQ(read(target), bytes) << "a save that reported success did not write the whole file";
+		}
+		else {
+			++refused;
+			EXPECT_EQ(why, "The disk is full.");
+			EXPECT_EQ(read(target), old) << "the old file was not kept";
+		}
+		EXPECT_TRUE(strayFiles().empty()) << "a temporary file was left behind";
+	}
+	EXPECT_GT(written, 0) << "nothing fitted into three free pages";
+	EXPECT_GT(refused, 0) << "everything fitted into three free pages";
+}
+
+// A chain of links that loops leads to no file: the save is refused and every link stays a link.
+TEST_F(AtomicWrite, ALoopOfLinksIsRefusedAndLeftAlone)
+{
+	const fs::path a = dir / "a.ocm", b = dir / "b.ocm", self = dir / "self.ocm";
+	fs::create_symlink(b, a);
+	fs::create_symlink(a, b);
+	fs::create_symlink(self, self);
+	for (const fs::path& link : { a, b, self }) {
+		SCOPED_TRACE(link.filename().string());
+		std::string why;
+		EXPECT_FALSE(song_export::writeFileAtomically(link.string(), { 1, 2 }, &why));
+		EXPECT_NE(why.find("loop"), std::string::npos) << why;
+	}
+	EXPECT_TRUE(fs::is_symlink(a) && fs::is_symlink(b) && fs::is_symlink(self));
+	EXPECT_EQ(fs::read_symlink(a), b);
+	EXPECT_EQ(fs::read_symlink(b), a);
+	EXPECT_EQ(entries().size(), 3u) << "a temporary file was left behind";
+
+	// A chain that ends in a missing file creates that file and keeps every link.
+	const fs::path c = dir / "c.ocm", d = dir / "d.ocm", end = dir / "end.ocm";
+	fs::create_symlink(d, c);
+	fs::create_symlink(end, d);
+	ASSERT_TRUE(song_export::writeFileAtomically(c.string(), { 3 }));
+	EXPECT_TRUE(fs::is_symlink(c) && fs::is_symlink(d));
+	EXPECT_EQ(read(end), std::vector<uint8_t>{ 3 });
 }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -286,6 +287,9 @@ TEST(OcbBank, ReportsEachFaultAtItsPosition)
 		{ "no INSTRMNT tag", [](std::vector<uint8_t>& v) { v[31] = '-'; }, 24 },
 		{ "misspelt INSTPROP tag", [L](std::vector<uint8_t>& v) { v[32 + L + 4] = 'p'; }, 32 + L },
 		{ "record longer than its section", [](std::vector<uint8_t>& v) { v[38 + 2] = 0x10; }, 38 },
+		// The stated file length must fit the file, as a module's must.
+		{ "stated length 0xFFFFFFFF", [](std::vector<uint8_t>& v) { std::fill(v.begin() + 16, v.begin() + 20, 0xFF); }, 16 },
+		{ "stated length one past the file", [](std::vector<uint8_t>& v) { v[16] = static_cast<uint8_t>(v.size() - 16 + 1); v[17] = static_cast<uint8_t>((v.size() - 16 + 1) >> 8); v[18] = v[19] = 0; }, 16 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -262,6 +262,9 @@ TEST(OciInstrument, ReportsEachFaultAtItsPosition)
 		// Reported at the code byte itself: the instrument file's records start 44 + L in.
 		{ "unknown record code", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x2B; }, 44 + L },
 		{ "a record of another instrument kind", [L](std::vector<uint8_t>& v) { v[44 + L] = 0x31; }, 44 + L },
+		// The stated file length must fit the file, as a module's must.
+		{ "stated length 0xFFFFFFFF", [](std::vector<uint8_t>& v) { std::fill(v.begin() + 16, v.begin() + 20, 0xFF); }, 16 },
+		{ "stated length one past the file", [](std::vector<uint8_t>& v) { v[16] = static_cast<uint8_t>(v.size() - 16 + 1); v[17] = static_cast<uint8_t>((v.size() - 16 + 1) >> 8); v[18] = v[19] = 0; }, 16 },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -30,6 +30,7 @@
 #include "gui/instrument_editor/manager/instrument_editor_manager.h"
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window_tools.h"
+#include "gui/main_window/sound_output.h"
 #include "gui/main_window/window_services.h"
 #include "gui/module_dialogs/bookmark_manager_form.h"
 #include "gui/module_dialogs/comment_edit_dialog.h"
@@ -481,45 +482,29 @@ void MainWindow::setupAudioStream(bool isFirstLaunch)
 
 	auto cfg = config_.lock();
 	try {
-		QString detail;
-		bool ok = false;
-		const std::vector<QString> backends = stream_->getAvailableBackends();
-		if (backends.empty()) {
-			showStreamFailedDialog(detail);
+		if (stream_->getAvailableBackends().empty()) {
+			showStreamFailedDialog(QString());
 			return;
 		}
 		const uint32_t rate = static_cast<uint32_t>(bt_->getStreamRate());
 		const uint32_t duration = static_cast<uint32_t>(bt_->getStreamDuration());
 		const uint32_t tickRate = bt_->getModuleTickFrequency();
-		if (isFirstLaunch) {
-			for (const QString& backend : backends) {
-				cfg->setSoundAPI(backend.toStdString());
-				const QString device = stream_->getDefaultOutputDevice(backend);
-				cfg->setSoundDevice(device.toStdString());
-				detail.clear();
-				if (stream_->initialize(rate, duration, tickRate, backend, device, &detail)) {
-					ok = true;
-					break;
-				}
-			}
-		}
-		else {
-			QString backend = QString::fromStdString(cfg->getSoundAPI());
-			if (std::find(backends.begin(), backends.end(), backend) == backends.end()) {
-				backend = backends.front();
-				cfg->setSoundAPI(backend.toStdString());
-			}
-			QString device = QString::fromStdString(cfg->getSoundDevice());
-			const std::vector<QString> devices = stream_->getAvailableDevices(backend);
-			if (std::find(devices.begin(), devices.end(), device) == devices.end()) {
-				device = stream_->getDefaultOutputDevice(backend);
-				cfg->setSoundDevice(device.toStdString());
-			}
-			ok = stream_->initialize(rate, duration, tickRate, backend, device, &detail);
-		}
-		if (!ok) {
-			showStreamFailedDialog(detail);
+		const sound_output::Choice choice =
+			sound_output::open(*stream_, { QString::fromStdString(cfg->getSoundAPI()),
+										   QString::fromStdString(cfg->getSoundDevice()), isFirstLaunch, rate,
+										   duration, tickRate });
+		if (!choice.opened) {
+			// Nothing opened: the settings stay as they were, so no failed pair becomes the choice.
+			showStreamFailedDialog(choice.detail);
 			return;
+		}
+		cfg->setSoundAPI(choice.backend.toStdString());
+		cfg->setSoundDevice(choice.device.toStdString());
+		if (choice.replacedConfigured) {
+			showNotice(QMessageBox::Information, tr("Sound"),
+					   tr("The sound back end and device in the settings could not be opened, so OrrisComposer plays "
+						  "through the back end %1 and the device %2. You can change this in Configuration.")
+						   .arg(choice.backend, choice.device.isEmpty() ? tr("(default)") : choice.device));
 		}
 		if (stream_->getStreamRate() != cfg->getSampleRate()) {
 			showStreamRateWarningDialog(stream_->getStreamRate());

@@ -222,7 +222,12 @@ bool MainWindow::backupModule(const QString& path)
 	if (isSavedModBefore_ || !config_.lock()->getBackupModule()) return true;
 	const QString backup = path + ".bak";
 	if ((QFile::exists(backup) && !QFile::remove(backup)) || !QFile::copy(path, backup)) {
-		services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to backup module."));
+		// The common cause is a folder the user may not write; say so, as it stops the save too.
+		const QString folder = QFileInfo(path).absolutePath();
+		const QString why = QFileInfo(folder).isWritable()
+								? QString()
+								: "\n" + tr("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(folder));
+		services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to backup module.") + why);
 		return false;
 	}
 	return true;

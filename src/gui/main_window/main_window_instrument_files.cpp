@@ -223,13 +223,30 @@ void MainWindow::funcImportInstrumentsFromBank(const QString& path)
 	size_t preparedIndex = static_cast<size_t>(-1);
 	bool previewTouchedSamples = false;
 	auto cfg = config_.lock();
+	// A damaged entry is read through the import's own path and says so in the import's words,
+	// once: later keys on it stay silent.
+	const auto showBankError = [this, &path](const std::exception& e) {
+		if (const auto* fileError = dynamic_cast<const io::FileIOError*>(&e)) {
+			FileIOErrorMessageBox(path, true, *fileError, this).exec();
+		}
+		else {
+			FileIOErrorMessageBox(path, true, io::FileType::Bank, QString::fromUtf8(e.what()), this).exec();
+		}
+	};
 	auto prepare = [&](size_t index) {
-		if (prepared && index == preparedIndex) return;
+		if (index == preparedIndex) return;
 		BusyFlag busy(bankJamMidiCtrl_);
 		preparedIndex = index;
 		prepared.reset();
 		previewManager->clearAll();
-		prepared.reset(bank->loadInstrument(index, previewManager, 0));
+		try {
+			prepared.reset(io::BankIO::getInstance()->loadInstrument(*bank, index, previewManager, 0));
+		}
+		catch (const std::exception& e) {
+			showBankError(e);
+			return;
+		}
+		if (!prepared) return;
 		prepared->setNumber(128);
 		std::unordered_map<int, std::array<size_t, 2>> addresses;
 		if (bt_->assignADPCMBeforeForcedJamKeyOn(prepared, addresses)) previewTouchedSamples = true;
@@ -288,11 +305,8 @@ void MainWindow::funcImportInstrumentsFromBank(const QString& path)
 			lastRow = n;
 		}
 	}
-	catch (const io::FileIOError& e) {
-		FileIOErrorMessageBox(path, true, e, this).exec();
-	}
 	catch (const std::exception& e) {
-		FileIOErrorMessageBox(path, true, io::FileType::Bank, QString::fromUtf8(e.what()), this).exec();
+		showBankError(e);
 	}
 	ui->instrumentList->setCurrentRow(lastRow);
 	if (anyAdpcm || previewTouchedSamples) assignADPCMSamples();

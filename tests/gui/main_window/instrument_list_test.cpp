@@ -16,6 +16,7 @@
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window.h"
 #include "instrument/abstract_instrument.h"
+#include "io/binary_container.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
 #include "module/note.h"
@@ -451,6 +452,69 @@ TEST_F(InstrumentListTest, BankEntriesPreviewFromTheSelectionDialogBeforeAnyImpo
 	EXPECT_EQ(list()->count(), 1) << "a preview imports nothing";
 	EXPECT_EQ(core().getInstrumentIndices().size(), 1u);
 	EXPECT_FALSE(window->isWindowModified());
+	fx.services->onDialog = nullptr;
+}
+
+// A bank whose one FM entry is cut after its kind byte: the bank lists it, reading it fails.
+QByteArray bankWithACutEntry(OrrisComposer& core)
+{
+	io::BinaryContainer container;
+	core.exportInstruments(container, { 0 });
+	std::vector<uint8_t> v = container.toVector();
+	const auto u32 = [&v](size_t at) { return v[at] | v[at + 1] << 8 | v[at + 2] << 16 | static_cast<uint32_t>(v[at + 3]) << 24; };
+	const auto put32 = [&v](size_t at, uint32_t x) {
+		for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(x >> (8 * i));
+	};
+	const size_t record = 37;
+	const uint32_t recordLen = u32(record + 1), nameLen = u32(record + 5);
+	const uint32_t cutLen = 9 + nameLen;
+	const uint32_t removed = recordLen - cutLen;
+	v.erase(v.begin() + static_cast<long>(record + 1 + cutLen), v.begin() + static_cast<long>(record + 1 + recordLen));
+	put32(record + 1, cutLen);
+	put32(32, u32(32) - removed);
+	put32(16, u32(16) - removed);
+	return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+// Previewing a damaged entry with a note key says what importing it says, in the program's
+// words, once; neither imports anything.
+TEST_F(InstrumentListTest, ADamagedBankEntrySaysTheSameInPreviewAndImport)
+{
+	const QString bank = fx.tempPath("cut.ocb");
+	{
+		QFile f(bank);
+		ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+		f.write(bankWithACutEntry(core()));
+	}
+	const Qt::Key noteKey = Qt::Key_Z;  // C in the QWERTY layout
+	fx.services->onDialog = [&](QDialog& dialog) {
+		auto* l = dialog.findChild<QListWidget*>("listWidget");
+		EXPECT_EQ(l->count(), 1) << "the bank lists its entry";
+		dialog.show();
+		l->setFocus();
+		l->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+		for (int i = 0; i < 2; ++i) {
+			QTest::keyPress(l, noteKey);
+			QTest::keyRelease(l, noteKey);
+		}
+		return static_cast<int>(QDialog::Rejected);
+	};
+	window->funcImportInstrumentsFromBank(bank);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u) << "the preview says why, once";
+	const QString previewed = fx.services->fileErrors[0];
+
+	fx.services->fileErrors.clear();
+	fx.services->onDialog = [](QDialog& dialog) {
+		dialog.findChild<QListWidget*>("listWidget")->item(0)->setSelected(true);
+		return static_cast<int>(QDialog::Accepted);
+	};
+	window->funcImportInstrumentsFromBank(bank);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_EQ(previewed, fx.services->fileErrors[0]);
+	EXPECT_TRUE(previewed.startsWith(QString("Failed to load %1.").arg(bank))) << previewed.toStdString();
+	EXPECT_FALSE(previewed.contains("buffer range")) << previewed.toStdString();
+	EXPECT_EQ(list()->count(), 1);
+	EXPECT_EQ(core().getInstrumentIndices().size(), 1u);
 	fx.services->onDialog = nullptr;
 }
 

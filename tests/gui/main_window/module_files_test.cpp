@@ -20,6 +20,8 @@
 #include "module/note.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace window_test;
 
@@ -39,6 +41,40 @@ QByteArray moduleBytes(OrrisComposer& core)
 	for (uint8_t b : container) bytes.append(static_cast<char>(b));
 	return bytes;
 }
+
+// A small tmpfs of the test's own, for a full disk and a read-only folder; only root may mount
+// one, so a test that needs it skips elsewhere (the writer's own test has a write shim).
+class SmallFileSystem
+{
+public:
+	explicit SmallFileSystem(const QString& dir) : dir_(QFile::encodeName(dir))
+	{
+		QDir().mkpath(dir);
+		mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k,mode=0755") == 0;
+	}
+	~SmallFileSystem()
+	{
+		if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
+	}
+	bool mounted() const { return mounted_; }
+	bool makeReadOnly()
+	{
+		return ::mount(nullptr, dir_.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+	}
+	// Takes every free block.
+	void fill()
+	{
+		const QByteArray page(4096, 'f');
+		for (int i = 0;; ++i) {
+			QFile f(QString("%1/filler%2").arg(QFile::decodeName(dir_)).arg(i));
+			if (!f.open(QIODevice::WriteOnly) || f.write(page) != page.size() || !f.flush()) break;
+		}
+	}
+
+private:
+	QByteArray dir_;
+	bool mounted_ = false;
+};
 
 class ModuleFilesTest : public testing::Test
 {
@@ -130,6 +166,52 @@ TEST_F(ModuleFilesTest, AFailedWriteKeepsTheOldFileThePathAndTheModifiedState)
 	EXPECT_TRUE(window->core()->getModulePath().empty()) << "the path is taken only after a good write";
 	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
 	EXPECT_TRUE(fx.services->fileErrors[0].startsWith("Failed to save the"));
+}
+
+// Ctrl+S on a full disk: the save says why, the old file stays and so does the modified mark.
+TEST_F(ModuleFilesTest, SavingOnAFullDiskSaysSoAndKeepsTheFileAndTheModifiedMark)
+{
+	SmallFileSystem fs(fx.tempPath("small"));
+	if (!fs.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+	fx.config->setBackupModule(false);
+	const QString path = fx.tempPath("small/song.ocm");
+	ASSERT_TRUE(QFile::copy(demo(0), path));
+	const QByteArray before = readAll(path);
+	ASSERT_LT(before.size(), 16 * 1024) << "the fault showed with saves below 16 KiB";
+	auto window = fx.makeWindow(path);
+	window->core()->setModuleTitle("changed");
+	window->setModifiedTrue();
+	fs.fill();
+	window->form()->actionSave->trigger();
+	EXPECT_TRUE(window->isWindowModified());
+	EXPECT_EQ(readAll(path), before);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_TRUE(fx.services->fileErrors[0].contains("The disk is full.")) << fx.services->fileErrors[0].toStdString();
+}
+
+// With backups on, a save into a folder that cannot be written says which folder.
+TEST_F(ModuleFilesTest, ABackupIntoAReadOnlyFolderNamesTheFolder)
+{
+	fx.config->setBackupModule(true);
+	const QString dir = fx.tempPath("readonly");
+	SmallFileSystem fs(dir);
+	const QString path = dir + "/song.ocm";
+	ASSERT_TRUE(QFile::copy(demo(0), path));
+	QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+	bool readOnly = false;
+	if (::geteuid() != 0) readOnly = QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+	else if (fs.mounted()) readOnly = fs.makeReadOnly();
+	if (!readOnly) GTEST_SKIP() << "root can write any folder and may not mount a read-only one here";
+	auto window = fx.makeWindow(path);
+	window->setModifiedTrue();
+	EXPECT_FALSE(window->on_actionSave_triggered());
+	if (::geteuid() != 0) QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+	EXPECT_TRUE(window->isWindowModified());
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	const QString text = fx.services->messages[0].text;
+	EXPECT_TRUE(text.startsWith("Failed to backup module.")) << text.toStdString();
+	EXPECT_TRUE(text.contains(QString("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(dir))))
+		<< text.toStdString();
 }
 
 // A file the facade refuses leaves the open module as it was: its instruments, its path, its
