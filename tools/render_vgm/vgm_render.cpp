@@ -78,12 +78,17 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 				// period reaches the noise counter two SSG samples before the other SSG registers
 				// reach theirs (with the noise at period 1 this is one shift fewer before the new
 				// period, and its edges two samples earlier).
+				// The LFO rate reaches the LFO's prescaler with its data byte, and an F-number the
+				// FM engine a sample after it (the engine times its operators from there).
 				const uint64_t at = std::max(busFree_, fmSampleAt(vgmSamples, clock_));
 				busFree_ = at + 2;
 				const bool toSsg = c.port == 0 && c.address < 0x10;
 				const uint64_t ssgAt = (toSsg ? at + 1 : at) * 9 / 2;
 				const bool noisePeriod = c.port == 0 && c.address == 0x06;
-				advanceTo(toSsg ? at : at + 3, noisePeriod ? ssgAt - 2 : ssgAt, fm, ssg);
+				const bool lfoRate = c.port == 0 && c.address == 0x22;
+				const bool fnumber = c.address >= 0xA0 && c.address <= 0xAE;
+				const uint64_t fmAt = lfoRate ? at + 1 : (fnumber ? at + 2 : at + 3);
+				advanceTo(toSsg ? at : fmAt, noisePeriod ? ssgAt - 2 : ssgAt, fm, ssg);
 			}
 			chip_.writeAddress(c.port, c.address);
 			chip_.writeData(c.port, c.value);
