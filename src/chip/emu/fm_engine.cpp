@@ -355,8 +355,6 @@ void FmEngine::keyOn(Operator& op, uint32_t& phase)
 	op.keyOn = true;
 	phase = 0;
 	op.ssgHeld = false;
-	op.ssgTurned = false;
-	op.ssgFirstStep = true;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
 	startAttack(op);
 	updateEgOut(op);
@@ -393,16 +391,15 @@ void FmEngine::checkSsg(Operator& op, uint32_t& phase)
 		// Held at the end of a decay: silent, or loud when inverted.
 		if (op.state != EgState::Attack && !op.ssgInvert) op.env = kMaxAttenuation;
 	}
-	else if (op.state == EgState::Attack) {
-		// An attack still above 0x200 turns the level over once, however long it stays there.
-		if ((op.ssg & kSsgAlternate) && !op.ssgTurned) op.ssgInvert = !op.ssgInvert;
-		op.ssgTurned = true;
-	}
 	else {
+		// The alternate shapes turn the level over, the others restart the phase, on every sample
+		// at or above 0x200: a slow attack from there (from silence or from a release's level) does
+		// so until it falls below, so its count of samples up there sets the polarity and the phase
+		// of the note (fitted to the die's renders: s2_fm_ssgeg08_rise, 0a_rise and 0c_rise, keyed
+		// at many envelope-clock phases and levels). A decay's cycle ends with a new attack.
 		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
 		else phase = 0;
-		op.ssgTurned = true;
-		startAttack(op);
+		if (op.state != EgState::Attack) startAttack(op);
 	}
 	updateEgOut(op);
 }
@@ -422,17 +419,7 @@ void FmEngine::clockEnvelope(Operator& op)
 		}
 	}
 	else {
-		if (op.ssg) {
-			inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
-			// Fitted to the die: at rates of 44 and up the first step after key-on is lost, so
-			// the first cycle runs one step late (later cycles do not); not so on the shapes that
-			// hold without alternating (09, 0D).
-			if (op.ssgFirstStep) {
-				op.ssgFirstStep = false;
-				const bool holdsPlain = (op.ssg & (kSsgHold | kSsgAlternate)) == kSsgHold;
-				if (op.currentRate >= 44 && !holdsPlain) inc = 0;
-			}
-		}
+		if (op.ssg) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
 		op.env = std::min(op.env + inc, kMaxAttenuation);
 		if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) enterState(op, EgState::Sustain);
 	}

@@ -48,8 +48,6 @@ private:
 		bool keyOn = false;
 		bool ssgInvert = false;
 		bool ssgHeld = false;
-		bool ssgTurned = false;  // this attack has turned the SSG-EG level over
-		bool ssgFirstStep = false;  // no decay step taken since key-on
 		// derived from the registers by refreshChannel
 		uint32_t increment = 0;   // phase step without vibrato
 		uint16_t fnum = 0;        // what the step is made of

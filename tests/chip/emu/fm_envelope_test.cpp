@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -320,6 +321,37 @@ TEST_F(FmEnvelope, SsgEgDrawsItsEightShapes)
 			if (c.levels[p] == 'L') EXPECT_GT(db, -13.0);
 			else EXPECT_LT(db, -30.0);
 		}
+	}
+}
+
+TEST_F(FmEnvelope, SlowSsgEgAttackRestartsThePhaseUntilItIsLoud)
+{
+	// While a slow attack is at or above 0x200, the repeating shapes act on every sample as at a
+	// cycle's end: shape 08 restarts the phase there. So the pitch played before the attack gets
+	// loud leaves no trace: a note switched to F-number 0x300 while still that quiet plays on
+	// exactly like one keyed at 0x300 (without SSG-EG the earlier pitch moves its phase for good).
+	for (const int shape : {0, 8}) {
+		SCOPED_TRACE("shape " + std::to_string(shape));
+		Voice v = carrier();
+		v.op[3].ar = 18;
+		v.op[3].ssgEg = shape;
+		emu::Ym2608 switched(kClock, 262144);
+		emu::Ym2608 keyed(kClock, 262144);
+		writeVoice(switched, 0, v);
+		writeVoice(keyed, 0, v);
+		setFrequency(switched, 0, 4, 0x500);
+		setFrequency(keyed, 0, 4, 0x300);
+		keyOn(switched, 0);
+		keyOn(keyed, 0);
+		const std::vector<int32_t> quiet = renderLeft(switched, 60);
+		renderLeft(keyed, 60);
+		ASSERT_LT(peak(quiet), fullLevel() / 100);
+		setFrequency(switched, 0, 4, 0x300);
+		const std::vector<int32_t> a = renderLeft(switched, 3000);
+		const std::vector<int32_t> b = renderLeft(keyed, 3000);
+		ASSERT_GT(peak(b, 2000), fullLevel() / 4);
+		const bool same = std::equal(a.begin() + 2000, a.end(), b.begin() + 2000);
+		EXPECT_EQ(same, shape == 8);
 	}
 }
 
