@@ -296,7 +296,7 @@ void FmEngine::applyKeys(Channel& c)
 {
 	const uint8_t keys = c.registerKeys | c.csmKeys;
 	for (int op = 0; op < 4; ++op) {
-		if (keys & (1u << op)) keyOn(c.op[op], c.phase[op]);
+		if (keys & (1u << op)) keyOn(c.op[op], c.phase[op], op == 0);
 		else keyOff(c.op[op]);
 	}
 	applyAm(c);
@@ -349,7 +349,7 @@ void FmEngine::clockTimers()
 	}
 }
 
-void FmEngine::keyOn(Operator& op, uint32_t& phase)
+void FmEngine::keyOn(Operator& op, uint32_t& phase, bool first)
 {
 	if (op.keyOn) return;
 	op.keyOn = true;
@@ -357,6 +357,17 @@ void FmEngine::keyOn(Operator& op, uint32_t& phase)
 	op.ssgHeld = false;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
 	startAttack(op);
+	// After an instant attack the decay takes no step on the operator's first envelope clock when
+	// that clock falls on the very next sample (operator 1's clock, or the one operators 2-4 take
+	// a sample later): its first step comes a clock later (fitted to the die's renders:
+	// s2_fm_cardecay_op1-4, fast decays keyed at twelve consecutive phases, where the early step
+	// left whole notes 0.75 dB quiet).
+	op.egSkip = false;
+	if (op.state != EgState::Attack && (first ? egDivider_ == 2 : egSecondHalf_)) {
+		uint32_t next = egCounter_ + 1;
+		if ((next & 0xFFF) == 0) ++next;
+		op.egSkip = op.currentShift <= (first ? counterZeros(next) : egZeros_);
+	}
 	updateEgOut(op);
 }
 
@@ -407,6 +418,10 @@ void FmEngine::checkSsg(Operator& op, uint32_t& phase)
 void FmEngine::clockEnvelope(Operator& op)
 {
 	if (op.currentShift > egZeros_) return;
+	if (op.egSkip) {
+		op.egSkip = false;  // the decay's first step waits a clock (see keyOn)
+		return;
+	}
 	// At or above 0x200 an SSG-EG decay adds nothing more (the cycle's end is up to checkSsg).
 	if (op.ssg && op.env >= 0x200 && op.state != EgState::Attack && op.keyOn) return;
 	int32_t inc = fm_tables::kRateIncrement[op.currentRate][(egCounter_ >> op.currentShift) & 7];

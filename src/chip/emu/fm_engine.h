@@ -48,6 +48,7 @@ private:
 		bool keyOn = false;
 		bool ssgInvert = false;
 		bool ssgHeld = false;
+		bool egSkip = false;      // the next envelope clock takes no step
 		// derived from the registers by refreshChannel
 		uint32_t increment = 0;   // phase step without vibrato
 		uint16_t fnum = 0;        // what the step is made of
@@ -97,7 +98,7 @@ private:
 	void applyKeys(Channel& c);
 	void writeTimerControl(uint8_t value);
 	void clockTimers();
-	void keyOn(Operator& op, uint32_t& phase);
+	void keyOn(Operator& op, uint32_t& phase, bool first);  // first: operator 1
 	void keyOff(Operator& op);
 	void startAttack(Operator& op);
 	void enterState(Operator& op, EgState state);  // and notes the state's step shift in minShift_

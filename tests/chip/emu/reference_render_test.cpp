@@ -53,7 +53,6 @@ constexpr Shortfall kShortfalls[] = {
 	{"s2_fm_modatk_rks1", 0.9985, "attacks from a release level, keyed on the envelope clock's later samples"},
 	{"s2_fm_modatk_rks2", 0.9956, "attacks from a release level, keyed on the envelope clock's later samples"},
 	{"s2_fm_modatk_rks3", 0.9929, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_cardecay_op1", 0.9998, "first decay step after an instant attack: level off the die"},
 	{"s2_fm_lfo_hold_b", 0.9984, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
 	{"s2_fm_lfo_hold_c", 0.9968, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
 	{"s2_ssg_czero_c", 0.0774, "SSG channel C phase after a zero period"},
@@ -66,7 +65,7 @@ constexpr Shortfall kShortfalls[] = {
 	{"s2_ssg_mix_b", 0.9060, "SSG period writes against running counters"},
 	{"s2_song_01", 0.9980, "FM part of a song: ADPCM-B drums and FM timing"},
 	{"s2_song_02", 0.9985, "FM part of a song: ADPCM-B drums and FM timing"},
-	{"s2_song_03", 0.9958, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_03", 0.9959, "FM part of a song: ADPCM-B drums and FM timing"},
 	{"s2_song_04", 0.9965, "FM part of a song: ADPCM-B drums and FM timing"},
 	{"s2_song_05", 0.9981, "FM part of a song: ADPCM-B drums and FM timing"},
 	{"s2_song_06", 0.9950, "FM part of a song: ADPCM-B drums and FM timing"},
@@ -217,6 +216,7 @@ struct Row
 	Match ymfm;
 	Match lle;
 	Match result;
+	std::vector<double> noteGains;  // against the die, note by note (the fast-decay streams)
 	std::string error;
 	bool secondSet() const { return stream.rfind("s2_", 0) == 0; }
 };
@@ -262,6 +262,38 @@ std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, bool 
 	return out;
 }
 
+// The least-squares gain of the reference against the test over each note (from one key-on to
+// the next) at the given lag: a decay that starts a step early or late keeps its note's
+// correlation near 1 and shows only here.
+std::vector<double> noteGains(const std::string& stream, const std::vector<int32_t>& ref, const std::vector<int32_t>& test, int lag)
+{
+	VgmReader vgm(readFile(kData + "/streams/" + stream + ".vgm"));
+	std::vector<int64_t> keyOns;
+	uint64_t t = 0;
+	for (VgmCommand c = vgm.next(); c.kind != VgmCommand::Kind::End; c = vgm.next()) {
+		if (c.kind == VgmCommand::Kind::Wait) t += c.samples;
+		if (c.kind == VgmCommand::Kind::Write && c.port == 0 && c.address == 0x28 && (c.value & 0xF0)) {
+			keyOns.push_back(int64_t(VgmRenderer::fmSampleAt(t, kClock)));
+		}
+	}
+	const int64_t frames = int64_t(std::min(ref.size(), test.size()) / 2);
+	keyOns.push_back(frames);
+	std::vector<double> gains;
+	for (size_t n = 0; n + 1 < keyOns.size(); ++n) {
+		double sxy = 0, syy = 0;
+		for (int64_t i = std::max<int64_t>(keyOns[n], -lag); i < std::min(keyOns[n + 1], frames - lag); ++i) {
+			for (int ch = 0; ch < 2; ++ch) {
+				const double x = ref[size_t(i * 2 + ch)];
+				const double y = test[size_t((i + lag) * 2 + ch)];
+				sxy += x * y;
+				syy += y * y;
+			}
+		}
+		gains.push_back(syy > 0 ? sxy / syy : 0.0);
+	}
+	return gains;
+}
+
 void measure(Row& row)
 {
 	row.ssgPart = isSsgPart(row.stream);
@@ -283,6 +315,7 @@ void measure(Row& row)
 	// The references tell time from reset exactly as we do; their lengths agree with ours.
 	row.ymfm = align(y, test, channels, lagFrom, lagTo);
 	row.lle = align(l, testOnBus, channels, lagFrom, lagTo);
+	if (row.stream.rfind("s2_fm_cardecay_op", 0) == 0) row.noteGains = noteGains(row.stream, l, testOnBus, row.lle.lag);
 	if (row.authority == "either" || (row.alsoAccepted == "ymfm" && heldToYmfm(row.stream))) {
 		const bool ymfmBetter = row.ymfm.correlation > row.lle.correlation;
 		row.result = ymfmBetter ? row.ymfm : row.lle;
@@ -370,6 +403,20 @@ TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
 			EXPECT_GE(r.lle.correlation, h->dieMinimum) << "against the die, lag " << r.lle.lag;
 		}
 	}
+}
+
+// The fast decays after an instant attack, keyed at many envelope-clock phases, are at the die's
+// level note by note.
+TEST_F(ReferenceRenders, FastDecaysMatchTheDieNoteByNote)
+{
+	size_t streams = 0;
+	for (const Row& r : rows_) {
+		if (r.noteGains.empty()) continue;
+		++streams;
+		EXPECT_GT(r.noteGains.size(), 24u) << r.stream;
+		for (size_t n = 0; n < r.noteGains.size(); ++n) EXPECT_NEAR(r.noteGains[n], 1.0, 0.01) << r.stream << ", note " << n + 1;
+	}
+	EXPECT_EQ(streams, 4u);
 }
 
 // Correlation does not see level, so the level is checked apart: every FM-part stream of both
