@@ -370,12 +370,8 @@ TEST_F(FmEnvelope, SlowSsgEgAttackRestartsThePhaseUntilItIsLoud)
 		v.op[3].ssgEg = shape;
 		emu::Ym2608 switched(kClock, 262144);
 		emu::Ym2608 keyed(kClock, 262144);
-		writeVoice(switched, 0, v);
-		writeVoice(keyed, 0, v);
-		setFrequency(switched, 0, 4, 0x500);
-		setFrequency(keyed, 0, 4, 0x300);
-		keyOn(switched, 0);
-		keyOn(keyed, 0);
+		startNote(switched, 0, v, 4, 0x500);
+		startNote(keyed, 0, v, 4, 0x300);
 		const std::vector<int32_t> quiet = renderLeft(switched, 60);
 		renderLeft(keyed, 60);
 		ASSERT_LT(peak(quiet), fullLevel() / 100);

@@ -111,12 +111,8 @@ TEST(FmPipeline, NewFnumberMovesThePhaseOfItsOwnSample)
 	v.op[0].ml = 4;
 	emu::Ym2608 switched(kClock, 262144);
 	emu::Ym2608 fresh(kClock, 262144);
-	writeVoice(switched, 0, v);
-	writeVoice(fresh, 0, v);
-	setFrequency(switched, 0, 7, 0x400);
-	setFrequency(fresh, 0, 7, 0x200);
-	keyOn(switched, 0);
-	keyOn(fresh, 0);
+	startNote(switched, 0, v, 7, 0x400);
+	startNote(fresh, 0, v, 7, 0x200);
 	render(switched, 400);
 	setFrequency(switched, 0, 7, 0x200);
 	const std::vector<int32_t> a = render(switched, 64).left;
@@ -151,9 +147,7 @@ TEST(FmPipeline, NewFnumberReachesOperatorOneOfChannelsFiveAndSixFirst)
 		emu::Ym2608 switched(kClock, 262144);
 		emu::Ym2608 kept(kClock, 262144);
 		for (emu::Ym2608* chip : {&switched, &kept}) {
-			writeVoice(*chip, c.channel, singleCarrier(c.op));
-			setFrequency(*chip, c.channel, 4, 1040);
-			keyOn(*chip, c.channel);
+			startNote(*chip, c.channel, singleCarrier(c.op), 4, 1040);
 			render(*chip, 300);
 		}
 		setFrequency(switched, c.channel, 4, 1200);
@@ -167,9 +161,7 @@ void startAmNote(emu::Ym2608& chip, size_t n)
 	Voice v = singleCarrier(0);
 	v.op[0].am = true;
 	v.ams = 3;
-	writeVoice(chip, 0, v);
-	setFrequency(chip, 0, 4, 1040);
-	keyOn(chip, 0);
+	startNote(chip, 0, v, 4, 1040);
 	render(chip, n);
 }
 
