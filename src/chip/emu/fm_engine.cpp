@@ -97,12 +97,12 @@ void FmEngine::write(uint16_t address, uint8_t value)
 			lfoMask_ = fm_tables::kLfoPrescale[regs_.lfoRate()];
 		}
 		if (reg == 0x22 && !regs_.lfoEnable()) {
-			// A stopped LFO rests at its first step: AM at full depth, no vibrato (its divider
-			// runs on).
+			// A stopped LFO rests at its first step: AM at full depth, no vibrato (its prescaler
+			// runs on). Like a vibrato step, the end of the vibrato reaches the phase a sample later.
 			lfoCounter_ = 0;
 			lfoAm_ = kLfoRestAm;
 			lfoPm_ = 0;
-			for (Channel& c : channels_) applyLfo(c, true, 0xF);
+			for (Channel& c : channels_) applyLfo(c, false, 0xF);
 		}
 		else if (reg == 0x27) {
 			dirty_ |= 1u << 2;
