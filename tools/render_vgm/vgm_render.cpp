@@ -75,7 +75,8 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 			if (bytePerSample_) {
 				// The address byte goes at the first free sample, the data byte at the next. The
 				// rest of the chip (FM, timers, rhythm, ADPCM-B) takes a write three samples after
-				// the address byte, against the envelope, LFO and timer clocks that run from reset.
+				// the address byte (an LFO rate or an F-number sooner, below), against the
+				// envelope, LFO and timer clocks that run from reset.
 				//
 				// The chip keeps the latched address, so a run of data bytes to the ADPCM-B memory
 				// port (0x108) shares one address byte, as a driver uploading sample memory writes
@@ -93,7 +94,11 @@ bool VgmRenderer::run(const FmSink& fm, const SsgSink& ssg, uint64_t maxVgmSampl
 					advanceTo(at + 1, (at + 1) * 9 / 2 - 1, fm, ssg);
 				}
 				else {
-					advanceTo(at + 3, at * 9 / 2, fm, ssg);
+					// The LFO rate reaches the LFO's prescaler with its data byte, and an F-number
+					// the FM engine a sample after it (the engine times its operators from there).
+					const bool lfoRate = c.port == 0 && c.address == 0x22;
+					const bool fnumber = c.address >= 0xA0 && c.address <= 0xAE;
+					advanceTo(lfoRate ? at + 1 : (fnumber ? at + 2 : at + 3), at * 9 / 2, fm, ssg);
 				}
 			}
 			chip_.writeAddress(c.port, c.address);

@@ -60,7 +60,10 @@ void FmEngine::reset()
 	egDivider_ = 0;
 	egCounter_ = 0;
 	egZeros_ = 0;
-	lfoDivider_ = 0;
+	// The die's prescaler has counted once by the first sample after reset.
+	lfoDivider_ = 1;
+	lfoMask_ = fm_tables::kLfoPrescale[regs_.lfoRate()];
+	lfoMaskBefore_ = 0;
 	lfoCounter_ = 0;
 	lfoAm_ = kLfoRestAm;
 	lfoPm_ = 0;
@@ -75,6 +78,8 @@ void FmEngine::reset()
 	minShift1_ = 0;
 	minShiftRest_ = 0;
 	egSecondHalf_ = false;
+	fnumWritten_ = 0;
+	lateSteps_ = 0;
 	refreshDirty();
 }
 
@@ -86,13 +91,18 @@ void FmEngine::write(uint16_t address, uint8_t value)
 	const int port = address >> 8;
 	if (reg < 0x30) {
 		if (port != 0) return;  // the chip-wide registers live on port A only
+		if (reg == 0x22) {
+			// The prescaler still matches the constant it had on the first sample after the write.
+			if (!lfoMaskBefore_) lfoMaskBefore_ = lfoMask_;
+			lfoMask_ = fm_tables::kLfoPrescale[regs_.lfoRate()];
+		}
 		if (reg == 0x22 && !regs_.lfoEnable()) {
-			// A stopped LFO rests at its first step: AM at full depth, no vibrato (its divider
-			// runs on).
+			// A stopped LFO rests at its first step: AM at full depth, no vibrato (its prescaler
+			// runs on). Like a vibrato step, the end of the vibrato reaches the phase a sample later.
 			lfoCounter_ = 0;
 			lfoAm_ = kLfoRestAm;
 			lfoPm_ = 0;
-			for (Channel& c : channels_) applyLfo(c);
+			for (Channel& c : channels_) applyLfo(c, false, 0xF);
 		}
 		else if (reg == 0x27) {
 			dirty_ |= 1u << 2;
@@ -118,7 +128,10 @@ void FmEngine::write(uint16_t address, uint8_t value)
 	else if ((reg & 3) != 3) {
 		ch = port * 3 + static_cast<int>(reg & 3);
 	}
-	if (ch >= 0) dirty_ |= 1u << ch;
+	if (ch >= 0) {
+		dirty_ |= 1u << ch;
+		if (reg >= 0xA0) fnumWritten_ |= 1u << ch;
+	}
 }
 
 void FmEngine::refreshDirty()
@@ -128,6 +141,7 @@ void FmEngine::refreshDirty()
 		if (dirty_ & (1u << ch)) refreshChannel(ch);
 	}
 	dirty_ = 0;
+	fnumWritten_ = 0;
 }
 
 void FmEngine::refreshChannel(int ch)
@@ -180,7 +194,24 @@ void FmEngine::refreshChannel(int ch)
 		enterState(op, op.state);  // picks up new rates and sustain level
 		updateEgOut(op);
 	}
-	applyLfo(c);
+	if (fnumWritten_ & (1u << ch)) {
+		// A new F-number reaches operator 1 of channels 5 and 6 a sample before every other
+		// operator (fitted to the die's renders: s2_fm_legato_fb0-7, their notes on channels 5
+		// and 6 against those on 1-4).
+		applyLfo(c, true, ch >= 4 ? 0x1 : 0x0);
+		lateSteps_ |= 1u << ch;
+	}
+	else {
+		applyLfo(c, true, 0xF);
+	}
+}
+
+void FmEngine::applyLateSteps()
+{
+	for (int ch = 0; ch < 6; ++ch) {
+		if (lateSteps_ & (1u << ch)) applyLfo(channels_[ch], true, ch >= 4 ? 0xE : 0xF);
+	}
+	lateSteps_ = 0;
 }
 
 inline void FmEngine::applyAm(Operator& op, uint32_t amLevel)
@@ -194,12 +225,13 @@ void FmEngine::applyAm(Channel& c) const
 	for (Operator& op : c.op) applyAm(op, amLevel);
 }
 
-void FmEngine::applyLfo(Channel& c) const
+void FmEngine::applyLfo(Channel& c, bool sameSample, uint32_t operators) const
 {
 	applyAm(c);
 	const bool pm = c.pms != 0 && lfoPm_ != 0;
 	const uint32_t shifts = fm_tables::kPmShifts[c.pms][lfoPm_ < 0 ? -lfoPm_ : lfoPm_];
 	for (int i = 0; i < 4; ++i) {
+		if (!(operators & (1u << i))) continue;
 		Operator& op = c.op[i];
 		const uint32_t before = c.step[i];
 		uint32_t& step = c.step[i];
@@ -213,10 +245,11 @@ void FmEngine::applyLfo(Channel& c) const
 			}
 			step = increment(op, lfoPm_ < 0 ? -offset : offset);
 		}
-		// The chip adds an operator's step to its phase before reading it, so a new step (a new
-		// F-number or vibrato step) already moves the phase of the sample it arrives for; here the
-		// phase read next was advanced by the old step, which the difference puts right.
-		c.phase[i] = (c.phase[i] + step - before) & 0xFFFFF;
+		// The chip adds an operator's step to its phase before reading it, so a new F-number
+		// already moves the phase of the sample it arrives for; here the phase read next was
+		// advanced by the old step, which the difference puts right. A vibrato step reaches the
+		// phase a sample after the LFO steps (its AM at once).
+		if (sameSample) c.phase[i] = (c.phase[i] + step - before) & 0xFFFFF;
 	}
 }
 
@@ -263,7 +296,7 @@ void FmEngine::applyKeys(Channel& c)
 {
 	const uint8_t keys = c.registerKeys | c.csmKeys;
 	for (int op = 0; op < 4; ++op) {
-		if (keys & (1u << op)) keyOn(c.op[op], c.phase[op]);
+		if (keys & (1u << op)) keyOn(c.op[op], c.phase[op], op == 0);
 		else keyOff(c.op[op]);
 	}
 	applyAm(c);
@@ -316,16 +349,25 @@ void FmEngine::clockTimers()
 	}
 }
 
-void FmEngine::keyOn(Operator& op, uint32_t& phase)
+void FmEngine::keyOn(Operator& op, uint32_t& phase, bool first)
 {
 	if (op.keyOn) return;
 	op.keyOn = true;
 	phase = 0;
 	op.ssgHeld = false;
-	op.ssgTurned = false;
-	op.ssgFirstStep = true;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
 	startAttack(op);
+	// After an instant attack the decay takes no step on the operator's first envelope clock when
+	// that clock falls on the very next sample (operator 1's clock, or the one operators 2-4 take
+	// a sample later): its first step comes a clock later (fitted to the die's renders:
+	// s2_fm_cardecay_op1-4, fast decays keyed at twelve consecutive phases, where the early step
+	// left whole notes 0.75 dB quiet).
+	op.egSkip = false;
+	if (op.state != EgState::Attack && (first ? egDivider_ == 2 : egSecondHalf_)) {
+		uint32_t next = egCounter_ + 1;
+		if ((next & 0xFFF) == 0) ++next;
+		op.egSkip = op.currentShift <= (first ? counterZeros(next) : egZeros_);
+	}
 	updateEgOut(op);
 }
 
@@ -360,16 +402,15 @@ void FmEngine::checkSsg(Operator& op, uint32_t& phase)
 		// Held at the end of a decay: silent, or loud when inverted.
 		if (op.state != EgState::Attack && !op.ssgInvert) op.env = kMaxAttenuation;
 	}
-	else if (op.state == EgState::Attack) {
-		// An attack still above 0x200 turns the level over once, however long it stays there.
-		if ((op.ssg & kSsgAlternate) && !op.ssgTurned) op.ssgInvert = !op.ssgInvert;
-		op.ssgTurned = true;
-	}
 	else {
+		// The alternate shapes turn the level over, the others restart the phase, on every sample
+		// at or above 0x200: a slow attack from there (from silence or from a release's level) does
+		// so until it falls below, so its count of samples up there sets the polarity and the phase
+		// of the note (fitted to the die's renders: s2_fm_ssgeg08_rise, 0a_rise and 0c_rise, keyed
+		// at many envelope-clock phases and levels). A decay's cycle ends with a new attack.
 		if (op.ssg & kSsgAlternate) op.ssgInvert = !op.ssgInvert;
 		else phase = 0;
-		op.ssgTurned = true;
-		startAttack(op);
+		if (op.state != EgState::Attack) startAttack(op);
 	}
 	updateEgOut(op);
 }
@@ -377,6 +418,10 @@ void FmEngine::checkSsg(Operator& op, uint32_t& phase)
 void FmEngine::clockEnvelope(Operator& op)
 {
 	if (op.currentShift > egZeros_) return;
+	if (op.egSkip) {
+		op.egSkip = false;  // the decay's first step waits a clock (see keyOn)
+		return;
+	}
 	// At or above 0x200 an SSG-EG decay adds nothing more (the cycle's end is up to checkSsg).
 	if (op.ssg && op.env >= 0x200 && op.state != EgState::Attack && op.keyOn) return;
 	int32_t inc = fm_tables::kRateIncrement[op.currentRate][(egCounter_ >> op.currentShift) & 7];
@@ -389,17 +434,7 @@ void FmEngine::clockEnvelope(Operator& op)
 		}
 	}
 	else {
-		if (op.ssg) {
-			inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
-			// Fitted to the die: at rates of 44 and up the first step after key-on is lost, so
-			// the first cycle runs one step late (later cycles do not); not so on the shapes that
-			// hold without alternating (09, 0D).
-			if (op.ssgFirstStep) {
-				op.ssgFirstStep = false;
-				const bool holdsPlain = (op.ssg & (kSsgHold | kSsgAlternate)) == kSsgHold;
-				if (op.currentRate >= 44 && !holdsPlain) inc = 0;
-			}
-		}
+		if (op.ssg) inc *= 4;  // SSG-EG runs a cycle over half the range, four times as fast
 		op.env = std::min(op.env + inc, kMaxAttenuation);
 		if (op.state == EgState::Decay && op.env >= static_cast<int32_t>(op.sustainLevel)) enterState(op, EgState::Sustain);
 	}
@@ -510,12 +545,19 @@ void FmEngine::generate(int32_t& left, int32_t& right)
 {
 	refreshDirty();
 	step(left, right);
+	if (lateSteps_) applyLateSteps();
 }
 
 void FmEngine::generate(int32_t* left, int32_t* right, size_t n)
 {
 	refreshDirty();
-	for (size_t i = 0; i < n; ++i) step(left[i], right[i]);
+	size_t i = 0;
+	if (lateSteps_ && n) {
+		step(left[0], right[0]);
+		applyLateSteps();
+		i = 1;
+	}
+	for (; i < n; ++i) step(left[i], right[i]);
 }
 
 // Clocks the envelopes of operators first..last (0 = operator 1) on every channel and notes the
@@ -541,13 +583,21 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 {
 	if (timerARunning_ || timerBRunning_ || channels_[2].csmKeys) clockTimers();
 
-	// The LFO's divider runs from reset whether the LFO is on or not, so the first step after
-	// a start comes when the divider says, not a whole period later. A rate change can leave it
-	// past the new period; it goes on from the remainder.
-	const uint32_t lfoPeriod = fm_tables::kLfoPeriod[regs_.lfoRate()];
-	if (++lfoDivider_ >= lfoPeriod) {
-		lfoDivider_ %= lfoPeriod;
-		if (lfoDivider_ == 0 && regs_.lfoEnable()) {
+	// The LFO's prescaler is a 7-bit count, once a sample from reset whether the LFO is on or
+	// not, that restarts and steps the LFO when every bit of the rate's constant is set in it. A
+	// new rate takes over from wherever the count stands (a count past a smaller constant runs on
+	// to the next value with all of its bits), and on its first sample the old constant still
+	// matches too (fitted to the die's renders: s2_fm_lforate_walk1 and walk3, where the rate
+	// written at consecutive moments steps the LFO at once when the count has the bits of either).
+	lfoDivider_ = (lfoDivider_ + 1) & 127;
+	bool lfoStep = (lfoDivider_ & lfoMask_) == lfoMask_;
+	if (lfoMaskBefore_) {
+		lfoStep |= (lfoDivider_ & lfoMaskBefore_) == lfoMaskBefore_;
+		lfoMaskBefore_ = 0;
+	}
+	if (lfoStep) {
+		lfoDivider_ = 0;
+		if (regs_.lfoEnable()) {
 			lfoCounter_ = (lfoCounter_ + 1) & 127;
 			// AM: triangle 126..0..126, starting at full attenuation; PM: eight steps a quarter
 			// cycle, up from 0 to 7 and back, then the same downwards
@@ -559,7 +609,7 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 			case 2: lfoPm_ = -step; break;
 			default: lfoPm_ = step - 7; break;
 			}
-			for (Channel& c : channels_) applyLfo(c);
+			for (Channel& c : channels_) applyLfo(c, false, 0xF);
 		}
 	}
 

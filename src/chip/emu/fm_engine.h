@@ -48,8 +48,7 @@ private:
 		bool keyOn = false;
 		bool ssgInvert = false;
 		bool ssgHeld = false;
-		bool ssgTurned = false;  // this attack has turned the SSG-EG level over
-		bool ssgFirstStep = false;  // no decay step taken since key-on
+		bool egSkip = false;      // the next envelope clock takes no step
 		// derived from the registers by refreshChannel
 		uint32_t increment = 0;   // phase step without vibrato
 		uint16_t fnum = 0;        // what the step is made of
@@ -99,7 +98,7 @@ private:
 	void applyKeys(Channel& c);
 	void writeTimerControl(uint8_t value);
 	void clockTimers();
-	void keyOn(Operator& op, uint32_t& phase);
+	void keyOn(Operator& op, uint32_t& phase, bool first);  // first: operator 1
 	void keyOff(Operator& op);
 	void startAttack(Operator& op);
 	void enterState(Operator& op, EgState state);  // and notes the state's step shift in minShift_
@@ -109,7 +108,10 @@ private:
 	static void updateEgOut(Operator& op);
 	static void applyAm(Operator& op, uint32_t amLevel);
 	void applyAm(Channel& c) const;
-	void applyLfo(Channel& c) const;
+	// The operators (bit per operator) take their step with the present vibrato; sameSample: the new
+	// step already moves the phase of the next sample put out.
+	void applyLfo(Channel& c, bool sameSample, uint32_t operators) const;
+	void applyLateSteps();
 	template <bool sixth>
 	void channelOutput(Channel& c, int32_t& early, int32_t& late, int32_t& c1, int32_t& c2);
 	void clockEnvelopes(int first, int last, uint32_t& minShift);
@@ -122,7 +124,9 @@ private:
 	uint32_t egDivider_ = 0;   // counts samples up to the envelope clock (every third)
 	uint32_t egCounter_ = 0;
 	uint32_t egZeros_ = 0;     // trailing zero bits of egCounter_
-	uint32_t lfoDivider_ = 0;  // counts samples up to the LFO step, from reset, the LFO on or not
+	uint32_t lfoDivider_ = 0;  // the LFO prescaler: counts samples from reset, the LFO on or not
+	uint32_t lfoMask_ = 0;     // its constant for the present rate
+	uint32_t lfoMaskBefore_ = 0;  // the constant before a rate write, for its first sample (0: none)
 	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
 	uint32_t lfoAm_ = 0;       // 0..126 attenuation
 	int32_t lfoPm_ = 0;        // vibrato step -7..7
@@ -141,5 +145,7 @@ private:
 	uint32_t minShift1_ = 0;
 	uint32_t minShiftRest_ = 0;
 	bool egSecondHalf_ = false;  // operators 2-4 take this envelope clock on the next sample
+	uint32_t fnumWritten_ = 0;  // bit per channel: an F-number register written since the refresh
+	uint32_t lateSteps_ = 0;    // bit per channel: the new steps of the later operators wait a sample
 };
 }

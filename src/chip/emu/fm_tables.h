@@ -39,11 +39,15 @@ EMU_FM_TABLE_FUNC std::array<uint16_t, 256> makeExp()
 	return t;
 }
 
-// Positions (bit i = step i) of the eight-step cycle that move, by rate & 3. Below rate 48 the
-// set positions step by 1 (01010101, 01011101, 01110111, 01111111); from 48 to 59 every position
-// steps by base and the set ones by 2 * base (11111111, 11121112, 12121212, 12221222).
+// Positions (bit i = step i) of the eight-step cycle that move, by rate & 3; the step is the
+// envelope counter's bits above the rate's shift. Below rate 48 the set positions step by 1
+// (01010101, 01011101, 01110111, 01111111); from 48 to 59 every position steps by base and the
+// set ones by 2 * base (11111111, 21112111, 21212121, 22212221: the larger steps on the counter
+// values that are multiples of 4, then of 2, then all but 3 mod 4, as the die has them; measured
+// on loud modulators, s2_fm_modatk_rks0-3, where a pattern one step out of phase changes the
+// modulation depth of every attack and release at these rates).
 constexpr uint8_t kLowRateMask[4] = {0xAA, 0xBA, 0xEE, 0xFE};
-constexpr uint8_t kHighRateMask[4] = {0x00, 0x88, 0xAA, 0xEE};
+constexpr uint8_t kHighRateMask[4] = {0x00, 0x11, 0x55, 0x77};
 
 EMU_FM_TABLE_FUNC std::array<std::array<uint8_t, 8>, 64> makeRateIncrements()
 {
@@ -135,9 +139,10 @@ inline constexpr uint8_t kDetune[4][32] = {
 	{2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 };
 
-// FM samples per LFO step (128 steps a cycle) by LFO rate: 4.01, 5.63, 6.10, 6.47, 6.99, 9.85,
-// 54.2 and 86.7 Hz at the 8 MHz clock.
-inline constexpr uint32_t kLfoPeriod[8] = {108, 77, 71, 67, 62, 44, 8, 5};
+// The LFO prescaler's constant by LFO rate: the LFO steps when every bit of it is set in the
+// prescaler's count, so every k samples at a steady rate (128 steps a cycle: 4.01, 5.63, 6.10,
+// 6.47, 6.99, 9.85, 54.2 and 86.7 Hz at the 8 MHz clock).
+inline constexpr uint32_t kLfoPrescale[8] = {108, 77, 71, 67, 62, 44, 8, 5};
 
 // AM attenuation shift by AMS: off, 1.4 dB, 5.9 dB, 11.8 dB peak.
 inline constexpr uint32_t kAmShift[4] = {8, 3, 1, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -320,6 +321,66 @@ TEST_F(FmEnvelope, SsgEgDrawsItsEightShapes)
 			if (c.levels[p] == 'L') EXPECT_GT(db, -13.0);
 			else EXPECT_LT(db, -30.0);
 		}
+	}
+}
+
+TEST_F(FmEnvelope, FastDecayAfterAnInstantAttackTakesNoStepOnTheNextSample)
+{
+	// AR 31 and DR 30 (rate 62: 8 steps every envelope clock, a clock every third sample). When the
+	// operator's first clock after the key-on falls on the very next sample (operator 1's clock on
+	// the sample after two without one; operators 2-4 take each clock a sample later), the decay
+	// takes no step on it: its first step comes three samples after the key-on, later than on the
+	// other two phases (one and two samples), so that note is the loudest of the three, by less
+	// than the step (0.75 dB) a decay starting on the next sample would leave it below them.
+	for (const int slot : {0, 3}) {
+		double level[3] = {};
+		for (int p = 0; p < 3; ++p) {
+			emu::Ym2608 c(kClock, 262144);
+			Voice v = singleCarrier(slot);
+			v.op[slot].ml = 4;
+			v.op[slot].dr = 30;
+			v.op[slot].sl = 15;
+			writeVoice(c, 0, v);
+			setFrequency(c, 0, kBlock, kFnum);
+			render(c, 600 + p);
+			keyOn(c, 0);
+			level[p] = rms(renderLeft(c, 36), 6, 36);
+		}
+		const int late = slot == 0 ? 2 : 0;  // (600 + p) % 3: 2 before operator 1's clock, 0 before the others'
+		SCOPED_TRACE("operator " + std::to_string(slot + 1) + ", key-on phase " + std::to_string(late));
+		for (int p = 0; p < 3; ++p) {
+			if (p == late) continue;
+			const double db = decibels(level[late] / level[p]);
+			EXPECT_GT(db, 0.1) << "phase " << p;
+			EXPECT_LT(db, 0.75) << "phase " << p;
+		}
+	}
+}
+
+TEST_F(FmEnvelope, SlowSsgEgAttackRestartsThePhaseUntilItIsLoud)
+{
+	// While a slow attack is at or above 0x200, the repeating shapes act on every sample as at a
+	// cycle's end: shape 08 restarts the phase there. So the pitch played before the attack gets
+	// loud leaves no trace: a note switched to F-number 0x300 while still that quiet plays on
+	// exactly like one keyed at 0x300 (without SSG-EG the earlier pitch moves its phase for good).
+	for (const int shape : {0, 8}) {
+		SCOPED_TRACE("shape " + std::to_string(shape));
+		Voice v = carrier();
+		v.op[3].ar = 18;
+		v.op[3].ssgEg = shape;
+		emu::Ym2608 switched(kClock, 262144);
+		emu::Ym2608 keyed(kClock, 262144);
+		startNote(switched, 0, v, 4, 0x500);
+		startNote(keyed, 0, v, 4, 0x300);
+		const std::vector<int32_t> quiet = renderLeft(switched, 60);
+		renderLeft(keyed, 60);
+		ASSERT_LT(peak(quiet), fullLevel() / 100);
+		setFrequency(switched, 0, 4, 0x300);
+		const std::vector<int32_t> a = renderLeft(switched, 3000);
+		const std::vector<int32_t> b = renderLeft(keyed, 3000);
+		ASSERT_GT(peak(b, 2000), fullLevel() / 4);
+		const bool same = std::equal(a.begin() + 2000, a.end(), b.begin() + 2000);
+		EXPECT_EQ(same, shape == 8);
 	}
 }
 

@@ -103,54 +103,118 @@ TEST(FmPipeline, NewFnumberMovesThePhaseOfItsOwnSample)
 {
 	// Block 7, F-number 0x400 and ML 4 step a quarter cycle a sample, so the phase runs 0, 1/4,
 	// 1/2, 3/4 and the output shows it; 0x200 steps an eighth. The 400th sample after the key-on
-	// is read at 3/4. Switched to 0x200 then, the next sample is read at 3/4 + 1/8: the new step
-	// is added before the phase is read, so the note runs a sample ahead of one keyed at 0x200
-	// together with it (were the old step added first, the two would be equal).
+	// is read at 3/4. Switched to 0x200 then, operator 1 of channel 1 takes the new F-number a
+	// sample after the write (the next sample still steps a quarter, to a whole cycle), and on
+	// that sample the new step is added before the phase is read (1/8): the note then runs in step
+	// with one keyed at 0x200 together with it (were the old step added first, a sample behind).
 	Voice v = singleCarrier(0);
 	v.op[0].ml = 4;
 	emu::Ym2608 switched(kClock, 262144);
 	emu::Ym2608 fresh(kClock, 262144);
-	writeVoice(switched, 0, v);
-	writeVoice(fresh, 0, v);
-	setFrequency(switched, 0, 7, 0x400);
-	setFrequency(fresh, 0, 7, 0x200);
-	keyOn(switched, 0);
-	keyOn(fresh, 0);
+	startNote(switched, 0, v, 7, 0x400);
+	startNote(fresh, 0, v, 7, 0x200);
 	render(switched, 400);
 	setFrequency(switched, 0, 7, 0x200);
 	const std::vector<int32_t> a = render(switched, 64).left;
 	const std::vector<int32_t> b = render(fresh, 64).left;
 	ASSERT_GT(peak(b), 4000);
-	// The left word is a sample late: a[0] holds the last sample at the old pitch, b[0] nothing.
-	EXPECT_EQ(a[1], -2880);  // read at 7/8
-	for (size_t i = 2; i < a.size(); ++i) {
+	// The left word is a sample late: a[0] holds the sample read at 3/4, a[1] the one at 4/4.
+	EXPECT_EQ(a[0], -4084);
+	EXPECT_EQ(a[1], 12);
+	EXPECT_EQ(a[2], 2896);  // read at 1 + 1/8
+	for (size_t i = 1; i < a.size(); ++i) {
 		SCOPED_TRACE(i);
-		EXPECT_EQ(a[i], b[i - 1]);
+		EXPECT_EQ(a[i], b[i]);
 	}
 }
 
-TEST(FmPipeline, LfoDividerRunsWhileTheLfoIsStopped)
+TEST(FmPipeline, NewFnumberReachesOperatorOneOfChannelsFiveAndSixFirst)
 {
-	// The divider counts from reset whether the LFO is on or not (at the stopped LFO's rate 0,
-	// 108 samples a step), so the first step after a start at rate 5 (44 samples a step) comes
-	// when the divider reaches 44, not 44 samples after the start. The first AM step shows as the
-	// first difference from the same note with the LFO left stopped (a sample later on the left).
+	// The first sample of the left word that shows a new F-number: the sample on which the new
+	// step first moves the phase (the write's own for operator 1 of channels 5 and 6, the next one
+	// for every other operator) plus the word's lag (one sample, two for operator 1 of channel 6).
+	struct Case
+	{
+		int channel;
+		int op;
+		int first;
+	};
+	const Case cases[] = {
+		{0, 0, 2}, {0, 3, 2}, {3, 1, 2}, {4, 0, 1}, {4, 2, 2}, {5, 0, 2}, {5, 3, 2},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE("channel " + std::to_string(c.channel + 1) + ", operator " + std::to_string(c.op + 1));
+		emu::Ym2608 switched(kClock, 262144);
+		emu::Ym2608 kept(kClock, 262144);
+		for (emu::Ym2608* chip : {&switched, &kept}) {
+			startNote(*chip, c.channel, singleCarrier(c.op), 4, 1040);
+			render(*chip, 300);
+		}
+		setFrequency(switched, c.channel, 4, 1200);
+		EXPECT_EQ(firstDifference(render(switched, 16).left, render(kept, 16).left), c.first);
+	}
+}
+
+// A carrier with AM at full depth on channel 1, its note keyed and n samples rendered.
+void startAmNote(emu::Ym2608& chip, size_t n)
+{
 	Voice v = singleCarrier(0);
 	v.op[0].am = true;
 	v.ams = 3;
-	for (size_t startAt : {1000u, 1010u, 1080u}) {
-		SCOPED_TRACE(startAt);
+	startNote(chip, 0, v, 4, 1040);
+	render(chip, n);
+}
+
+TEST(FmPipeline, LfoPrescalerRunsWhileTheLfoIsStopped)
+{
+	// The prescaler counts from reset whether the LFO is on or not (at the stopped LFO's rate 0 it
+	// restarts every 108 samples; after n samples it stands at (n + 1) % 108), and the LFO steps
+	// when the count has every bit of the rate's constant (rate 5: 44 = 0b0101100), so the first
+	// step after a start at rate 5 comes at the first count at or after the next with those bits,
+	// not 44 samples after the start. The first AM step shows as the first difference from the same
+	// note with the LFO left stopped (a sample later on the left).
+	struct Case
+	{
+		size_t startAt;
+		int first;
+	};
+	const Case cases[] = {
+		{1000, 15},  // count 29: the step at count 44
+		{1010, 5},   // count 39: at 44
+		{1080, 43},  // count 1: at 44
+		{1045, 34},  // count 74, past 44: it runs on to 108
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.startAt);
 		emu::Ym2608 started(kClock, 262144);
 		emu::Ym2608 stopped(kClock, 262144);
-		for (emu::Ym2608* chip : {&started, &stopped}) {
-			writeVoice(*chip, 0, v);
-			setFrequency(*chip, 0, 4, 1040);
-			keyOn(*chip, 0);
-			render(*chip, startAt);
-		}
+		startAmNote(started, c.startAt);
+		startAmNote(stopped, c.startAt);
 		started.write(0x22, 0x08 | 5);
-		const int first = firstDifference(render(started, 200).left, render(stopped, 200).left);
-		EXPECT_EQ(first, static_cast<int>(44 - startAt % 108));
+		EXPECT_EQ(firstDifference(render(started, 200).left, render(stopped, 200).left), c.first);
 	}
+}
+
+TEST(FmPipeline, OldLfoRateStillStepsOnTheFirstSampleOfANewOne)
+{
+	// At rate 6 (constant 8) the LFO steps whenever the count reaches 8. Rate 0 (108) written when
+	// the count stands at 7: on the next sample the count has the old constant's bits and the LFO
+	// steps once more; written a sample earlier, at 6, it does not (7 has neither constant's bits).
+	// Started at count 61, the LFO steps at once (62 has bit 3) and the count restarts, so 8 samples
+	// later it stands at 7 (near a peak of the note, where one AM step changes the output).
+	emu::Ym2608 late(kClock, 262144);
+	emu::Ym2608 early(kClock, 262144);
+	startAmNote(late, 1032);
+	startAmNote(early, 1032);
+	late.write(0x22, 0x08 | 6);
+	early.write(0x22, 0x08 | 6);
+	render(early, 7);
+	early.write(0x22, 0x08 | 0);
+	const std::vector<int32_t> e = render(early, 41).left;
+	render(late, 8);
+	late.write(0x22, 0x08 | 0);
+	const std::vector<int32_t> l = render(late, 40).left;
+	const std::vector<int32_t> sameTime(e.begin() + 1, e.end());
+	EXPECT_EQ(firstDifference(l, sameTime), 1);
 }
 }

@@ -84,6 +84,13 @@ void keyOn(emu::Ym2608& chip, int ch, int opMask)
 	chip.write(0x28, static_cast<uint8_t>((opMask << 4) | keyCode(ch)));
 }
 
+void startNote(emu::Ym2608& chip, int ch, const Voice& v, int block, int fnum)
+{
+	writeVoice(chip, ch, v);
+	setFrequency(chip, ch, block, fnum);
+	keyOn(chip, ch);
+}
+
 void keyOff(emu::Ym2608& chip, int ch)
 {
 	chip.write(0x29, 0x80);

@@ -53,6 +53,8 @@ void writeVoice(emu::Ym2608& chip, int ch, const Voice& v);
 void setFrequency(emu::Ym2608& chip, int ch, int block, int fnum);
 void keyOn(emu::Ym2608& chip, int ch, int opMask = 0xF);
 void keyOff(emu::Ym2608& chip, int ch);
+// The voice written to channel ch at that pitch and keyed on.
+void startNote(emu::Ym2608& chip, int ch, const Voice& v, int block, int fnum);
 
 struct Stereo
 {

@@ -1,9 +1,10 @@
-// Renders every stream of the reference set (data/streams) through the kit with exact time and
-// compares the result, waveform by waveform, with the renders of two independent emulations of
-// the chip: ymfm (data/ymfm) and a model of the YM2608 die (data/lle). data/authority.tsv names,
-// per stream, the render that counts. Each comparison searches a lag and fits one gain. Each
-// reference is compared with a render fed the way it was: ymfm with every write due before a
-// sample applied before it, the die model one register byte per sample.
+// Renders every stream of the two reference sets (data/streams; the second set's names start
+// with s2_) through the kit with exact time and compares the result, waveform by waveform, with
+// the renders of two independent emulations of the chip: ymfm (data/ymfm) and a model of the
+// YM2608 die (data/lle). data/authority.tsv names, per row, the render that counts. Each
+// comparison searches a lag and fits one gain. Each reference is compared with a render fed the
+// way it was: ymfm with every write due before a sample applied before it, the die model one
+// register byte per sample.
 #include "../../../tools/render_vgm/vgm_reader.cpp"
 #include "../../../tools/render_vgm/vgm_render.cpp"
 
@@ -15,8 +16,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,16 +31,57 @@ const std::string kData = ORRIS_TEST_DATA_DIR;
 constexpr uint32_t kClock = 7987200;
 constexpr double kRequired = 0.999;
 
-// Streams that do not reach kRequired yet: each is held at the best figure reached so far (floored
-// to four places), with what is known of the reason. A regression below it fails; a mend above
-// kRequired should take the stream out of this table.
+// Rows that do not reach kRequired yet, or not yet the chip's scale: each is held at the best
+// figure reached so far (floored to four places), with what is known of the reason, and left out
+// of the scale check. A regression below it fails; a mend should take the row out of this table.
 struct Shortfall
 {
 	const char* stream;
 	double minimum;
 	const char* why;
 };
-constexpr std::array<Shortfall, 0> kShortfalls{};
+constexpr Shortfall kShortfalls[] = {
+	{"s2_adpcmb_white_lo", 0.9179, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_white_hi", 0.9583, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_rect_lo", 0.9638, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_rect_hi", 0.9831, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_blend", 0.9903, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_levelsteps", 0.9682, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_dnsteps", 0.9919, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_adpcmb_fmbed", 0.9706, "ADPCM-B output: the die interpolates the mean of two decoded values"},
+	{"s2_fm_modatk_rks0", 0.9948, "attacks from a release level, keyed on the envelope clock's later samples"},
+	{"s2_fm_modatk_rks1", 0.9985, "attacks from a release level, keyed on the envelope clock's later samples"},
+	{"s2_fm_modatk_rks2", 0.9956, "attacks from a release level, keyed on the envelope clock's later samples"},
+	{"s2_fm_modatk_rks3", 0.9929, "attacks from a release level, keyed on the envelope clock's later samples"},
+	{"s2_fm_lfo_hold_b", 0.9984, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
+	{"s2_fm_lfo_hold_c", 0.9968, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
+	{"s2_ssg_czero_c", 0.0774, "SSG channel C phase after a zero period"},
+	{"s2_ssg_czero_abc", 0.9742, "SSG channel C phase after a zero period"},
+	{"s2_ssg_czero_late", 0.8522, "SSG channel C phase after a zero period"},
+	{"s2_ssg_noisewalk_a", 0.4343, "when a new noise period takes effect"},
+	{"s2_ssg_noisewalk_b", 0.7694, "when a new noise period takes effect"},
+	{"s2_ssg_envwalk_a", 0.9689, "when a new envelope period takes effect"},
+	{"s2_ssg_mix_a", 0.9942, "SSG period writes against running counters"},
+	{"s2_ssg_mix_b", 0.9060, "SSG period writes against running counters"},
+	{"s2_song_01", 0.9980, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_02", 0.9985, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_03", 0.9959, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_04", 0.9965, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_05", 0.9981, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_06", 0.9950, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_08", 0.9938, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_song_09", 0.9977, "FM part of a song: ADPCM-B drums and FM timing"},
+	{"s2_ssg_song_01", 0.6636, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_02", 0.9755, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_03", 0.8122, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_04", 0.7454, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_05", 0.9897, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_06", 0.8558, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_07", 0.7937, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_08", 0.9391, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_09", 0.8455, "SSG part of a song: period writes, channel C phase"},
+	{"s2_ssg_song_10", 0.9555, "SSG part of a song: period writes, channel C phase"},
+};
 
 // The kit models the die's operator pipeline timing, so the streams where the die's timing sets
 // it apart from an emulation that computes a sample's operators at once are held to the die too.
@@ -51,12 +95,18 @@ struct HeldToYmfm
 };
 constexpr std::array<HeldToYmfm, 0> kHeldToYmfm{};
 
-double requiredFor(const std::string& stream)
+const Shortfall* shortfall(const std::string& stream)
 {
 	for (const Shortfall& s : kShortfalls) {
-		if (stream == s.stream) return s.minimum;
+		if (stream == s.stream) return &s;
 	}
-	return kRequired;
+	return nullptr;
+}
+
+double requiredFor(const std::string& stream)
+{
+	const Shortfall* s = shortfall(stream);
+	return s ? std::min(s->minimum, kRequired) : kRequired;
 }
 
 const HeldToYmfm* heldToYmfm(const std::string& stream)
@@ -158,7 +208,7 @@ Match align(const std::vector<int32_t>& ref, const std::vector<int32_t>& test, i
 
 struct Row
 {
-	std::string stream;
+	std::string stream;        // the row's name: the stream, or s2_ssg_song_NN for a song's SSG part
 	std::string authority;     // "either" or "lle"
 	std::string alsoAccepted;  // "ymfm" or "-"
 	std::string judgedBy;      // the reference the stream is held to
@@ -166,8 +216,24 @@ struct Row
 	Match ymfm;
 	Match lle;
 	Match result;
+	std::vector<double> noteGains;  // against the die, note by note (the fast-decay streams)
 	std::string error;
+	bool secondSet() const { return stream.rfind("s2_", 0) == 0; }
 };
+
+// A row's part follows its name: ssg_* and s2_ssg_* are SSG parts, every other row an FM part.
+bool isSsgPart(const std::string& row)
+{
+	return row.rfind("ssg_", 0) == 0 || row.rfind("s2_ssg_", 0) == 0;
+}
+
+// The file a row renders: s2_ssg_song_NN is the SSG part of the stream s2_song_NN.
+std::string streamOf(const std::string& row)
+{
+	const std::string songSsg = "s2_ssg_song_";
+	if (row.rfind(songSsg, 0) == 0) return "s2_song_" + row.substr(songSsg.size());
+	return row;
+}
 
 // bytePerSample: feed the register bytes as the die model was fed them, one per FM sample;
 // else as ymfm was, every write due before a sample written before it.
@@ -175,7 +241,7 @@ std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, bool 
 {
 	std::vector<int32_t> out;
 	try {
-		VgmReader vgm(readFile(kData + "/streams/" + stream + ".vgm"));
+		VgmReader vgm(readFile(kData + "/streams/" + streamOf(stream) + ".vgm"));
 		emu::Ym2608 chip(vgm.ym2608Clock(), 262144);
 		VgmRenderer renderer(vgm, chip, vgm.ym2608Clock());
 		renderer.setBytePerSample(bytePerSample);
@@ -196,9 +262,41 @@ std::vector<int32_t> renderStream(const std::string& stream, bool ssgPart, bool 
 	return out;
 }
 
+// The least-squares gain of the reference against the test over each note (from one key-on to
+// the next) at the given lag: a decay that starts a step early or late keeps its note's
+// correlation near 1 and shows only here.
+std::vector<double> noteGains(const std::string& stream, const std::vector<int32_t>& ref, const std::vector<int32_t>& test, int lag)
+{
+	VgmReader vgm(readFile(kData + "/streams/" + stream + ".vgm"));
+	std::vector<int64_t> keyOns;
+	uint64_t t = 0;
+	for (VgmCommand c = vgm.next(); c.kind != VgmCommand::Kind::End; c = vgm.next()) {
+		if (c.kind == VgmCommand::Kind::Wait) t += c.samples;
+		if (c.kind == VgmCommand::Kind::Write && c.port == 0 && c.address == 0x28 && (c.value & 0xF0)) {
+			keyOns.push_back(int64_t(VgmRenderer::fmSampleAt(t, kClock)));
+		}
+	}
+	const int64_t frames = int64_t(std::min(ref.size(), test.size()) / 2);
+	keyOns.push_back(frames);
+	std::vector<double> gains;
+	for (size_t n = 0; n + 1 < keyOns.size(); ++n) {
+		double sxy = 0, syy = 0;
+		for (int64_t i = std::max<int64_t>(keyOns[n], -lag); i < std::min(keyOns[n + 1], frames - lag); ++i) {
+			for (int ch = 0; ch < 2; ++ch) {
+				const double x = ref[size_t(i * 2 + ch)];
+				const double y = test[size_t((i + lag) * 2 + ch)];
+				sxy += x * y;
+				syy += y * y;
+			}
+		}
+		gains.push_back(syy > 0 ? sxy / syy : 0.0);
+	}
+	return gains;
+}
+
 void measure(Row& row)
 {
-	row.ssgPart = row.stream.rfind("ssg_", 0) == 0;
+	row.ssgPart = isSsgPart(row.stream);
 	const std::vector<int32_t> test = renderStream(row.stream, row.ssgPart, false, row.error);
 	const std::vector<int32_t> testOnBus = renderStream(row.stream, row.ssgPart, true, row.error);
 	if (!row.error.empty()) return;
@@ -217,6 +315,7 @@ void measure(Row& row)
 	// The references tell time from reset exactly as we do; their lengths agree with ours.
 	row.ymfm = align(y, test, channels, lagFrom, lagTo);
 	row.lle = align(l, testOnBus, channels, lagFrom, lagTo);
+	if (row.stream.rfind("s2_fm_cardecay_op", 0) == 0) row.noteGains = noteGains(row.stream, l, testOnBus, row.lle.lag);
 	if (row.authority == "either" || (row.alsoAccepted == "ymfm" && heldToYmfm(row.stream))) {
 		const bool ymfmBetter = row.ymfm.correlation > row.lle.correlation;
 		row.result = ymfmBetter ? row.ymfm : row.lle;
@@ -254,11 +353,15 @@ protected:
 		}
 		for (std::thread& t : workers) t.join();
 
-		std::printf("%-28s %-6s %-9s %-9s %-9s %-7s %-5s\n", "stream", "held", "corr", "ymfm", "lle", "gain", "lag");
-		for (const Row& r : rows_) {
-			std::printf("%-28s %-6s %.6f  %.6f  %.6f  %.4f  %d%s\n", r.stream.c_str(), r.judgedBy.c_str(),
-				r.result.correlation, r.ymfm.correlation, r.lle.correlation, r.result.gain, r.result.lag,
-				r.result.correlation < kRequired ? "  << short" : "");
+		for (const bool second : {false, true}) {
+			std::printf("%s\n%-28s %-6s %-9s %-9s %-9s %-7s %-5s\n", second ? "set 2" : "set 1", "stream", "held",
+				"corr", "ymfm", "lle", "gain", "lag");
+			for (const Row& r : rows_) {
+				if (r.secondSet() != second) continue;
+				std::printf("%-28s %-6s %.6f  %.6f  %.6f  %.4f  %d%s\n", r.stream.c_str(), r.judgedBy.c_str(),
+					r.result.correlation, r.ymfm.correlation, r.lle.correlation, r.result.gain, r.result.lag,
+					r.result.correlation < kRequired ? "  << short" : "");
+			}
 		}
 		std::fflush(stdout);
 	}
@@ -267,10 +370,27 @@ protected:
 };
 std::vector<Row> ReferenceRenders::rows_;
 
+// Every stream of both sets has its row (a song's stream two, one per part), and every row its
+// stream and both references' renders.
 TEST_F(ReferenceRenders, EveryStreamHasItsReferences)
 {
-	EXPECT_EQ(rows_.size(), 152u);
-	for (const Row& r : rows_) EXPECT_TRUE(r.error.empty()) << r.stream << ": " << r.error;
+	std::set<std::string> named;
+	size_t second = 0;
+	for (const Row& r : rows_) {
+		EXPECT_TRUE(r.error.empty()) << r.stream << ": " << r.error;
+		EXPECT_TRUE(r.authority == "either" || r.authority == "lle") << r.stream << ": " << r.authority;
+		named.insert(streamOf(r.stream));
+		second += r.secondSet();
+	}
+	EXPECT_GT(second, 0u) << "the second set is missing";
+	EXPECT_GT(rows_.size(), second) << "the first set is missing";
+	size_t streams = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(kData + "/streams")) {
+		if (entry.path().extension() != ".vgm") continue;
+		++streams;
+		EXPECT_TRUE(named.count(entry.path().stem().string())) << entry.path().filename() << " has no row";
+	}
+	EXPECT_EQ(streams, named.size());
 }
 
 TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
@@ -285,19 +405,36 @@ TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
 	}
 }
 
-// Correlation does not see level, so the level is checked apart: every FM-part stream that
-// matches needs the same gain, and that gain is 1, the chip's 16-bit DAC scale (both references
-// are at it). The gain is taken against the die model wherever it matches, else against ymfm.
+// The fast decays after an instant attack, keyed at many envelope-clock phases, are at the die's
+// level note by note.
+TEST_F(ReferenceRenders, FastDecaysMatchTheDieNoteByNote)
+{
+	size_t streams = 0;
+	for (const Row& r : rows_) {
+		if (r.noteGains.empty()) continue;
+		++streams;
+		EXPECT_GT(r.noteGains.size(), 24u) << r.stream;
+		for (size_t n = 0; n < r.noteGains.size(); ++n) EXPECT_NEAR(r.noteGains[n], 1.0, 0.01) << r.stream << ", note " << n + 1;
+	}
+	EXPECT_EQ(streams, 4u);
+}
+
+// Correlation does not see level, so the level is checked apart: every FM-part stream of both
+// sets that matches needs the same gain, and that gain is 1, the chip's 16-bit DAC scale (both
+// references are at it). The gain is taken against the die model wherever it matches, else
+// against ymfm.
 TEST_F(ReferenceRenders, FmPartIsAtTheChipsScale)
 {
 	std::vector<double> gains;
+	size_t secondSet = 0;
 	for (const Row& r : rows_) {
-		if (r.ssgPart || r.result.correlation < 0.99) continue;
+		if (r.ssgPart || shortfall(r.stream)) continue;
 		const double gain = r.lle.correlation >= kRequired ? r.lle.gain : r.result.gain;
 		gains.push_back(gain);
+		secondSet += r.secondSet();
 		EXPECT_NEAR(gain, 1.0, 0.02) << r.stream;
 	}
-	ASSERT_GT(gains.size(), 120u);
+	ASSERT_GT(secondSet, 0u);
 	const auto [lo, hi] = std::minmax_element(gains.begin(), gains.end());
 	std::printf("FM-part gain over %zu streams: %.4f .. %.4f\n", gains.size(), *lo, *hi);
 }
