@@ -93,26 +93,6 @@ void OrderListPanel::setColorPallete(std::shared_ptr<ColorPalette> palette)
 	palette_ = std::move(palette);
 }
 
-QFont OrderListPanel::getHeaderFont() const
-{
-	return headerFont_;
-}
-
-QFont OrderListPanel::getRowsFont() const
-{
-	return rowsFont_;
-}
-
-QFont OrderListPanel::getDefaultHeaderFont() const
-{
-	return defHeaderFont_;
-}
-
-QFont OrderListPanel::getDefaultRowsFont() const
-{
-	return defRowsFont_;
-}
-
 void OrderListPanel::setFonts(const QFont& headerFont, const QFont& rowsFont)
 {
 	headerFont_ = headerFont;

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QWidget>
 #include "gui/common/grid_panel.h"
-#include "gui/common/paint_gate.h"
 #include "gui/order_list_editor/order_list_layout.h"
 #include "gui/order_list_editor/order_position.h"
 #include "module/order_info.h"
@@ -43,10 +42,6 @@ public:
 	void setConfiguration(std::shared_ptr<Configuration> config) override;
 	void setColorPallete(std::shared_ptr<ColorPalette> palette) override;
 
-	QFont getHeaderFont() const override;
-	QFont getRowsFont() const override;
-	QFont getDefaultHeaderFont() const override;
-	QFont getDefaultRowsFont() const override;
 	void setFonts(const QFont& headerFont, const QFont& rowsFont) override;
 
 	void setVisibleTracks(std::vector<int> tracks);
@@ -132,7 +127,6 @@ private:
 	std::shared_ptr<Configuration> config_;
 	std::shared_ptr<ColorPalette> palette_;
 
-	QFont rowsFont_, headerFont_, defRowsFont_, defHeaderFont_;
 	std::unique_ptr<QFontMetrics> headerFontMetrics_;
 	OrderListLayout layout_;
 
@@ -151,7 +145,6 @@ private:
 	int centreDrawnOrder_, lastDrawnOrder_;
 	bool backChanged_, textChanged_, headerChanged_, followModeChanged_, hasFocussedBefore_;
 	int orderDownCount_;
-	PaintGate paintGate_;
 	int playingOrder_;
 
 	QShortcut* insSc1_;

@@ -15,7 +15,6 @@
 #include <QStringView>
 #include <QWidget>
 #include "gui/common/grid_panel.h"
-#include "gui/common/paint_gate.h"
 #include <functional>
 #include "command/vector_2d.h"
 #include "gui/pattern_editor/pattern_cursor.h"
@@ -57,10 +56,6 @@ public:
 	bool isReadyCore() const { return static_cast<bool>(core_); }
 
 	void setFonts(const QFont& headerFont, const QFont& rowsFont) override;
-	QFont getHeaderFont() const override { return headerFont_; }
-	QFont getRowsFont() const override { return rowsFont_; }
-	QFont getDefaultHeaderFont() const override { return defHeaderFont_; }
-	QFont getDefaultRowsFont() const override { return defRowsFont_; }
 
 	std::vector<int> getVisibleTracks() const { return visTracks_; }
 	void setVisibleTracks(std::vector<int> tracks);
@@ -200,7 +195,6 @@ private:
 	std::shared_ptr<Configuration> config_;
 	std::shared_ptr<ColorPalette> palette_;
 
-	QFont rowsFont_, headerFont_, defRowsFont_, defHeaderFont_;
 	PatternMetrics metrics_;
 	PatternRowGeometry rowGeom_;
 	int widthFromLeftToEnd_;
@@ -239,7 +233,6 @@ private:
 	std::vector<PatternPosition> backRows_;
 	PatternPosition drawnPlayingPos_ = NO_PATTERN_POSITION;
 	PatternPosition lastDrawnCursor_;
-	PaintGate paintGate_;
 	std::atomic<bool> isSongLoaded_;
 	int wheelRemainder_;
 	int lastDrawnLeftTrack_ = -1;
