@@ -13,21 +13,12 @@
 #include "ui_adpcm_instrument_editor.h"
 
 AdpcmInstrumentEditor::AdpcmInstrumentEditor(int instNum, QWidget* parent)
-	: SequencePanelEditor(instNum, InstrumentType::ADPCM, parent), ui(std::make_unique<Ui::AdpcmInstrumentEditor>())
+	: SampleInstrumentEditor(instNum, InstrumentType::ADPCM, parent), ui(std::make_unique<Ui::AdpcmInstrumentEditor>())
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-	// The sample editor's signals, relayed.
-	connect(ui->sampleEditor, &ADPCMSampleEditor::modified, this, &AdpcmInstrumentEditor::modified);
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleNumberChanged, this, &AdpcmInstrumentEditor::onSampleSwitched,
-			Qt::DirectConnection);
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleParameterChanged, this,
-			[this](int sampNum) { emit sampleParameterChanged(sampNum, instNum_); });
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleAssignRequested, this,
-			&AdpcmInstrumentEditor::sampleAssignRequested);
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleMemoryChanged, this,
-			&AdpcmInstrumentEditor::sampleMemoryChanged);
+	attachSampleEditor(ui->sampleEditor);
 
 	using Kind = InstrumentPropertyKind;
 	using Self = AdpcmInstrumentEditor;
@@ -74,46 +65,12 @@ void AdpcmInstrumentEditor::updateByConfigurationChange()
 	ui->arpEditor->onNoteNamesUpdated();
 }
 
-void AdpcmInstrumentEditor::updateBySettingCore()
-{
-	ui->sampleEditor->setCore(core_);
-	updateInstrumentParameters();
-}
-
-void AdpcmInstrumentEditor::updateBySettingConfiguration()
-{
-	ui->sampleEditor->setConfiguration(config_);
-}
-
-void AdpcmInstrumentEditor::updateBySettingColorPalette()
-{
-	ui->sampleEditor->setColorPalette(palette_);
-	setSequencePanelColors();
-}
-
 void AdpcmInstrumentEditor::updateInstrumentParameters()
 {
 	Ui::EventGuard guard(updatingWidgets);
 	updateWindowTitle();
 	setInstrumentSampleParameters();
 	loadSequencePanels();
-}
-
-void AdpcmInstrumentEditor::reloadSharedProperty(InstrumentPropertyKind kind, int num, int param)
-{
-	if (kind == InstrumentPropertyKind::ADPCMSample) onSampleParameterChanged(num);
-	else SequencePanelEditor::reloadSharedProperty(kind, num, param);
-}
-
-void AdpcmInstrumentEditor::refreshSharedPropertyUsers(InstrumentPropertyKind kind)
-{
-	if (kind == InstrumentPropertyKind::ADPCMSample) onSampleNumberChanged();
-	else SequencePanelEditor::refreshSharedPropertyUsers(kind);
-}
-
-void AdpcmInstrumentEditor::refreshSampleMemory()
-{
-	onSampleMemoryUpdated();
 }
 
 /********** Sample **********/

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include "gui/instrument_editor/property_panels/sequence_panel_editor.h"
+#include "gui/instrument_editor/adpcm/sample_instrument_editor.h"
 
 
 namespace Ui
@@ -11,7 +11,7 @@ class AdpcmInstrumentEditor;
 
 // The window of one ADPCM instrument: the sample it plays, edited in the embedded sample editor,
 // and its envelope, arpeggio, pitch and pan, each a shared sequence property chosen by number.
-class AdpcmInstrumentEditor : public SequencePanelEditor
+class AdpcmInstrumentEditor : public SampleInstrumentEditor
 {
 	Q_OBJECT
 
@@ -21,15 +21,7 @@ public:
 
 	void updateByConfigurationChange() override;
 
-	void reloadSharedProperty(InstrumentPropertyKind kind, int num, int param = -1) override;
-	void refreshSharedPropertyUsers(InstrumentPropertyKind kind) override;
-	void refreshSampleMemory() override;
-
 signals:
-	void sampleNumberChanged();
-	void sampleParameterChanged(int sampNum, int fromInstNum);
-	void sampleAssignRequested();
-	void sampleMemoryChanged();
 	void envelopeNumberChanged();
 	void envelopeParameterChanged(int envNum, int fromInstNum);
 	void arpeggioNumberChanged();
@@ -40,19 +32,16 @@ signals:
 	void panParameterChanged(int panNum, int fromInstNum);
 
 public slots:
-	void onSampleNumberChanged();
-	void onSampleParameterChanged(int sampNum);
-	void onSampleMemoryUpdated();
+	void onSampleNumberChanged() override;
+	void onSampleParameterChanged(int sampNum) override;
+	void onSampleMemoryUpdated() override;
 
 protected:
-	void updateBySettingCore() override;
-	void updateBySettingConfiguration() override;
-	void updateBySettingColorPalette() override;
+	void onSampleSwitched(int sampNum) override;
+	void updateInstrumentParameters() override;
 
 private:
 	std::unique_ptr<Ui::AdpcmInstrumentEditor> ui;
 
-	void onSampleSwitched(int sampNum);
-	void updateInstrumentParameters();
 	void setInstrumentSampleParameters();
 };

@@ -48,9 +48,8 @@ std::unique_ptr<InstrumentDrumkit> kitCopy(OrrisComposer& core, int num)
 }
 
 AdpcmDrumkitEditor::AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent)
-	: InstrumentEditor(instrumentNumber, InstrumentType::Drumkit, parent),
+	: SampleInstrumentEditor(instrumentNumber, InstrumentType::Drumkit, parent),
 	  ui(std::make_unique<Ui::AdpcmDrumkitEditor>()),
-	  updatingWidgets(false),
 	  hasShown(false)
 {
 	ui->setupUi(this);
@@ -63,14 +62,7 @@ AdpcmDrumkitEditor::AdpcmDrumkitEditor(int instrumentNumber, QWidget* parent)
 		item->setText(2, "-");
 	}
 
-	connect(ui->sampleEditor, &ADPCMSampleEditor::modified, this, &AdpcmDrumkitEditor::modified);
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleNumberChanged, this, &AdpcmDrumkitEditor::onSampleSwitched,
-			Qt::DirectConnection);
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleParameterChanged, this,
-			[this](int n) { emit sampleParameterChanged(n, instNum_); });
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleAssignRequested, this,
-			&AdpcmDrumkitEditor::sampleAssignRequested);
-	connect(ui->sampleEditor, &ADPCMSampleEditor::sampleMemoryChanged, this, &AdpcmDrumkitEditor::sampleMemoryChanged);
+	attachSampleEditor(ui->sampleEditor);
 
 	fitKeyListToItsTexts();
 	// Extra width goes to the sample view; the key list keeps what its columns need.
@@ -114,37 +106,6 @@ void AdpcmDrumkitEditor::updateByConfigurationChange()
 	for (int key = 0; key < KEY_COUNT; ++key)
 		ui->keyTreeWidget->topLevelItem(key)->setText(0, NoteNameManager::getManager().getNoteString(key, KEY_NAME_SIGNATURE));
 	ui->sampleEditor->onNoteNamesUpdated();
-}
-
-void AdpcmDrumkitEditor::updateBySettingCore()
-{
-	ui->sampleEditor->setCore(core_);
-	updateInstrumentParameters();
-}
-
-void AdpcmDrumkitEditor::updateBySettingConfiguration()
-{
-	ui->sampleEditor->setConfiguration(config_);
-}
-
-void AdpcmDrumkitEditor::updateBySettingColorPalette()
-{
-	ui->sampleEditor->setColorPalette(palette_);
-}
-
-void AdpcmDrumkitEditor::reloadSharedProperty(InstrumentPropertyKind kind, int num, int)
-{
-	if (kind == InstrumentPropertyKind::ADPCMSample) onSampleParameterChanged(num);
-}
-
-void AdpcmDrumkitEditor::refreshSharedPropertyUsers(InstrumentPropertyKind kind)
-{
-	if (kind == InstrumentPropertyKind::ADPCMSample) onSampleNumberChanged();
-}
-
-void AdpcmDrumkitEditor::refreshSampleMemory()
-{
-	onSampleMemoryUpdated();
 }
 
 int AdpcmDrumkitEditor::currentKey() const

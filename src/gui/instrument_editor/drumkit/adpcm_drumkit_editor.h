@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include "gui/instrument_editor/instrument_editor.h"
+#include "gui/instrument_editor/adpcm/sample_instrument_editor.h"
 
 class QShowEvent;
 class QTreeWidgetItem;
@@ -13,7 +13,7 @@ class AdpcmDrumkitEditor;
 
 // The window of one ADPCM drum kit: the 96 note keys with the sample, pitch and pan each plays,
 // and the sample of the current key, edited in the embedded sample editor.
-class AdpcmDrumkitEditor : public InstrumentEditor
+class AdpcmDrumkitEditor : public SampleInstrumentEditor
 {
 	Q_OBJECT
 
@@ -23,27 +23,16 @@ public:
 
 	void updateByConfigurationChange() override;
 
-	void reloadSharedProperty(InstrumentPropertyKind kind, int num, int param = -1) override;
-	void refreshSharedPropertyUsers(InstrumentPropertyKind kind) override;
-	void refreshSampleMemory() override;
-
-signals:
-	void sampleNumberChanged();
-	void sampleParameterChanged(int sampNum, int fromInstNum);
-	void sampleAssignRequested();
-	void sampleMemoryChanged();
-
 public slots:
-	void onSampleNumberChanged();
-	void onSampleParameterChanged(int sampleNumber);
-	void onSampleMemoryUpdated();
+	void onSampleNumberChanged() override;
+	void onSampleParameterChanged(int sampleNumber) override;
+	void onSampleMemoryUpdated() override;
 
 protected:
 	bool eventFilter(QObject* watched, QEvent* event) override;
 	void showEvent(QShowEvent* event) override;
-	void updateBySettingCore() override;
-	void updateBySettingConfiguration() override;
-	void updateBySettingColorPalette() override;
+	void onSampleSwitched(int sampNum) override;
+	void updateInstrumentParameters() override;
 
 private slots:
 	void on_keyTreeWidget_currentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
@@ -54,14 +43,11 @@ private slots:
 
 private:
 	std::unique_ptr<Ui::AdpcmDrumkitEditor> ui;
-	bool updatingWidgets;
 	bool hasShown;
 
 	int currentKey() const;
 	void setInstrumentSampleParameters(int key);
 	void loadUnassignedSample();
-	void updateInstrumentParameters();
-	void onSampleSwitched(int sampNum);
 	bool writeOnlyUsedSamples() const;
 	void fitKeyListToItsTexts();
 };
