@@ -17,11 +17,6 @@ S98ExportSettingsDialog::~S98ExportSettingsDialog()
 	delete ui;
 }
 
-int S98ExportSettingsDialog::getExportTarget() const
-{
-	return exportTarget();
-}
-
 bool S98ExportSettingsDialog::enabledTag() const
 {
 	return ui->tagGroupBox->isChecked();

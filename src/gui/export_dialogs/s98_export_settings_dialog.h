@@ -20,7 +20,6 @@ public:
 	explicit S98ExportSettingsDialog(QWidget* parent = nullptr);
 	~S98ExportSettingsDialog() override;
 
-	int getExportTarget() const;
 	bool enabledTag() const;
 	io::S98Tag getS98Tag() const;
 	int getResolution() const;

@@ -17,7 +17,7 @@ void TagExportDialog::setTargetForm(const TargetForm& form)
 	updateSupportInformation();
 }
 
-int TagExportDialog::exportTarget() const
+int TagExportDialog::getExportTarget() const
 {
 	using namespace export_target;
 	const auto on = [](const QRadioButton* b) { return b && b->isChecked(); };
@@ -32,7 +32,7 @@ int TagExportDialog::exportTarget() const
 
 void TagExportDialog::updateSupportInformation()
 {
-	export_dialog_utils::showSupport(export_target::supportOf(exportTarget()), tr("Yes"), tr("No"), form_.fmChannels,
+	export_dialog_utils::showSupport(export_target::supportOf(getExportTarget()), tr("Yes"), tr("No"), form_.fmChannels,
 									 form_.ssg, form_.rhythm, form_.adpcm);
 }
 

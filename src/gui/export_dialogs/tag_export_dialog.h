@@ -19,6 +19,9 @@ class TagExportDialog : public QDialog
 	Q_OBJECT
 
 public:
+	// The chip and SSG target the buttons choose (see export_target.h).
+	int getExportTarget() const;
+
 	// Where a refusal is told; a message box unless a test replaces it.
 	void setErrorReporter(std::function<void(const QString&)> reporter) { errorReporter_ = std::move(reporter); }
 
@@ -41,7 +44,6 @@ protected:
 	};
 	// Keeps the summary in step with the buttons, from now on.
 	void setTargetForm(const TargetForm& form);
-	int exportTarget() const;
 
 	struct TagLine
 	{

@@ -28,11 +28,6 @@ VgmExportSettingsDialog::~VgmExportSettingsDialog()
 	delete ui;
 }
 
-int VgmExportSettingsDialog::getExportTarget() const
-{
-	return exportTarget();
-}
-
 bool VgmExportSettingsDialog::enabledGD3() const
 {
 	return ui->gd3GroupBox->isChecked();

@@ -20,7 +20,6 @@ public:
 	explicit VgmExportSettingsDialog(QWidget* parent = nullptr);
 	~VgmExportSettingsDialog() override;
 
-	int getExportTarget() const;
 	bool enabledGD3() const;
 	io::GD3Tag getGD3Tag() const;
 	bool isEnabledMix() const;
