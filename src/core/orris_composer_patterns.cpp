@@ -189,11 +189,23 @@ bool OrrisComposer::erasePatternCells(int songNum, int beginTrack, int beginColu
 
 namespace
 {
+// One paste of the given kind as one undoable command, with the cells clipped to the song and
+// the tracks to leave alone. Plain and mix pastes are refused when nothing of the block lands;
+// overwrite and insert pastes, which shift or replace whole rows, refuse a block whose rows
+// differ in length instead.
 template <class Command>
-std::unique_ptr<Command> pasteCommand(std::unique_ptr<Command> command, const std::vector<int>& keptTracks)
+bool pasteBlock(CommandManager& commands, const std::shared_ptr<Module>& mod, size_t trackCount, int songNum,
+				int beginTrack, int beginColumn, int beginOrder, int beginStep, const Vector2d<std::string>& cells,
+				bool overflow, bool wholeRows, const std::vector<int>& keptTracks)
 {
+	if (wholeRows && !cells.empty() && !cells.isRectangular()) return false;
+	const auto clipped = clipCellsToFitPastedArea(trackCount,
+												  mod->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
+												  beginTrack, beginColumn, beginStep, cells, overflow);
+	if (!wholeRows && clipped.empty()) return false;
+	auto command = std::make_unique<Command>(mod, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped);
 	command->leaveTracksAlone(keptTracks);
-	return command;
+	return commands.invoke(std::move(command));
 }
 }
 
@@ -227,13 +239,9 @@ bool OrrisComposer::pastePatternCells(int songNum, int beginTrack, int beginColu
 									  const std::vector<int>& keptTracks)
 {
 	const DocumentLock lock(docMutex_);
-	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
-												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
-												  beginTrack, beginColumn, beginStep, cells, overflow);
-	if (clipped.empty()) return false;
-	return comMan_.invoke(pasteCommand(std::make_unique<PasteCopiedDataToPatternCommand>(
-										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
-									   keptTracks));
+	return pasteBlock<PasteCopiedDataToPatternCommand>(comMan_, mod_, songStyle_.trackAttribs.size(), songNum,
+													   beginTrack, beginColumn, beginOrder, beginStep, cells,
+													   overflow, false, keptTracks);
 }
 
 bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
@@ -241,13 +249,9 @@ bool OrrisComposer::pasteMixPatternCells(int songNum, int beginTrack, int beginC
 										 const std::vector<int>& keptTracks)
 {
 	const DocumentLock lock(docMutex_);
-	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
-												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
-												  beginTrack, beginColumn, beginStep, cells, overflow);
-	if (clipped.empty()) return false;
-	return comMan_.invoke(pasteCommand(std::make_unique<PasteMixCopiedDataToPatternCommand>(
-										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
-									   keptTracks));
+	return pasteBlock<PasteMixCopiedDataToPatternCommand>(comMan_, mod_, songStyle_.trackAttribs.size(), songNum,
+														  beginTrack, beginColumn, beginOrder, beginStep, cells,
+														  overflow, false, keptTracks);
 }
 
 bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder,
@@ -255,26 +259,18 @@ bool OrrisComposer::pasteOverwritePatternCells(int songNum, int beginTrack, int 
 											   const std::vector<int>& keptTracks)
 {
 	const DocumentLock lock(docMutex_);
-	if (!cells.empty() && !cells.isRectangular()) return false;
-	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
-												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
-												  beginTrack, beginColumn, beginStep, cells, overflow);
-	return comMan_.invoke(pasteCommand(std::make_unique<PasteOverwriteCopiedDataToPatternCommand>(
-										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
-									   keptTracks));
+	return pasteBlock<PasteOverwriteCopiedDataToPatternCommand>(comMan_, mod_, songStyle_.trackAttribs.size(),
+																songNum, beginTrack, beginColumn, beginOrder,
+																beginStep, cells, overflow, true, keptTracks);
 }
 
 bool OrrisComposer::pasteInsertPatternCells(int songNum, int beginTrack, int beginColumn, int beginOrder, int beginStep,
 											const Vector2d<std::string>& cells, const std::vector<int>& keptTracks)
 {
 	const DocumentLock lock(docMutex_);
-	if (!cells.empty() && !cells.isRectangular()) return false;
-	const auto clipped = clipCellsToFitPastedArea(songStyle_.trackAttribs.size(),
-												  mod_->getSong(songNum).getPatternSizeFromOrderNumber(beginOrder),
-												  beginTrack, beginColumn, beginStep, cells, false);
-	return comMan_.invoke(pasteCommand(std::make_unique<PasteInsertCopiedDataToPatternCommand>(
-										   mod_, songNum, beginTrack, beginColumn, beginOrder, beginStep, clipped),
-									   keptTracks));
+	return pasteBlock<PasteInsertCopiedDataToPatternCommand>(comMan_, mod_, songStyle_.trackAttribs.size(), songNum,
+															 beginTrack, beginColumn, beginOrder, beginStep, cells,
+															 false, true, keptTracks);
 }
 
 /********** Pattern transforms **********/
