@@ -353,6 +353,15 @@ void FmEngine::keyOn(Operator& op, uint32_t& phase, bool first)
 {
 	if (op.keyOn) return;
 	op.keyOn = true;
+	// The key-on reaches the envelope a sample before the envelope's step reaches the output: a
+	// release step the operator took on the sample just before the key-on (operator 1's clock, or
+	// the one operators 2-4 take a sample later) is not taken, and the attack starts from the level
+	// before it (fitted to the die's renders: s2_fm_modatk_rks0-3, loud modulators keyed during a
+	// release, whose attacks started one release step lower on those phases).
+	if ((first ? (egDivider_ == 0 && egSecondHalf_) : egDivider_ == 1) && op.currentShift <= egZeros_ &&
+		op.env < kMaxAttenuation && !op.ssg) {
+		op.env = std::max(0, op.env - fm_tables::kRateIncrement[op.currentRate][(egCounter_ >> op.currentShift) & 7]);
+	}
 	phase = 0;
 	op.ssgHeld = false;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;

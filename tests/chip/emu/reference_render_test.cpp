@@ -41,10 +41,6 @@ struct Shortfall
 	const char* why;
 };
 constexpr Shortfall kShortfalls[] = {
-	{"s2_fm_modatk_rks0", 0.9948, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_modatk_rks1", 0.9985, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_modatk_rks2", 0.9957, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_modatk_rks3", 0.9929, "attacks from a release level, keyed on the envelope clock's later samples"},
 	{"s2_fm_lfo_hold_b", 0.9984, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
 	{"s2_fm_lfo_hold_c", 0.9969, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
 	{"s2_song_06", 0.9976, "FM part of a song with vibrato: the LFO residue of s2_fm_lfo_hold_b and _c"},
