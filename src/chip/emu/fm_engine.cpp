@@ -237,12 +237,16 @@ void FmEngine::applyLfo(Channel& c, bool sameSample, uint32_t operators) const
 		uint32_t& step = c.step[i];
 		step = op.increment;
 		if (pm && shifts) {
-			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits.
+			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits. The
+			// chip adds the copies at PMS 7's scale and scales the sum down for PMS 6 (a half) and
+			// PMS 0-5 (a quarter), truncating once, after the sum.
 			const uint32_t top = op.fnum >> 4;
+			const uint32_t down = fm_tables::kPmScaleDown[c.pms];
 			int32_t offset = 0;
-			for (uint32_t k = 0; k < 8; ++k) {
-				if (shifts & (1u << k)) offset += static_cast<int32_t>(top >> k);
+			for (uint32_t k = down; k < 8; ++k) {
+				if (shifts & (1u << k)) offset += static_cast<int32_t>(top >> (k - down));
 			}
+			offset >>= down;
 			step = increment(op, lfoPm_ < 0 ? -offset : offset);
 		}
 		// The chip adds an operator's step to its phase before reading it, so a new F-number
