@@ -67,6 +67,7 @@ void FmEngine::reset()
 	lfoCounter_ = 0;
 	lfoAm_ = kLfoRestAm;
 	lfoPm_ = 0;
+	lateAm_ = false;
 	timerA_ = 0;
 	timerB_ = 0;
 	timerBPrescale_ = 0;
@@ -608,9 +609,17 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		lfoStep |= (lfoDivider_ & lfoMaskBefore_) == lfoMaskBefore_;
 		lfoMaskBefore_ = 0;
 	}
+	if (lateAm_) {
+		lateAm_ = false;
+		for (Channel& c : channels_) {
+			const uint32_t amLevel = lfoAm_ >> c.amShift;
+			for (int i = 1; i < 4; ++i) applyAm(c.op[i], amLevel);
+		}
+	}
 	if (lfoStep) {
 		lfoDivider_ = 0;
 		if (regs_.lfoEnable()) {
+			const uint32_t amBefore = lfoAm_;
 			lfoCounter_ = (lfoCounter_ + 1) & 127;
 			// AM: triangle 126..0..126, starting at full attenuation; PM: eight steps a quarter
 			// cycle, up from 0 to 7 and back, then the same downwards
@@ -622,7 +631,15 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 			case 2: lfoPm_ = -step; break;
 			default: lfoPm_ = step - 7; break;
 			}
-			for (Channel& c : channels_) applyLfo(c, false, 0xF);
+			// The AM step reaches operator 1 at once and operators 2-4 a sample later, as they take
+			// each envelope clock (fitted to the die's renders: set 1's fm_lfo_ams1 and ams3, AM on
+			// operators 1 and 3, which become sample-exact, and s2_fm_lfo_hold_a-c).
+			for (Channel& c : channels_) {
+				applyLfo(c, false, 0xF);
+				const uint32_t amLevel = amBefore >> c.amShift;
+				for (int i = 1; i < 4; ++i) applyAm(c.op[i], amLevel);
+			}
+			lateAm_ = lfoAm_ != amBefore;
 		}
 	}
 
