@@ -67,6 +67,7 @@ void FmEngine::reset()
 	lfoCounter_ = 0;
 	lfoAm_ = kLfoRestAm;
 	lfoPm_ = 0;
+	lateAm_ = false;
 	timerA_ = 0;
 	timerB_ = 0;
 	timerBPrescale_ = 0;
@@ -237,12 +238,16 @@ void FmEngine::applyLfo(Channel& c, bool sameSample, uint32_t operators) const
 		uint32_t& step = c.step[i];
 		step = op.increment;
 		if (pm && shifts) {
-			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits.
+			// Vibrato moves the F-number (in half units) by shifted copies of its top seven bits. The
+			// chip adds the copies at PMS 7's scale and scales the sum down for PMS 6 (a half) and
+			// PMS 0-5 (a quarter), truncating once, after the sum.
 			const uint32_t top = op.fnum >> 4;
+			const uint32_t down = fm_tables::kPmScaleDown[c.pms];
 			int32_t offset = 0;
-			for (uint32_t k = 0; k < 8; ++k) {
-				if (shifts & (1u << k)) offset += static_cast<int32_t>(top >> k);
+			for (uint32_t k = down; k < 8; ++k) {
+				if (shifts & (1u << k)) offset += static_cast<int32_t>(top >> (k - down));
 			}
+			offset >>= down;
 			step = increment(op, lfoPm_ < 0 ? -offset : offset);
 		}
 		// The chip adds an operator's step to its phase before reading it, so a new F-number
@@ -353,6 +358,15 @@ void FmEngine::keyOn(Operator& op, uint32_t& phase, bool first)
 {
 	if (op.keyOn) return;
 	op.keyOn = true;
+	// The key-on reaches the envelope a sample before the envelope's step reaches the output: a
+	// release step the operator took on the sample just before the key-on (operator 1's clock, or
+	// the one operators 2-4 take a sample later) is not taken, and the attack starts from the level
+	// before it (fitted to the die's renders: s2_fm_modatk_rks0-3, loud modulators keyed during a
+	// release, whose attacks started one release step lower on those phases).
+	if ((first ? (egDivider_ == 0 && egSecondHalf_) : egDivider_ == 1) && op.currentShift <= egZeros_ &&
+		op.env < kMaxAttenuation && !op.ssg) {
+		op.env = std::max(0, op.env - fm_tables::kRateIncrement[op.currentRate][(egCounter_ >> op.currentShift) & 7]);
+	}
 	phase = 0;
 	op.ssgHeld = false;
 	op.ssgInvert = (op.ssg & kSsgAttack) != 0;
@@ -595,9 +609,17 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 		lfoStep |= (lfoDivider_ & lfoMaskBefore_) == lfoMaskBefore_;
 		lfoMaskBefore_ = 0;
 	}
+	if (lateAm_) {
+		lateAm_ = false;
+		for (Channel& c : channels_) {
+			const uint32_t amLevel = lfoAm_ >> c.amShift;
+			for (int i = 1; i < 4; ++i) applyAm(c.op[i], amLevel);
+		}
+	}
 	if (lfoStep) {
 		lfoDivider_ = 0;
 		if (regs_.lfoEnable()) {
+			const uint32_t amBefore = lfoAm_;
 			lfoCounter_ = (lfoCounter_ + 1) & 127;
 			// AM: triangle 126..0..126, starting at full attenuation; PM: eight steps a quarter
 			// cycle, up from 0 to 7 and back, then the same downwards
@@ -609,7 +631,15 @@ inline void FmEngine::step(int32_t& left, int32_t& right)
 			case 2: lfoPm_ = -step; break;
 			default: lfoPm_ = step - 7; break;
 			}
-			for (Channel& c : channels_) applyLfo(c, false, 0xF);
+			// The AM step reaches operator 1 at once and operators 2-4 a sample later, as they take
+			// each envelope clock (fitted to the die's renders: set 1's fm_lfo_ams1 and ams3, AM on
+			// operators 1 and 3, which become sample-exact, and s2_fm_lfo_hold_a-c).
+			for (Channel& c : channels_) {
+				applyLfo(c, false, 0xF);
+				const uint32_t amLevel = amBefore >> c.amShift;
+				for (int i = 1; i < 4; ++i) applyAm(c.op[i], amLevel);
+			}
+			lateAm_ = lfoAm_ != amBefore;
 		}
 	}
 

@@ -130,6 +130,7 @@ private:
 	uint32_t lfoCounter_ = 0;  // 7-bit LFO step
 	uint32_t lfoAm_ = 0;       // 0..126 attenuation
 	int32_t lfoPm_ = 0;        // vibrato step -7..7
+	bool lateAm_ = false;      // operators 2-4 take the AM step on the next sample
 	// Timer A counts FM samples up to 1024 from its 10-bit value; timer B counts every 16
 	// samples up to 256 from its 8-bit value.
 	uint32_t timerA_ = 0;

@@ -118,7 +118,9 @@ EMU_FM_TABLE_FUNC std::array<uint8_t, 64> makeRateShift()
 EMU_FM_TABLE std::array<uint8_t, 64> kRateShift = detail::makeRateShift();
 // Vibrato by PMS and vibrato step 0..7: bit k set adds the F-number's top seven bits shifted
 // right by k to the F-number in half units (measured on the chip: at PMS 7 the offsets are 0, 0,
-// 1/2, 3/4, 1, 1, 5/4 and 3/2 of the top bits; each PMS below 5 has its own pattern).
+// 1/2, 3/4, 1, 1, 5/4 and 3/2 of the top bits; each PMS below 5 has its own pattern). Below PMS 7
+// the chip sums the copies at a larger scale and shifts the sum down (kPmScaleDown), so the
+// offset is truncated once, not copy by copy.
 inline constexpr uint8_t kPmShifts[8][8] = {
 	{0, 0, 0, 0, 0, 0, 0, 0},
 	{0, 0, 0, 0, 0x10, 0x10, 0x10, 0x10},
@@ -129,6 +131,11 @@ inline constexpr uint8_t kPmShifts[8][8] = {
 	{0, 0, 0x04, 0x0C, 0x02, 0x02, 0x0A, 0x06},
 	{0, 0, 0x02, 0x06, 0x01, 0x01, 0x05, 0x03},
 };
+// By PMS, the right shift that takes the sum of the vibrato's copies to its scale (every bit of
+// kPmShifts[pms] is at least this shift). Shown by set 1's fm_lfo_pms3-5 (0.99990-0.99997 with
+// the copies truncated one by one, 1.000000 this way) and s2_fm_lfo_hold_b and _c, whose vibrato
+// at PMS 6 drifted away from the die's.
+inline constexpr uint8_t kPmScaleDown[8] = {2, 2, 2, 2, 2, 2, 1, 0};
 
 // Detune in phase-increment units by DT & 3 and key code, as the OPN manual tabulates it;
 // DT 4..7 detune downwards by the same amounts.

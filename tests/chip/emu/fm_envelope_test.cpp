@@ -357,6 +357,43 @@ TEST_F(FmEnvelope, FastDecayAfterAnInstantAttackTakesNoStepOnTheNextSample)
 	}
 }
 
+TEST_F(FmEnvelope, KeyOnDuringAReleaseTakesBackTheStepOfTheSampleBefore)
+{
+	// A fast release (RR 15: 8 steps every envelope clock), then a key-on with a slow attack that
+	// takes no step for a long while, so the note keeps the level the key-on found. A key-on right
+	// after the operator's envelope clock (the release stepped on the sample before) starts from the
+	// level before that step: the note sounds exactly as one keyed a sample earlier, before the
+	// clock, and 0.75 dB louder than one keyed a sample later. Operator 1 takes its clock on every
+	// third sample (the 600th), operators 2-4 a sample later.
+	for (const int slot : {0, 3}) {
+		SCOPED_TRACE("operator " + std::to_string(slot + 1));
+		const size_t clock = slot == 0 ? 600 : 601;  // samples rendered when the operator has just clocked
+		std::vector<int32_t> note[3];
+		for (int p = 0; p < 3; ++p) {
+			emu::Ym2608 c(kClock, 262144);
+			Voice v = singleCarrier(slot);
+			v.op[slot].ml = 4;
+			v.op[slot].rr = 15;
+			writeVoice(c, 0, v);
+			setFrequency(c, 0, kBlock, kFnum);
+			keyOn(c, 0);
+			render(c, 560);
+			keyOff(c, 0);
+			render(c, clock - 1 + p - 560);
+			v.op[slot].ar = 2;
+			writeVoice(c, 0, v);
+			keyOn(c, 0);
+			note[p] = renderLeft(c, 40);
+		}
+		// (the first samples still carry the end of the release through the DAC words)
+		for (std::vector<int32_t>& n : note) n.erase(n.begin(), n.begin() + 4);
+		ASSERT_GT(peak(note[0]), fullLevel() / 8);
+		EXPECT_EQ(note[1], note[0]) << "keyed right after the clock";
+		const double db = decibels(rms(note[1]) / rms(note[2]));
+		EXPECT_NEAR(db, 0.75, 0.1) << "keyed a sample later";
+	}
+}
+
 TEST_F(FmEnvelope, SlowSsgEgAttackRestartsThePhaseUntilItIsLoud)
 {
 	// While a slow attack is at or above 0x200, the repeating shapes act on every sample as at a

@@ -155,11 +155,12 @@ TEST(FmPipeline, NewFnumberReachesOperatorOneOfChannelsFiveAndSixFirst)
 	}
 }
 
-// A carrier with AM at full depth on channel 1, its note keyed and n samples rendered.
-void startAmNote(emu::Ym2608& chip, size_t n)
+// A carrier (operator slot + 1) with AM at full depth on channel 1, its note keyed and n samples
+// rendered.
+void startAmNote(emu::Ym2608& chip, size_t n, int slot = 0)
 {
-	Voice v = singleCarrier(0);
-	v.op[0].am = true;
+	Voice v = singleCarrier(slot);
+	v.op[slot].am = true;
 	v.ams = 3;
 	startNote(chip, 0, v, 4, 1040);
 	render(chip, n);
@@ -192,6 +193,22 @@ TEST(FmPipeline, LfoPrescalerRunsWhileTheLfoIsStopped)
 		startAmNote(stopped, c.startAt);
 		started.write(0x22, 0x08 | 5);
 		EXPECT_EQ(firstDifference(render(started, 200).left, render(stopped, 200).left), c.first);
+	}
+}
+
+TEST(FmPipeline, AmStepReachesOperatorsTwoToFourASampleAfterOperatorOne)
+{
+	// The LFO started at rate 5 when its prescaler stands at 39 steps at 44: operator 1 takes the
+	// new AM on that sample (the left word shows it 5 samples after the start), operators 2-4 on
+	// the next, as they take each envelope clock a sample after operator 1.
+	for (int slot = 0; slot < 4; ++slot) {
+		SCOPED_TRACE("operator " + std::to_string(slot + 1));
+		emu::Ym2608 started(kClock, 262144);
+		emu::Ym2608 stopped(kClock, 262144);
+		startAmNote(started, 1010, slot);
+		startAmNote(stopped, 1010, slot);
+		started.write(0x22, 0x08 | 5);
+		EXPECT_EQ(firstDifference(render(started, 200).left, render(stopped, 200).left), slot == 0 ? 5 : 6);
 	}
 }
 

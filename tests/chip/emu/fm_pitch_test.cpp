@@ -258,6 +258,34 @@ TEST_F(FmPitch, PmsSetsTheVibratoDepth)
 	}
 }
 
+TEST_F(FmPitch, VibratoOffsetIsTruncatedOnceAfterItsSum)
+{
+	// At its top vibrato step the offset is a sum of shifted copies of the F-number's top seven
+	// bits (here 91), taken at PMS 7's scale and then halved (PMS 6) or quartered (PMS 5), with one
+	// truncation after the sum: PMS 6 adds (91 + 45) / 2 = 68 half units to the F-number, not
+	// 45 + 22 = 67 truncated copy by copy; PMS 5 adds 34, not 22 + 11. The LFO at rate 0 (a step
+	// every 108 samples from its start) holds that step over its counts 28 to 35.
+	struct Case
+	{
+		int pms;
+		int halfUnits;
+	};
+	const Case cases[] = {{5, 34}, {6, 68}, {7, 136}};
+	const int fnum = 0x5B0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE("PMS " + std::to_string(c.pms));
+		chip.reset();
+		chip.write(0x22, 0x08 | 0);
+		Voice v = singleCarrier(3);
+		v.pms = c.pms;
+		const std::vector<int32_t> s = play(v, 7, fnum, 4000);
+		const uint32_t increment = ((2 * fnum + c.halfUnits) << 7) >> 2;
+		const double expected = increment * kRate / 1048576.0;
+		// a half unit moves this note by 1.7 Hz
+		EXPECT_NEAR(frequency(s, 3150, 3800), expected, 0.4);
+	}
+}
+
 TEST_F(FmPitch, StoppedLfoLeavesThePitchAlone)
 {
 	chip.write(0x22, 0x00 | 7);  // rate set, LFO disabled

@@ -31,26 +31,6 @@ const std::string kData = ORRIS_TEST_DATA_DIR;
 constexpr uint32_t kClock = 7987200;
 constexpr double kRequired = 0.999;
 
-// Rows that do not reach kRequired yet, or not yet the chip's scale: each is held at the best
-// figure reached so far (floored to four places), with what is known of the reason, and left out
-// of the scale check. A regression below it fails; a mend should take the row out of this table.
-struct Shortfall
-{
-	const char* stream;
-	double minimum;
-	const char* why;
-};
-constexpr Shortfall kShortfalls[] = {
-	{"s2_fm_modatk_rks0", 0.9948, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_modatk_rks1", 0.9985, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_modatk_rks2", 0.9957, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_modatk_rks3", 0.9929, "attacks from a release level, keyed on the envelope clock's later samples"},
-	{"s2_fm_lfo_hold_b", 0.9984, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
-	{"s2_fm_lfo_hold_c", 0.9969, "LFO rate, stop and restart at irregular moments, vibrato on several carriers"},
-	{"s2_song_06", 0.9976, "FM part of a song with vibrato: the LFO residue of s2_fm_lfo_hold_b and _c"},
-	{"s2_song_08", 0.9949, "FM part of a song with vibrato: the LFO residue of s2_fm_lfo_hold_b and _c"},
-};
-
 // The kit models the die's operator pipeline timing, so the streams where the die's timing sets
 // it apart from an emulation that computes a sample's operators at once are held to the die too.
 // Where ours does not reach kRequired against the die yet, the stream is held to ymfm, as the set
@@ -62,20 +42,6 @@ struct HeldToYmfm
 	const char* why;
 };
 constexpr std::array<HeldToYmfm, 0> kHeldToYmfm{};
-
-const Shortfall* shortfall(const std::string& stream)
-{
-	for (const Shortfall& s : kShortfalls) {
-		if (stream == s.stream) return &s;
-	}
-	return nullptr;
-}
-
-double requiredFor(const std::string& stream)
-{
-	const Shortfall* s = shortfall(stream);
-	return s ? std::min(s->minimum, kRequired) : kRequired;
-}
 
 const HeldToYmfm* heldToYmfm(const std::string& stream)
 {
@@ -365,7 +331,7 @@ TEST_F(ReferenceRenders, EveryStreamCorrelatesWithItsAuthority)
 {
 	for (const Row& r : rows_) {
 		SCOPED_TRACE(r.stream);
-		EXPECT_GE(r.result.correlation, requiredFor(r.stream)) << "held to " << r.judgedBy << ", lag " << r.result.lag;
+		EXPECT_GE(r.result.correlation, kRequired) << "held to " << r.judgedBy << ", lag " << r.result.lag;
 		if (const HeldToYmfm* h = heldToYmfm(r.stream)) {
 			EXPECT_EQ(r.alsoAccepted, "ymfm") << "the set does not accept ymfm for this stream";
 			EXPECT_GE(r.lle.correlation, h->dieMinimum) << "against the die, lag " << r.lle.lag;
@@ -396,7 +362,7 @@ TEST_F(ReferenceRenders, FmPartIsAtTheChipsScale)
 	std::vector<double> gains;
 	size_t secondSet = 0;
 	for (const Row& r : rows_) {
-		if (r.ssgPart || shortfall(r.stream)) continue;
+		if (r.ssgPart) continue;
 		const double gain = r.lle.correlation >= kRequired ? r.lle.gain : r.result.gain;
 		gains.push_back(gain);
 		secondSet += r.secondSet();
