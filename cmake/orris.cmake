@@ -21,6 +21,10 @@ endfunction()
 
 # orris_tests(DEPS lib...): one gtest executable per *_test.cpp in this folder.
 # Other .cpp files here are shared helpers compiled into each executable.
+# Tests that record the private sound server's sinks name their files (without
+# the extension) in ORRIS_RECORDING_TESTS before the call: they run one at a
+# time, and not beside the screenshot tests, which record it too, so that no
+# other test's tone reaches a recording. They share that lock with the display.
 function(orris_tests)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -42,8 +46,13 @@ function(orris_tests)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
     target_compile_definitions(${target} PRIVATE ORRIS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(n IN_LIST ORRIS_RECORDING_TESTS)
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK shared_servers)
+    else()
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
   endforeach()
 endfunction()
 
@@ -98,7 +107,10 @@ function(orris_gui_tests)
     endif()
     if(n MATCHES "_screenshot_test$")
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK x_display)
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK shared_servers)
+    elseif(n IN_LIST ORRIS_RECORDING_TESTS)
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK shared_servers)
     else()
       gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
