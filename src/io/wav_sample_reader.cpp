@@ -292,4 +292,20 @@ std::vector<int16_t> WavSampleReader::read(size_t maxSamples) const
 	}
 	return out;
 }
+
+std::string WavSampleReader::decoderVersion()
+{
+	// libsndfile names itself: "libsndfile-1.2.0".
+	const std::string full = sf_version_string();
+	const size_t dash = full.find('-');
+	return dash == std::string::npos ? full : full.substr(dash + 1);
+}
+
+std::string WavSampleReader::resamplerVersion()
+{
+	// soxr names itself too: "libsoxr-0.1.3".
+	const std::string full = soxr_version();
+	const size_t dash = full.find('-');
+	return dash == std::string::npos ? full : full.substr(dash + 1);
+}
 }

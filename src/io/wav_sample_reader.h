@@ -56,6 +56,10 @@ public:
 	// Throws WavSampleError.
 	WavSampleReader(const uint8_t* data, size_t size);
 
+	// The versions the decoding and the rate-conversion libraries report at run time.
+	static std::string decoderVersion();
+	static std::string resamplerVersion();
+
 	uint16_t fileChannelCount() const { return channels_; }
 	uint32_t fileRate() const { return fileRate_; }
 	// Whole frames the file holds.

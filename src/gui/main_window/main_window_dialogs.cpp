@@ -26,6 +26,7 @@
 #include "gui/order_list_editor/order_list_editor.h"
 #include "gui/pattern_editor/pattern_editor.h"
 #include "io/version.h"
+#include "io/wav_sample_reader.h"
 #include "midi/midi.h"
 #include "ui_main_window.h"
 
@@ -239,6 +240,9 @@ void MainWindow::on_actionAbout_triggered()
 		tr("Qt %1 by The Qt Company (GPL v2+ or LGPL v3)").arg(QString::fromLatin1(qVersion())),
 		tr("RtAudio %1 by Gary P. Scavone (RtAudio License)").arg(AudioStreamRtAudio::libraryVersion()),
 		tr("RtMidi %1 by Gary P. Scavone (RtMidi License)").arg(QString::fromStdString(MidiInterface::libraryVersion())),
+		tr("libsndfile %1 by Erik de Castro Lopo (LGPL v2.1+)")
+			.arg(QString::fromStdString(io::WavSampleReader::decoderVersion())),
+		tr("libsoxr %1 by Rob Sykes (LGPL v2.1+)").arg(QString::fromStdString(io::WavSampleReader::resamplerVersion())),
 	};
 	static const QString ACKNOWLEGEMENT =
 		tr("Thank you to everyone who reports bugs, makes suggestions, and contributes to this project!");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <RtAudio.h>
 #include <RtMidi.h>
+#include <sndfile.h>
+#include <soxr.h>
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
@@ -178,9 +180,11 @@ TEST_F(WindowDialogsTest, SongLengthAndAbout)
 	// The libraries the program is linked with, in the versions their headers name, and no
 	// link to an address that does not exist.
 	const QString libraries[] = { QString("Qt ") + qVersion(), QString("RtAudio ") + RTAUDIO_VERSION,
-								  QString("RtMidi ") + RTMIDI_VERSION };
+								  QString("RtMidi ") + RTMIDI_VERSION,
+								  QString("libsndfile ") + QString(sf_version_string()).section('-', 1),
+								  QString("libsoxr ") + SOXR_THIS_VERSION_STR };
 	for (const QString& lib : libraries) EXPECT_TRUE(text.contains(lib)) << lib.toStdString() << " missing";
-	EXPECT_EQ(text.count("<li>"), 3) << text.toStdString();
+	EXPECT_EQ(text.count("<li>"), 5) << text.toStdString();
 	EXPECT_FALSE(text.contains("<a ")) << text.toStdString();
 	EXPECT_FALSE(text.contains("example")) << text.toStdString();
 }
