@@ -46,14 +46,19 @@ function(orris_tests)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
     target_compile_definitions(${target} PRIVATE ORRIS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    if(n IN_LIST ORRIS_RECORDING_TESTS)
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK shared_servers)
-    else()
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    endif()
+    orris_discover_tests(${target} ${n} ${prefix} offscreen)
   endforeach()
+endfunction()
+
+# Registers a test executable's cases under its folder's label, on the given Qt platform; the
+# screenshot tests and those named in ORRIS_RECORDING_TESTS take the lock of the shared X
+# display and sound server.
+function(orris_discover_tests target name label platform)
+  set(props LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  if(name MATCHES "_screenshot_test$" OR name IN_LIST ORRIS_RECORDING_TESTS)
+    list(APPEND props RESOURCE_LOCK shared_servers)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
 endfunction()
 
 # orris_benchmarks(DEPS lib...): one Google Benchmark executable per *_bench.cpp.
@@ -106,14 +111,9 @@ function(orris_gui_tests)
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display.sh)
     endif()
     if(n MATCHES "_screenshot_test$")
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK shared_servers)
-    elseif(n IN_LIST ORRIS_RECORDING_TESTS)
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RESOURCE_LOCK shared_servers)
+      orris_discover_tests(${target} ${n} ${prefix} xcb)
     else()
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      orris_discover_tests(${target} ${n} ${prefix} offscreen)
     endif()
   endforeach()
 endfunction()
