@@ -60,7 +60,8 @@ struct DrawingRig : EditorRig
 {
 	static constexpr int CURSOR_STEP = 8;
 
-	DrawingRig() : EditorRig(900, 480, SongType::Standard, 3)
+	// Tall enough that step 23 shows below the centred cursor row whatever the system's fixed font.
+	DrawingRig() : EditorRig(900, 720, SongType::Standard, 3)
 	{
 		distinctPalette(*palette);
 		editor->show();
