@@ -1,8 +1,9 @@
 // What the SSG editor's waveform, envelope and tone/noise graphs show for the units of a loaded
 // instrument, read from the grabbed panels: for each named cell, the colour it is filled with
-// and the text drawn over it (or that nothing is), compared pixel for pixel with the text drawn
-// in the graph's font where the rules put it. Which cell a value takes is written from the
-// rules here; only the cell edges and the baselines come from the graph's layout rules.
+// and the text drawn over it (or that nothing is), and the row labels, each compared pixel for
+// pixel with the text drawn in the graph's font where the rules put it. Which cell a value takes
+// is written from the rules here; only the cell edges and the baselines come from the graph's
+// layout rules.
 #include <map>
 #include <string>
 #include <QApplication>
@@ -91,6 +92,8 @@ const Shown CASES[] = {
 	{"a raw mask of 0 shows 0", "wave", 9, wave(6), &CP::sequenceEditorCell, "0", &CP::sequenceEditorCellText},
 	{"an even column's empty cell", "wave", 0, wave(6), nullptr, "", nullptr},
 	{"an odd column's empty cell is striped", "wave", 1, wave(6), &CP::sequenceEditorAlternateColumn, "", nullptr},
+	{"the label of SMInvSaw", "wave", LABELS, wave(6), nullptr, "SMInvSaw", &CP::sequenceEditorLabelText},
+	{"the label of Sq", "wave", LABELS, wave(0), nullptr, "Sq", &CP::sequenceEditorLabelText},
 
 	{"a volume shows no text", "env", 0, env(15), &CP::sequenceEditorCell, "", nullptr},
 	{"a volume shows no text although it carries a value", "env", 1, env(8), &CP::sequenceEditorCell, "", nullptr},
@@ -104,6 +107,8 @@ const Shown CASES[] = {
 	 &CP::sequenceEditorCellText},
 	{"a raw frequency of 0 shows 0", "env", 7, env(18), &CP::sequenceEditorCell, "0", &CP::sequenceEditorCellText},
 	{"the row below a volume is empty", "env", 0, env(14), nullptr, "", nullptr},
+	{"the label of HEnv 7", "env", LABELS, env(23), nullptr, "HEnv 7", &CP::sequenceEditorLabelText},
+	{"the label of volume 8", "env", LABELS, env(8), nullptr, "8", &CP::sequenceEditorLabelText},
 
 	{"tone: the Tone lane is filled", "tn", 0, TONE_LANE, &CP::toneNoiseToneCell, "", nullptr},
 	{"tone: the Noise lane is empty", "tn", 0, NOISE_LANE, &CP::toneNoiseNoiseBackground, "", nullptr},
