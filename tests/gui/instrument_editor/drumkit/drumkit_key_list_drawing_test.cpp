@@ -4,6 +4,7 @@
 // real background, under a palette of distinct colours. The expected texts come from the rules:
 // the key's name in E major spelling, the sample number and pitch in decimal, the pan as a word;
 // "-" for a key without a sample, and an empty pan column until such a key has been loaded.
+#include <string>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
