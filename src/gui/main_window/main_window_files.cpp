@@ -132,6 +132,10 @@ void MainWindow::openModule(const QString& path)
 		// The facade keeps its module when it refuses a file: so does the window, with its
 		// histories, its path and its modified state.
 		unfreezeViews();
+		// Freezing took the editors' cursors home for a new module; this one stays, and so
+		// does the place the user (or the song being played) had reached in it.
+		ui->orderList->updatePositionByPositionJump(true);
+		ui->patternEditor->updatepositionByPositionJump(true);
 		startTickSource();
 		return;
 	}

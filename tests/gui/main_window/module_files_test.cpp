@@ -15,6 +15,10 @@
 #include "core/orris_composer.h"
 #include "demo_songs.h"
 #include "gui/main_window/main_window.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/order_list_editor/order_list_panel.h"
+#include "gui/pattern_editor/pattern_editor.h"
+#include "gui/pattern_editor/pattern_editor_panel.h"
 #include "io/binary_container.h"
 #include "io/wav_container.h"
 #include "module/note.h"
@@ -282,6 +286,44 @@ TEST_F(ModuleFilesTest, AFailedOpenKeepsTheOpenModuleAndItsHistories)
 		EXPECT_FALSE(window->isWindowModified());
 		EXPECT_TRUE(fx.services->stream->isRunning());
 	}
+}
+
+// F5, then a file that does not open: playback may stop, but the cursor stays where the song
+// had taken it, in the facade, the pattern editor and the order list.
+TEST_F(ModuleFilesTest, AFailedOpenDuringPlaybackKeepsTheCursorWherePlayHadTakenIt)
+{
+	const QString bad = fx.tempPath("damaged.ocm");
+	{
+		QFile f(bad);
+		ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+		f.write(readAll(demo(0)).left(64));
+	}
+	auto window = fx.makeWindow(demo(0));
+	Ui::MainWindow* ui = window->form();
+	window->show();
+	ASSERT_TRUE(window->core()->isFollowPlay());
+	ui->actionPlay_From_Start->trigger();
+	ASSERT_TRUE(waitFor([&] {
+		fx.services->stream->pull(960);
+		return window->core()->getCurrentOrderNumber() > 0 && window->core()->getCurrentStepNumber() > 2;
+	}, 30000));
+	QCoreApplication::processEvents();
+	const int order = window->core()->getCurrentOrderNumber();
+	const int step = window->core()->getCurrentStepNumber();
+	const PatternPosition shown = ui->patternEditor->panel()->cursorPosition();
+	ASSERT_EQ(shown.order, order);
+	ASSERT_EQ(shown.step, step);
+
+	fx.services->fileAnswers.push_back({ bad });
+	ui->actionOpen->trigger();
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_EQ(window->core()->getCurrentOrderNumber(), order);
+	EXPECT_EQ(window->core()->getCurrentStepNumber(), step);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(ui->patternEditor->panel()->cursorPosition().order, order);
+	EXPECT_EQ(ui->patternEditor->panel()->cursorPosition().step, step);
+	EXPECT_EQ(ui->orderList->panel()->getCursor().order, order);
+	EXPECT_TRUE(fx.services->stream->isRunning());
 }
 
 TEST_F(ModuleFilesTest, TheSaveQuestionGuardsReplacingAndClosing)
