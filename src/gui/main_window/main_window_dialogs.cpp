@@ -91,6 +91,8 @@ void MainWindow::on_actionModule_Properties_triggered()
 	auto cfg = config_.lock();
 	ModulePropertiesDialog dialog(bt_, cfg->getMixerVolumeFM(), cfg->getMixerVolumeSSG(), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
+	// Nothing to write, nothing to reload: the histories and the modified mark stay as they are.
+	if (!dialog.changesModule()) return;
 	if (!showUndoResetWarningDialog(tr("Do you want to change song properties?"))) return;
 	finishRenamingInstrument();
 	const int row = ui->instrumentList->currentRow();

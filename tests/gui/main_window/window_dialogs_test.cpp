@@ -2,6 +2,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <RtAudio.h>
@@ -193,10 +196,14 @@ TEST_F(WindowDialogsTest, ModulePropertiesAskThenRefreshTheWholeWindow)
 {
 	ui->actionNew_Instrument->trigger();
 	ui->instrumentList->setCurrentRow(1);
-	fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+	fx.services->onDialog = [](QDialog& dialog) {
+		dialog.findChild<QRadioButton*>("palRadioButton")->setChecked(true);
+		return static_cast<int>(QDialog::Accepted);
+	};
 	fx.services->questionAnswer = QMessageBox::No;
 	ui->actionModule_Properties->trigger();
 	EXPECT_TRUE(ui->actionUndo->isEnabled()) << "No changes nothing";
+	EXPECT_EQ(core.getModuleTickFrequency(), 60u) << "No changes nothing";
 	fx.services->questionAnswer = QMessageBox::Yes;
 	ui->actionModule_Properties->trigger();
 	EXPECT_FALSE(ui->actionUndo->isEnabled());
@@ -204,6 +211,39 @@ TEST_F(WindowDialogsTest, ModulePropertiesAskThenRefreshTheWholeWindow)
 	EXPECT_EQ(ui->instrumentList->currentRow(), 1) << "the selected row comes back";
 	EXPECT_TRUE(window->isWindowModified());
 	EXPECT_TRUE(fx.services->stream->isRunning());
+	EXPECT_EQ(core.getModuleTickFrequency(), 50u);
+}
+
+// OK on values equal to the module's closes the dialog: no question, no reload, and the
+// histories, the place in the song and the modified mark stay as they were.
+TEST_F(WindowDialogsTest, ModulePropertiesWithNothingChangedAskNothingAndKeepTheHistories)
+{
+	struct Case
+	{
+		const char* name;
+		bool modified;  // an undoable edit first
+	};
+	for (const Case& c : { Case{ "unmodified", false }, Case{ "after_an_edit", true } }) {
+		SCOPED_TRACE(c.name);
+		auto w = fx.makeWindow();
+		Ui::MainWindow* form = w->form();
+		if (c.modified) form->actionNew_Instrument->trigger();
+		w->core()->setCurrentStepNumber(5);
+		fx.services->messages.clear();
+		fx.services->questionAnswer = QMessageBox::Yes;
+		fx.services->onDialog = [](QDialog& dialog) {
+			// Update with what the row already holds: still nothing changed.
+			auto* tree = dialog.findChild<QTreeWidget*>("songTreeWidget");
+			tree->setCurrentItem(tree->topLevelItem(0));
+			dialog.findChild<QPushButton*>("updateButton")->click();
+			return static_cast<int>(QDialog::Accepted);
+		};
+		form->actionModule_Properties->trigger();
+		EXPECT_TRUE(fx.services->messages.empty()) << fx.services->messages.front().text.toStdString();
+		EXPECT_EQ(form->actionUndo->isEnabled(), c.modified);
+		EXPECT_EQ(w->isWindowModified(), c.modified);
+		EXPECT_EQ(w->core()->getCurrentStepNumber(), 5) << "nothing was reloaded";
+	}
 }
 
 TEST_F(WindowDialogsTest, CommentsReachTheModuleAsTheyAreTyped)
