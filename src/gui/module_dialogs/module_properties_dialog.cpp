@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 #include "core/orris_composer.h"
+#include "gui/common/gui_utils.h"
+#include "gui/module_dialogs/removed_tracks_notice.h"
 #include "ui_module_properties_dialog.h"
 
 namespace
@@ -215,6 +217,24 @@ bool ModulePropertiesDialog::changesModule() const
 		}
 	}
 	return false;
+}
+
+QString ModulePropertiesDialog::removedWorkNotice() const
+{
+	auto core = core_.lock();
+	const Choice c = choice();
+	std::vector<removed_tracks_notice::SongTracks> removed;
+	for (size_t n = 0; n < c.songs.size(); ++n) {
+		const SongRow& row = c.songs[n];
+		if (row.prevNum == -1) continue;
+		const SongType from = core->getSongStyle(row.prevNum).type;
+		if (from == row.type) continue;
+		removed_tracks_notice::SongTracks song{ static_cast<int>(n), {} };
+		for (const TrackAttribute& a : core->getTracksLosingWorkOnTypeChange(row.prevNum, row.type))
+			song.tracks << gui_utils::getTrackName(from, a.source, a.channelInSource);
+		removed.push_back(song);
+	}
+	return removed_tracks_notice::text(removed);
 }
 
 void ModulePropertiesDialog::onAccepted()

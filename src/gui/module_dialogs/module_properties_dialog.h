@@ -29,6 +29,9 @@ public:
 
 	// Whether onAccepted would change anything of the module.
 	bool changesModule() const;
+	// What accepting would remove with the song types chosen, as a sentence naming the tracks
+	// the user wrote into; empty when no such track goes.
+	QString removedWorkNotice() const;
 
 public slots:
 	void onAccepted();

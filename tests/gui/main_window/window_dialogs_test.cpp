@@ -246,6 +246,53 @@ TEST_F(WindowDialogsTest, ModulePropertiesWithNothingChangedAskNothingAndKeepThe
 	}
 }
 
+// Back from "FM3ch expanded" to "Standard": the operator tracks 2-4 go, and the question names
+// those that hold notes before anything changes; No keeps them.
+TEST_F(WindowDialogsTest, ASongTypeChangeThatRemovesNotesSaysSoFirst)
+{
+	const QString reset = " Do you want to change song properties? If you execute this command, the command history is reset.";
+	auto setType = [this](int type) {
+		fx.services->onDialog = [type](QDialog& dialog) {
+			auto* tree = dialog.findChild<QTreeWidget*>("songTreeWidget");
+			tree->setCurrentItem(tree->topLevelItem(0));
+			dialog.findChild<QComboBox*>("sngTypeComboBox")->setCurrentIndex(type);
+			dialog.findChild<QPushButton*>("updateButton")->click();
+			return static_cast<int>(QDialog::Accepted);
+		};
+		fx.services->messages.clear();
+		ui->actionModule_Properties->trigger();
+	};
+	fx.services->questionAnswer = QMessageBox::Yes;
+	setType(1);
+	ASSERT_EQ(core.getSongStyle(0).type, SongType::FM3chExpanded);
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	EXPECT_EQ(fx.services->messages[0].text, reset.mid(1)) << "a conversion that removes nothing asks as ever";
+
+	// Untouched operator tracks go with the question of old.
+	setType(0);
+	ASSERT_EQ(core.getSongStyle(0).type, SongType::Standard);
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	EXPECT_EQ(fx.services->messages[0].text, reset.mid(1));
+
+	setType(1);
+	core.setStepNote(0, 3, 0, 0, Note(48));  // FM3-OP2
+	core.setStepNote(0, 4, 0, 4, Note(52));  // FM3-OP3
+	ui->actionNew_Instrument->trigger();
+	fx.services->questionAnswer = QMessageBox::No;
+	setType(0);
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	EXPECT_EQ(fx.services->messages[0].text, "The notes of FM3-OP2 and FM3-OP3 will be removed." + reset);
+	EXPECT_EQ(core.getSongStyle(0).type, SongType::FM3chExpanded) << "No changes nothing";
+	EXPECT_EQ(core.getStepNoteNumber(0, 3, 0, 0), 48);
+	EXPECT_EQ(core.getStepNoteNumber(0, 4, 0, 4), 52);
+	EXPECT_TRUE(ui->actionUndo->isEnabled());
+
+	fx.services->questionAnswer = QMessageBox::Yes;
+	setType(0);
+	EXPECT_EQ(core.getSongStyle(0).type, SongType::Standard);
+	EXPECT_EQ(core.getSongStyle(0).trackAttribs.size(), 16u);
+}
+
 TEST_F(WindowDialogsTest, CommentsReachTheModuleAsTheyAreTyped)
 {
 	ui->actionComments->trigger();

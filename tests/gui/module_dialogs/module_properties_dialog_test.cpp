@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include "gui/support/widget_lookup.h"
+#include "module/note.h"
 #include "gui/module_dialogs/module_dialogs_fixture.h"
 
 namespace
@@ -189,5 +190,31 @@ TEST_F(ModulePropertiesDialogTest, tells_whether_accepting_changes_the_module)
 		c.edit(*d);
 		EXPECT_EQ(d->changesModule(), c.changes);
 	}
+}
+
+// A song going back to the standard layout names the operator tracks that hold work.
+TEST_F(ModulePropertiesDialogTest, names_the_tracks_a_change_of_song_type_removes)
+{
+	core->changeSongType(0, SongType::FM3chExpanded);
+	core->addSong(SongType::FM3chExpanded, "untouched");
+	core->addSong(SongType::FM3chExpanded, "third");
+	core->setStepNote(0, 3, 0, 0, Note(48));  // FM3-OP2
+	core->setStepNote(0, 4, 0, 5, Note(50));  // FM3-OP3
+	core->setStepNote(2, 5, 0, 1, Note(52));  // FM3-OP4
+	auto retype = [this](ModulePropertiesDialog& d, int row) {
+		select(d, row);
+		child<QComboBox>(d, "sngTypeComboBox")->setCurrentIndex(0);
+		child<QPushButton>(d, "updateButton")->click();
+	};
+	auto d = open();
+	EXPECT_TRUE(d->removedWorkNotice().isEmpty());
+	retype(*d, 1);
+	EXPECT_TRUE(d->removedWorkNotice().isEmpty()) << "untouched operator tracks go without a word";
+	retype(*d, 0);
+	EXPECT_EQ(d->removedWorkNotice(), "The notes of FM3-OP2 and FM3-OP3 will be removed.");
+	retype(*d, 2);
+	EXPECT_EQ(d->removedWorkNotice(),
+			  "The notes of FM3-OP2 and FM3-OP3 in song 0 and of FM3-OP4 in song 2 will be removed.");
+	EXPECT_EQ(core->getSongStyle(0).type, SongType::FM3chExpanded) << "asking changes nothing";
 }
 }
