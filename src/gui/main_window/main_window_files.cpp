@@ -234,6 +234,10 @@ bool MainWindow::backupModule(const QString& path)
 	}
 	else {
 		const QByteArray bytes = source.readAll();
+		// An old backup the user may not write goes first, as it always went: it must not stop
+		// the save of the module beside it.
+		const QFileInfo old(backup);
+		if (old.exists() && !old.isSymLink() && !old.isWritable()) QFile::remove(backup);
 		const bool fresh = !QFileInfo::exists(backup);
 		std::string error;
 		if (source.error() != QFileDevice::NoError) {
