@@ -230,6 +230,8 @@ public:
 	bool isUsedTempoInSong(int songNum) const;
 	SongStyle getSongStyle(int songNum) const;
 	void changeSongType(int songNum, SongType type);
+	// The tracks that changeSongType would remove while they hold work of the user (Song).
+	std::vector<TrackAttribute> getTracksLosingWorkOnTypeChange(int songNum, SongType type) const;
 	size_t getSongCount() const;
 	bool addSong(SongType songType, const std::string& title);
 	bool sortSongs(const std::vector<int>& numbers);

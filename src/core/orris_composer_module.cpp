@@ -136,6 +136,11 @@ void OrrisComposer::toggleTempoOrGrooveInSong(int songNum, bool isUsedTempo)
 bool OrrisComposer::isUsedTempoInSong(int songNum) const { return mod_->getSong(songNum).isUsedTempo(); }
 SongStyle OrrisComposer::getSongStyle(int songNum) const { return mod_->getSong(songNum).getStyle(); }
 void OrrisComposer::changeSongType(int songNum, SongType type) { const DocumentLock lock(docMutex_); mod_->getSong(songNum).changeType(type); }
+std::vector<TrackAttribute> OrrisComposer::getTracksLosingWorkOnTypeChange(int songNum, SongType type) const
+{
+	const DocumentLock lock(docMutex_);
+	return mod_->getSong(songNum).getTracksLosingWorkOnTypeChange(type);
+}
 size_t OrrisComposer::getSongCount() const { return mod_->getSongCount(); }
 bool OrrisComposer::addSong(SongType songType, const std::string& title) { const DocumentLock lock(docMutex_); return mod_->addSong(songType, title); }
 bool OrrisComposer::sortSongs(const std::vector<int>& numbers)

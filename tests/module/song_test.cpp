@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +126,62 @@ TEST(SongTest, ChangeTypeCopiesFm3IntoOperatorTracksAndBack)
 	expectMusic(song.getTrack(2), 40);
 	EXPECT_EQ(song.getTrack(6).getPattern(9).getStep(0).getNoteNumber(), 66);
 	EXPECT_EQ(song.getOrderSize(), 2u);
+}
+
+// The way back to the standard layout removes the operator tracks 2-4 of FM 3; the ones the
+// user wrote into are named, the untouched ones are not.
+TEST(SongTest, TracksLosingWorkOnTheWayBackToStandard)
+{
+	struct Case
+	{
+		const char* name;
+		std::function<void(Song&)> edit;  // on an expanded song of three order rows
+		std::vector<int> losing;          // track numbers
+	};
+	const Case cases[] = {
+		{"untouched", [](Song&) {}, {}},
+		{"notes_only_in_fm3_op1_and_fm4", [](Song& s) {
+			 s.getTrack(2).getPattern(0).getStep(0).setNoteNumber(40);
+			 s.getTrack(6).getPattern(1).getStep(5).setNoteNumber(41);
+		 }, {}},
+		{"notes_in_op2_and_op3", [](Song& s) {
+			 s.getTrack(3).getPattern(0).getStep(0).setNoteNumber(40);
+			 s.getTrack(4).getPattern(2).getStep(63).setNoteNumber(Step::NOTE_KEY_OFF);
+		 }, {3, 4}},
+		{"only_an_effect_in_op4", [](Song& s) { s.getTrack(5).getPattern(0).getStep(7).setEffectID(2, "0A"); }, {5}},
+		{"a_volume_in_a_pattern_no_row_plays", [](Song& s) { s.getTrack(4).getPattern(200).getStep(0).setVolume(9); }, {4}},
+		{"a_step_past_the_pattern_size", [](Song& s) {
+			 s.getTrack(3).getPattern(0).getStep(60).setInstrumentNumber(1);
+			 s.setDefaultPatternSize(32);
+		 }, {3}},
+		{"an_order_entry_typed", [](Song& s) { s.getTrack(5).registerPatternToOrder(0, 7); }, {5}},
+		{"a_pattern_played_twice", [](Song& s) { s.getTrack(3).registerPatternToOrder(2, 0); }, {3}},
+		{"rows_deleted_and_inserted_on_every_track", [](Song& s) {
+			 s.deleteOrder(0);
+			 s.insertOrderBelow(0);
+			 s.swapOrder(0, 2);
+		 }, {}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Song song = makeSong(SongType::FM3chExpanded);
+		song.insertOrderBelow(0);
+		song.insertOrderBelow(1);
+		c.edit(song);
+		std::vector<int> losing;
+		for (const TrackAttribute& a : song.getTracksLosingWorkOnTypeChange(SongType::Standard)) {
+			EXPECT_EQ(a, EXPANDED.at(static_cast<size_t>(a.number)));
+			losing.push_back(a.number);
+		}
+		EXPECT_EQ(losing, c.losing);
+		EXPECT_TRUE(song.getTracksLosingWorkOnTypeChange(SongType::FM3chExpanded).empty()) << "no change, no loss";
+	}
+	// The way out to the expanded layout removes nothing.
+	Song standard = makeSong(SongType::Standard);
+	standard.insertOrderBelow(0);
+	writeMusic(standard.getTrack(3), 40);
+	EXPECT_TRUE(standard.getTracksLosingWorkOnTypeChange(SongType::FM3chExpanded).empty());
+	EXPECT_THROW(standard.getTracksLosingWorkOnTypeChange(static_cast<SongType>(7)), std::invalid_argument);
 }
 
 TEST(SongTest, ChangeToSameTypeChangesNothing)

@@ -91,7 +91,13 @@ void MainWindow::on_actionModule_Properties_triggered()
 	auto cfg = config_.lock();
 	ModulePropertiesDialog dialog(bt_, cfg->getMixerVolumeFM(), cfg->getMixerVolumeSSG(), this);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
-	if (!showUndoResetWarningDialog(tr("Do you want to change song properties?"))) return;
+	// Nothing to write, nothing to reload: the histories and the modified mark stay as they are.
+	if (!dialog.changesModule()) return;
+	// Tracks a change of song type removes are named before anything changes.
+	QString question = tr("Do you want to change song properties?");
+	const QString removed = dialog.removedWorkNotice();
+	if (!removed.isEmpty()) question = removed + " " + question;
+	if (!showUndoResetWarningDialog(question)) return;
 	finishRenamingInstrument();
 	const int row = ui->instrumentList->currentRow();
 	bt_->stopPlaySong();

@@ -161,12 +161,12 @@ void MainWindow::openInstrumentEditorOf(int n)
 				[this, src](JamKey key) { bt_->jamKeyOffForced(key, src); }, Qt::DirectConnection);
 		connect(editor, &InstrumentEditor::modified, this, &MainWindow::setModifiedTrue);
 		if (auto* adpcm = qobject_cast<AdpcmInstrumentEditor*>(editor)) {
-			connect(adpcm, &AdpcmInstrumentEditor::sampleAssignRequested, this, &MainWindow::assignADPCMSamples);
+			connect(adpcm, &AdpcmInstrumentEditor::sampleAssignRequested, this, &MainWindow::assignEditedADPCMSamples);
 			connect(adpcm, &AdpcmInstrumentEditor::sampleMemoryChanged, manager,
 					&IEM::onInstrumentADPCMSampleMemoryUpdated);
 		}
 		else if (auto* kit = qobject_cast<AdpcmDrumkitEditor*>(editor)) {
-			connect(kit, &AdpcmDrumkitEditor::sampleAssignRequested, this, &MainWindow::assignADPCMSamples);
+			connect(kit, &AdpcmDrumkitEditor::sampleAssignRequested, this, &MainWindow::assignEditedADPCMSamples);
 			connect(kit, &AdpcmDrumkitEditor::sampleMemoryChanged, manager, &IEM::onInstrumentADPCMSampleMemoryUpdated);
 		}
 		editor->installEventFilter(this);

@@ -132,6 +132,10 @@ void MainWindow::openModule(const QString& path)
 		// The facade keeps its module when it refuses a file: so does the window, with its
 		// histories, its path and its modified state.
 		unfreezeViews();
+		// Freezing took the editors' cursors home for a new module; this one stays, and so
+		// does the place the user (or the song being played) had reached in it.
+		ui->orderList->updatePositionByPositionJump(true);
+		ui->patternEditor->updatepositionByPositionJump(true);
 		startTickSource();
 		return;
 	}
@@ -221,16 +225,38 @@ bool MainWindow::backupModule(const QString& path)
 {
 	if (isSavedModBefore_ || !config_.lock()->getBackupModule()) return true;
 	const QString backup = path + ".bak";
-	if ((QFile::exists(backup) && !QFile::remove(backup)) || !QFile::copy(path, backup)) {
-		// The common cause is a folder the user may not write; say so, as it stops the save too.
-		const QString folder = QFileInfo(path).absolutePath();
-		const QString why = QFileInfo(folder).isWritable()
-								? QString()
-								: "\n" + tr("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(folder));
-		services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to backup module.") + why);
-		return false;
+	// The backup is a save of its own: through a temporary file, so a failure keeps the old
+	// backup, and with the reason the writer gives.
+	QString why;
+	QFile source(path);
+	if (!source.open(QIODevice::ReadOnly)) {
+		why = source.errorString();
 	}
-	return true;
+	else {
+		const QByteArray bytes = source.readAll();
+		// An old backup the user may not write goes first, as it always went: it must not stop
+		// the save of the module beside it.
+		const QFileInfo old(backup);
+		if (old.exists() && !old.isSymLink() && !old.isWritable()) QFile::remove(backup);
+		const bool fresh = !QFileInfo::exists(backup);
+		std::string error;
+		if (source.error() != QFileDevice::NoError) {
+			why = source.errorString();
+		}
+		else if (song_export::writeFileAtomically(backup.toStdString(), std::vector<uint8_t>(bytes.begin(), bytes.end()),
+												  &error)) {
+			if (fresh) QFile::setPermissions(backup, source.permissions());  // as a copy would have it
+			return true;
+		}
+		else {
+			why = QString::fromStdString(error);
+		}
+	}
+	// The common cause is a folder the user may not write; say so, as it stops the save too.
+	const QString folder = QFileInfo(path).absolutePath();
+	if (!QFileInfo(folder).isWritable()) why = tr("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(folder));
+	services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to backup module.") + " " + why);
+	return false;
 }
 
 void MainWindow::changeFileHistory(const QString& path)

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 #include "core/orris_composer.h"
+#include "gui/common/gui_utils.h"
+#include "gui/module_dialogs/removed_tracks_notice.h"
 #include "ui_module_properties_dialog.h"
 
 namespace
@@ -173,43 +175,91 @@ void ModulePropertiesDialog::on_downToolButton_clicked()
 	ui->songTreeWidget->setCurrentItem(ui->songTreeWidget->topLevelItem(row + 1));
 }
 
-void ModulePropertiesDialog::onAccepted()
+ModulePropertiesDialog::Choice ModulePropertiesDialog::choice() const
 {
-	auto c = core_.lock();
-	unsigned int freq = 0;
-	if (ui->ntscRadioButton->isChecked()) freq = 60;
-	else if (ui->palRadioButton->isChecked()) freq = 50;
-	else freq = static_cast<unsigned int>(ui->customTickFreqSpinBox->value());
-	c->setModuleTickFrequency(freq);
+	Choice c{};
+	if (ui->ntscRadioButton->isChecked()) c.tickFrequency = 60;
+	else if (ui->palRadioButton->isChecked()) c.tickFrequency = 50;
+	else c.tickFrequency = static_cast<unsigned int>(ui->customTickFreqSpinBox->value());
 
 	if (ui->mixerGroupBox->isChecked()) {
 		const int i = ui->mixerTypeComboBox->currentIndex();
-		c->setModuleMixerType(static_cast<MixerType>(i + 1));
-		if (i == 0) {
-			c->setModuleCustomMixerFMLevel(customFMLevel_);
-			c->setModuleCustomMixerSSGLevel(customSSGLevel_);
-		}
+		c.mixer = static_cast<MixerType>(i + 1);
+		c.writesLevels = i == 0;
 	}
 	else {
-		c->setModuleMixerType(MixerType::UNSPECIFIED);
+		c.mixer = MixerType::UNSPECIFIED;
+	}
+
+	for (int i = 0; i < ui->songTreeWidget->topLevelItemCount(); ++i) {
+		const QTreeWidgetItem* item = ui->songTreeWidget->topLevelItem(i);
+		c.songs.push_back({ item->data(0, Qt::UserRole).toInt(), item->text(1).toStdString(),
+							static_cast<SongType>(item->data(2, Qt::UserRole).toInt()) });
+	}
+	return c;
+}
+
+bool ModulePropertiesDialog::changesModule() const
+{
+	auto core = core_.lock();
+	const Choice c = choice();
+	if (c.tickFrequency != core->getModuleTickFrequency() || c.mixer != core->getModuleMixerType()) return true;
+	if (c.writesLevels && (customFMLevel_ != core->getModuleCustomMixerFMLevel()
+						   || customSSGLevel_ != core->getModuleCustomMixerSSGLevel())) {
+		return true;
+	}
+	if (c.songs.size() != core->getSongCount()) return true;
+	for (size_t n = 0; n < c.songs.size(); ++n) {
+		const SongRow& row = c.songs[n];
+		const int num = static_cast<int>(n);
+		if (row.prevNum != num || row.title != core->getSongTitle(num) || row.type != core->getSongStyle(num).type) {
+			return true;
+		}
+	}
+	return false;
+}
+
+QString ModulePropertiesDialog::removedWorkNotice() const
+{
+	auto core = core_.lock();
+	const Choice c = choice();
+	std::vector<removed_tracks_notice::SongTracks> removed;
+	for (size_t n = 0; n < c.songs.size(); ++n) {
+		const SongRow& row = c.songs[n];
+		if (row.prevNum == -1) continue;
+		const SongType from = core->getSongStyle(row.prevNum).type;
+		if (from == row.type) continue;
+		removed_tracks_notice::SongTracks song{ static_cast<int>(n), {} };
+		for (const TrackAttribute& a : core->getTracksLosingWorkOnTypeChange(row.prevNum, row.type))
+			song.tracks << gui_utils::getTrackName(from, a.source, a.channelInSource);
+		removed.push_back(song);
+	}
+	return removed_tracks_notice::text(removed);
+}
+
+void ModulePropertiesDialog::onAccepted()
+{
+	auto core = core_.lock();
+	const Choice c = choice();
+	core->setModuleTickFrequency(c.tickFrequency);
+	core->setModuleMixerType(c.mixer);
+	if (c.writesLevels) {
+		core->setModuleCustomMixerFMLevel(customFMLevel_);
+		core->setModuleCustomMixerSSGLevel(customSSGLevel_);
 	}
 
 	std::vector<int> order;
-	for (int i = 0; i < ui->songTreeWidget->topLevelItemCount(); ++i) {
-		const QTreeWidgetItem* item = ui->songTreeWidget->topLevelItem(i);
-		const auto type = static_cast<SongType>(item->data(2, Qt::UserRole).toInt());
-		const std::string title = item->text(1).toStdString();
-		const int prev = item->data(0, Qt::UserRole).toInt();
-		if (prev == -1) {
-			const int n = static_cast<int>(c->getSongCount());
-			c->addSong(type, title);
+	for (const SongRow& row : c.songs) {
+		if (row.prevNum == -1) {
+			const int n = static_cast<int>(core->getSongCount());
+			core->addSong(row.type, row.title);
 			order.push_back(n);
 		}
 		else {
-			c->setSongTitle(prev, title);
-			if (c->getSongStyle(prev).type != type) c->changeSongType(prev, type);
-			order.push_back(prev);
+			core->setSongTitle(row.prevNum, row.title);
+			if (core->getSongStyle(row.prevNum).type != row.type) core->changeSongType(row.prevNum, row.type);
+			order.push_back(row.prevNum);
 		}
 	}
-	c->sortSongs(order);
+	core->sortSongs(order);
 }

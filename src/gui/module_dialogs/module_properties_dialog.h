@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <QDialog>
+#include "module/mixer_type.h"
 #include "module/song_type.h"
 
 class OrrisComposer;
@@ -24,6 +27,12 @@ public:
 	// A module holds at most this many songs; Insert stops there.
 	static constexpr int MAX_SONGS = 255;
 
+	// Whether onAccepted would change anything of the module.
+	bool changesModule() const;
+	// What accepting would remove with the song types chosen, as a sentence naming the tracks
+	// the user wrote into; empty when no such track goes.
+	QString removedWorkNotice() const;
+
 public slots:
 	void onAccepted();
 
@@ -38,6 +47,22 @@ private slots:
 	void on_downToolButton_clicked();
 
 private:
+	// What the widgets say onAccepted writes.
+	struct SongRow
+	{
+		int prevNum;  // -1 for a song inserted here
+		std::string title;
+		SongType type;
+	};
+	struct Choice
+	{
+		unsigned int tickFrequency;
+		MixerType mixer;
+		bool writesLevels;  // the custom mixer, whose levels are written with it
+		std::vector<SongRow> songs;
+	};
+	Choice choice() const;
+
 	std::unique_ptr<Ui::ModulePropertiesDialog> ui;
 	std::weak_ptr<OrrisComposer> core_;
 	double customFMLevel_, customSSGLevel_;

@@ -3,14 +3,22 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include "configuration/configuration.h"
+#include "core/orris_composer.h"
+#include "gui/main_window/main_window.h"
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/module_save_check_dialog.h"
 #include "gui/support/screenshot.h"
 #include "io/oc_bank.h"
+#include "module/note.h"
 #include "resources/resources.h"
+#include "ui_main_window.h"
+#include "window_test_support.h"
 
 TEST(DialogsScreenshotTest, InstrumentSelectionOverABankOfManyInstruments)
 {
@@ -40,6 +48,39 @@ TEST(DialogsScreenshotTest, SaveQuestion)
 	EXPECT_EQ(dialog.standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 	gui_test::saveScreenshot(dialog, "module_save_check_dialog");
 	EXPECT_EQ(ModuleSaveCheckDialog("").text().toStdString(), "Save changes to Untitled?");
+}
+
+// The question Module Properties asks before going back to the standard song type removes
+// operator tracks that hold notes, as the window words it and as its message box shows it.
+TEST(DialogsScreenshotTest, SongTypeChangeQuestionNamesTheTracks)
+{
+	window_test::WindowFixture fx;
+	auto window = fx.makeWindow();
+	OrrisComposer& core = *window->core();
+	int type = 1;
+	fx.services->onDialog = [&type](QDialog& dialog) {
+		auto* tree = dialog.findChild<QTreeWidget*>("songTreeWidget");
+		tree->setCurrentItem(tree->topLevelItem(0));
+		dialog.findChild<QComboBox*>("sngTypeComboBox")->setCurrentIndex(type);
+		dialog.findChild<QPushButton*>("updateButton")->click();
+		return static_cast<int>(QDialog::Accepted);
+	};
+	window->form()->actionModule_Properties->trigger();
+	ASSERT_EQ(core.getSongStyle(0).type, SongType::FM3chExpanded);
+	core.setStepNote(0, 3, 0, 0, Note(48));  // FM3-OP2
+	core.setStepNote(0, 4, 0, 4, Note(52));  // FM3-OP3
+	type = 0;
+	fx.services->messages.clear();
+	fx.services->questionAnswer = QMessageBox::No;
+	window->form()->actionModule_Properties->trigger();
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	const window_test::ScriptedServices::Message& asked = fx.services->messages[0];
+	EXPECT_EQ(asked.icon, QMessageBox::Warning);
+	EXPECT_TRUE(asked.text.startsWith("The notes of FM3-OP2 and FM3-OP3 will be removed. ")) << asked.text.toStdString();
+	// The box the program's services build for it.
+	QMessageBox box(asked.icon, asked.title, asked.text, QMessageBox::Yes | QMessageBox::No, window.get());
+	box.setDefaultButton(QMessageBox::No);
+	gui_test::saveScreenshot(box, "song_type_change_question");
 }
 
 TEST(DialogsScreenshotTest, EveryIconAtToolbarAndDoubleSize)

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -15,6 +17,10 @@
 #include "core/orris_composer.h"
 #include "demo_songs.h"
 #include "gui/main_window/main_window.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/order_list_editor/order_list_panel.h"
+#include "gui/pattern_editor/pattern_editor.h"
+#include "gui/pattern_editor/pattern_editor_panel.h"
 #include "io/binary_container.h"
 #include "io/wav_container.h"
 #include "module/note.h"
@@ -189,29 +195,74 @@ TEST_F(ModuleFilesTest, SavingOnAFullDiskSaysSoAndKeepsTheFileAndTheModifiedMark
 	EXPECT_TRUE(fx.services->fileErrors[0].contains("The disk is full.")) << fx.services->fileErrors[0].toStdString();
 }
 
-// With backups on, a save into a folder that cannot be written says which folder.
-TEST_F(ModuleFilesTest, ABackupIntoAReadOnlyFolderNamesTheFolder)
+// With backups on (the default), Ctrl+S where the backup cannot be written says why, as every
+// other failed save does, and keeps the file, its old backup and the modified mark.
+TEST_F(ModuleFilesTest, AFailedBackupSaysWhyAndKeepsTheFileAndTheModifiedMark)
 {
-	fx.config->setBackupModule(true);
-	const QString dir = fx.tempPath("readonly");
-	SmallFileSystem fs(dir);
-	const QString path = dir + "/song.ocm";
-	ASSERT_TRUE(QFile::copy(demo(0), path));
-	QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-	bool readOnly = false;
-	if (::geteuid() != 0) readOnly = QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-	else if (fs.mounted()) readOnly = fs.makeReadOnly();
-	if (!readOnly) GTEST_SKIP() << "root can write any folder and may not mount a read-only one here";
-	auto window = fx.makeWindow(path);
-	window->setModifiedTrue();
-	EXPECT_FALSE(window->on_actionSave_triggered());
-	if (::geteuid() != 0) QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-	EXPECT_TRUE(window->isWindowModified());
-	ASSERT_EQ(fx.services->messages.size(), 1u);
-	const QString text = fx.services->messages[0].text;
-	EXPECT_TRUE(text.startsWith("Failed to backup module.")) << text.toStdString();
-	EXPECT_TRUE(text.contains(QString("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(dir))))
-		<< text.toStdString();
+	ASSERT_TRUE(fx.config->getBackupModule());
+	struct Case
+	{
+		const char* name;
+		// Makes the backup fail in the folder (a small file system of its own); false: cannot here.
+		std::function<bool(SmallFileSystem&, const QString& dir, const QString& path)> spoil;
+		// What the message says after "Failed to backup module. ".
+		std::function<QString(const QString& dir)> reason;
+		bool oldBackup;  // a backup of an earlier session lies beside the file
+	};
+	const Case cases[] = {
+		{ "full_disk",
+		  [](SmallFileSystem& fs, const QString&, const QString&) {
+			  if (!fs.mounted()) return false;
+			  fs.fill();
+			  return true;
+		  },
+		  [](const QString&) { return QString("The disk is full."); }, true },
+		{ "read_only_folder",
+		  [](SmallFileSystem& fs, const QString& dir, const QString&) {
+			  if (::geteuid() != 0) return QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+			  return fs.mounted() && fs.makeReadOnly();
+		  },
+		  [](const QString& dir) {
+			  return QString("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(dir));
+		  },
+		  true },
+		{ "backup_linked_into_a_missing_folder",
+		  [](SmallFileSystem&, const QString& dir, const QString& path) {
+			  return QFile::link(dir + "/gone/song.ocm.bak", path + ".bak");
+		  },
+		  [](const QString&) { return QString("No such file or directory"); }, false },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString dir = fx.tempPath(c.name);
+		SmallFileSystem fs(dir);
+		const QString path = dir + "/song.ocm";
+		ASSERT_TRUE(QFile::copy(demo(0), path));
+		QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+		const QByteArray before = readAll(path);
+		const QByteArray oldBackup("a backup of an earlier session");
+		if (c.oldBackup) {
+			QFile f(path + ".bak");
+			ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+			f.write(oldBackup);
+		}
+		auto window = fx.makeWindow(path);
+		window->core()->setModuleTitle("changed");
+		window->setModifiedTrue();
+		fx.services->messages.clear();
+		if (!c.spoil(fs, dir, path)) {
+			std::cout << "[ SKIPPED  ] " << c.name << ": needs root and a small file system here\n";
+			continue;
+		}
+		window->form()->actionSave->trigger();
+		if (::geteuid() != 0) QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+		EXPECT_TRUE(window->isWindowModified());
+		EXPECT_EQ(readAll(path), before);
+		if (c.oldBackup) EXPECT_EQ(readAll(path + ".bak"), oldBackup) << "the old backup was lost";
+		ASSERT_EQ(fx.services->messages.size(), 1u);
+		EXPECT_EQ(fx.services->messages[0].text, "Failed to backup module. " + c.reason(dir));
+		EXPECT_TRUE(fx.services->fileErrors.empty()) << "the save itself was not tried";
+	}
 }
 
 // A file the facade refuses leaves the open module as it was: its instruments, its path, its
@@ -282,6 +333,44 @@ TEST_F(ModuleFilesTest, AFailedOpenKeepsTheOpenModuleAndItsHistories)
 		EXPECT_FALSE(window->isWindowModified());
 		EXPECT_TRUE(fx.services->stream->isRunning());
 	}
+}
+
+// F5, then a file that does not open: playback may stop, but the cursor stays where the song
+// had taken it, in the facade, the pattern editor and the order list.
+TEST_F(ModuleFilesTest, AFailedOpenDuringPlaybackKeepsTheCursorWherePlayHadTakenIt)
+{
+	const QString bad = fx.tempPath("damaged.ocm");
+	{
+		QFile f(bad);
+		ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+		f.write(readAll(demo(0)).left(64));
+	}
+	auto window = fx.makeWindow(demo(0));
+	Ui::MainWindow* ui = window->form();
+	window->show();
+	ASSERT_TRUE(window->core()->isFollowPlay());
+	ui->actionPlay_From_Start->trigger();
+	ASSERT_TRUE(waitFor([&] {
+		fx.services->stream->pull(960);
+		return window->core()->getCurrentOrderNumber() > 0 && window->core()->getCurrentStepNumber() > 2;
+	}, 30000));
+	QCoreApplication::processEvents();
+	const int order = window->core()->getCurrentOrderNumber();
+	const int step = window->core()->getCurrentStepNumber();
+	const PatternPosition shown = ui->patternEditor->panel()->cursorPosition();
+	ASSERT_EQ(shown.order, order);
+	ASSERT_EQ(shown.step, step);
+
+	fx.services->fileAnswers.push_back({ bad });
+	ui->actionOpen->trigger();
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_EQ(window->core()->getCurrentOrderNumber(), order);
+	EXPECT_EQ(window->core()->getCurrentStepNumber(), step);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(ui->patternEditor->panel()->cursorPosition().order, order);
+	EXPECT_EQ(ui->patternEditor->panel()->cursorPosition().step, step);
+	EXPECT_EQ(ui->orderList->panel()->getCursor().order, order);
+	EXPECT_TRUE(fx.services->stream->isRunning());
 }
 
 TEST_F(ModuleFilesTest, TheSaveQuestionGuardsReplacingAndClosing)

@@ -2,6 +2,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <RtAudio.h>
@@ -193,10 +196,14 @@ TEST_F(WindowDialogsTest, ModulePropertiesAskThenRefreshTheWholeWindow)
 {
 	ui->actionNew_Instrument->trigger();
 	ui->instrumentList->setCurrentRow(1);
-	fx.services->onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+	fx.services->onDialog = [](QDialog& dialog) {
+		dialog.findChild<QRadioButton*>("palRadioButton")->setChecked(true);
+		return static_cast<int>(QDialog::Accepted);
+	};
 	fx.services->questionAnswer = QMessageBox::No;
 	ui->actionModule_Properties->trigger();
 	EXPECT_TRUE(ui->actionUndo->isEnabled()) << "No changes nothing";
+	EXPECT_EQ(core.getModuleTickFrequency(), 60u) << "No changes nothing";
 	fx.services->questionAnswer = QMessageBox::Yes;
 	ui->actionModule_Properties->trigger();
 	EXPECT_FALSE(ui->actionUndo->isEnabled());
@@ -204,6 +211,86 @@ TEST_F(WindowDialogsTest, ModulePropertiesAskThenRefreshTheWholeWindow)
 	EXPECT_EQ(ui->instrumentList->currentRow(), 1) << "the selected row comes back";
 	EXPECT_TRUE(window->isWindowModified());
 	EXPECT_TRUE(fx.services->stream->isRunning());
+	EXPECT_EQ(core.getModuleTickFrequency(), 50u);
+}
+
+// OK on values equal to the module's closes the dialog: no question, no reload, and the
+// histories, the place in the song and the modified mark stay as they were.
+TEST_F(WindowDialogsTest, ModulePropertiesWithNothingChangedAskNothingAndKeepTheHistories)
+{
+	struct Case
+	{
+		const char* name;
+		bool modified;  // an undoable edit first
+	};
+	for (const Case& c : { Case{ "unmodified", false }, Case{ "after_an_edit", true } }) {
+		SCOPED_TRACE(c.name);
+		auto w = fx.makeWindow();
+		Ui::MainWindow* form = w->form();
+		if (c.modified) form->actionNew_Instrument->trigger();
+		w->core()->setCurrentStepNumber(5);
+		fx.services->messages.clear();
+		fx.services->questionAnswer = QMessageBox::Yes;
+		fx.services->onDialog = [](QDialog& dialog) {
+			// Update with what the row already holds: still nothing changed.
+			auto* tree = dialog.findChild<QTreeWidget*>("songTreeWidget");
+			tree->setCurrentItem(tree->topLevelItem(0));
+			dialog.findChild<QPushButton*>("updateButton")->click();
+			return static_cast<int>(QDialog::Accepted);
+		};
+		form->actionModule_Properties->trigger();
+		EXPECT_TRUE(fx.services->messages.empty()) << fx.services->messages.front().text.toStdString();
+		EXPECT_EQ(form->actionUndo->isEnabled(), c.modified);
+		EXPECT_EQ(w->isWindowModified(), c.modified);
+		EXPECT_EQ(w->core()->getCurrentStepNumber(), 5) << "nothing was reloaded";
+	}
+}
+
+// Back from "FM3ch expanded" to "Standard": the operator tracks 2-4 go, and the question names
+// those that hold notes before anything changes; No keeps them.
+TEST_F(WindowDialogsTest, ASongTypeChangeThatRemovesNotesSaysSoFirst)
+{
+	const QString reset = " Do you want to change song properties? If you execute this command, the command history is reset.";
+	auto setType = [this](int type) {
+		fx.services->onDialog = [type](QDialog& dialog) {
+			auto* tree = dialog.findChild<QTreeWidget*>("songTreeWidget");
+			tree->setCurrentItem(tree->topLevelItem(0));
+			dialog.findChild<QComboBox*>("sngTypeComboBox")->setCurrentIndex(type);
+			dialog.findChild<QPushButton*>("updateButton")->click();
+			return static_cast<int>(QDialog::Accepted);
+		};
+		fx.services->messages.clear();
+		ui->actionModule_Properties->trigger();
+	};
+	fx.services->questionAnswer = QMessageBox::Yes;
+	setType(1);
+	ASSERT_EQ(core.getSongStyle(0).type, SongType::FM3chExpanded);
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	EXPECT_EQ(fx.services->messages[0].text, reset.mid(1)) << "a conversion that removes nothing asks as ever";
+
+	// Untouched operator tracks go with the question of old.
+	setType(0);
+	ASSERT_EQ(core.getSongStyle(0).type, SongType::Standard);
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	EXPECT_EQ(fx.services->messages[0].text, reset.mid(1));
+
+	setType(1);
+	core.setStepNote(0, 3, 0, 0, Note(48));  // FM3-OP2
+	core.setStepNote(0, 4, 0, 4, Note(52));  // FM3-OP3
+	ui->actionNew_Instrument->trigger();
+	fx.services->questionAnswer = QMessageBox::No;
+	setType(0);
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	EXPECT_EQ(fx.services->messages[0].text, "The notes of FM3-OP2 and FM3-OP3 will be removed." + reset);
+	EXPECT_EQ(core.getSongStyle(0).type, SongType::FM3chExpanded) << "No changes nothing";
+	EXPECT_EQ(core.getStepNoteNumber(0, 3, 0, 0), 48);
+	EXPECT_EQ(core.getStepNoteNumber(0, 4, 0, 4), 52);
+	EXPECT_TRUE(ui->actionUndo->isEnabled());
+
+	fx.services->questionAnswer = QMessageBox::Yes;
+	setType(0);
+	EXPECT_EQ(core.getSongStyle(0).type, SongType::Standard);
+	EXPECT_EQ(core.getSongStyle(0).trackAttribs.size(), 16u);
 }
 
 TEST_F(WindowDialogsTest, CommentsReachTheModuleAsTheyAreTyped)
