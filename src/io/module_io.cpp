@@ -32,8 +32,10 @@ void ModuleIO::loadModule(const BinaryContainer& container, std::weak_ptr<Module
 
 std::string fileExtensionOf(const std::string& path)
 {
+	const size_t slash = path.find_last_of('/');
+	const size_t begin = slash == std::string::npos ? 0 : slash + 1;
 	const size_t dot = path.find_last_of('.');
-	std::string ext = dot == std::string::npos ? path : path.substr(dot + 1);
+	std::string ext = dot == std::string::npos || dot < begin ? std::string() : path.substr(dot + 1);
 	for (char& c : ext) {
 		if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 	}
