@@ -128,6 +128,10 @@ public:
 	void setMainWindowX(int value) { mainWindowX_ = value; }
 	int getMainWindowY() const { return mainWindowY_; }
 	void setMainWindowY(int value) { mainWindowY_ = value; }
+	// Not stored: set by the settings reader when the file holds no whole, valid main window
+	// geometry, so that the window takes the first-start geometry instead of the built-in size.
+	bool getMainWindowGeometryMissing() const { return mainWindowGeometryMissing_; }
+	void setMainWindowGeometryMissing(bool value) { mainWindowGeometryMissing_ = value; }
 	int getMainWindowVerticalSplit() const { return mainWindowVerticalSplit_; }
 	void setMainWindowVerticalSplit(int value) { mainWindowVerticalSplit_ = value; }
 	int getInstrumentFMWindowWidth() const { return instrumentFMWindowWidth_; }
@@ -276,6 +280,7 @@ private:
 	bool mainWindowMaximized_ = false;
 	int mainWindowX_ = -1;
 	int mainWindowY_ = -1;
+	bool mainWindowGeometryMissing_ = false;
 	int mainWindowVerticalSplit_ = -1;
 	int instrumentFMWindowWidth_ = 570;
 	int instrumentFMWindowHeight_ = 750;

@@ -209,8 +209,14 @@ public:
 	// Ranged reads keep the current value for a number outside the range.
 	int readInt(const QString& key, int current, int lo, int hi) const
 	{
+		return readOptionalInt(key, lo, hi).value_or(current);
+	}
+
+	// The number, when the key holds one inside the range.
+	std::optional<int> readOptionalInt(const QString& key, int lo, int hi) const
+	{
 		const std::optional<qlonglong> v = parseInteger(s_.value(key));
-		return (v && lo <= *v && *v <= hi) ? static_cast<int>(*v) : current;
+		return (v && lo <= *v && *v <= hi) ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
 	}
 
 	// Enumerations: a value that is no choice keeps the current one.
@@ -373,11 +379,22 @@ void loadInternal(QSettings& s, Configuration& c)
 {
 	const Reader r(s);
 	s.beginGroup("Internal");
-	c.setMainWindowWidth(r.readInt("mainWindowWidth", c.getMainWindowWidth(), 0, MAX_WINDOW_EXTENT));
-	c.setMainWindowHeight(r.readInt("mainWindowHeight", c.getMainWindowHeight(), 0, MAX_WINDOW_EXTENT));
+	// The window's size and place are read as one: the window writes all four, so a file with
+	// one of them missing or damaged holds no geometry of the window, and none is taken.
+	const std::optional<int> width = r.readOptionalInt("mainWindowWidth", 1, MAX_WINDOW_EXTENT);
+	const std::optional<int> height = r.readOptionalInt("mainWindowHeight", 1, MAX_WINDOW_EXTENT);
+	const std::optional<int> x = r.readOptionalInt("mainWindowX", std::numeric_limits<int>::min(),
+												   std::numeric_limits<int>::max());
+	const std::optional<int> y = r.readOptionalInt("mainWindowY", std::numeric_limits<int>::min(),
+												   std::numeric_limits<int>::max());
+	c.setMainWindowGeometryMissing(!(width && height && x && y));
+	if (!c.getMainWindowGeometryMissing()) {
+		c.setMainWindowWidth(*width);
+		c.setMainWindowHeight(*height);
+		c.setMainWindowX(*x);
+		c.setMainWindowY(*y);
+	}
 	c.setMainWindowMaximized(r.readBool("mainWindowMaximized", c.getMainWindowMaximized()));
-	c.setMainWindowX(r.readInt("mainWindowX", c.getMainWindowX()));
-	c.setMainWindowY(r.readInt("mainWindowY", c.getMainWindowY()));
 	c.setMainWindowVerticalSplit(r.readInt("mainWindowVerticalSplit", c.getMainWindowVerticalSplit(), -1, MAX_WINDOW_EXTENT));
 	c.setInstrumentFMWindowWidth(r.readInt("instrumentFMWindowWidth", c.getInstrumentFMWindowWidth(), 0, MAX_WINDOW_EXTENT));
 	c.setInstrumentFMWindowHeight(r.readInt("instrumentFMWindowHeight", c.getInstrumentFMWindowHeight(), 0, MAX_WINDOW_EXTENT));

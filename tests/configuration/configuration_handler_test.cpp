@@ -596,7 +596,7 @@ TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
 		{ "bool as 1", "[Midi]\nmidiEnabled=1\n", [](const Configuration& c) { return c.getMidiEnabled() ? "true" : "false"; }, "true" },
 		{ "legacy bool that does not parse", "[%General]\nautosetInstrument=\n",
 		  [](const Configuration& c) { return c.getInstrumentMask() ? "true" : "false"; }, "false" },
-		{ "int with a sign", "[Internal]\nmainWindowX=+25\n", [n](const Configuration& c) { return n(c.getMainWindowX()); }, "25" },
+		{ "int with a sign", "[Internal]\nmainToolbarX=+25\n", [n](const Configuration& c) { return n(c.getMainToolbarConfiguration().getX()); }, "25" },
 		{ "int past 32 bits takes the default", "[Sound]\nsampleRate=4294967296\n", [n](const Configuration& c) { return n(c.getSampleRate()); }, n(Configuration().getSampleRate()) },
 		{ "unsigned past 32 bits takes the default", "[Sound]\nbufferLength=99999999999\n", [n](const Configuration& c) { return n(c.getBufferLength()); }, n(Configuration().getBufferLength()) },
 		{ "double written as an integer", "[Mixer]\nmixerVolumeFM=-2\n", [n](const Configuration& c) { return n(c.getMixerVolumeFM()); }, n(-2.0) },
@@ -764,6 +764,39 @@ TEST(SettingsFile, TextsThatAreNoValueOfTheirKeyKeepTheCurrentSetting)
 		const std::string before = k.get(*c);
 		ASSERT_TRUE(io::loadConfiguration(c));
 		EXPECT_EQ(k.get(*c), k.expected.value_or(before));
+	}
+}
+
+// The main window's size and place are one geometry: taken whole, or not at all.
+TEST(SettingsFile, TheMainWindowGeometryIsReadWholeOrNotAtAll)
+{
+	struct Case
+	{
+		const char* name;
+		QByteArray file;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ "all four", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\nmainWindowX=-20\nmainWindowY=30\n", true },
+		{ "an empty file", "", false },
+		{ "no place", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\n", false },
+		{ "no height", "[Internal]\nmainWindowWidth=700\nmainWindowX=-20\nmainWindowY=30\n", false },
+		{ "a width of nothing", "[Internal]\nmainWindowWidth=0\nmainWindowHeight=500\nmainWindowX=-20\nmainWindowY=30\n", false },
+		{ "a negative height", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=-500\nmainWindowX=-20\nmainWindowY=30\n", false },
+		{ "a place that is no number", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\nmainWindowX=left\nmainWindowY=30\n", false },
+		{ "a place beyond any screen", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\nmainWindowX=99999999999\nmainWindowY=30\n", false },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), k.file);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(io::loadConfiguration(c));
+		EXPECT_EQ(c->getMainWindowGeometryMissing(), !k.taken);
+		const Configuration d;
+		const QRect expected = k.taken ? QRect(-20, 30, 700, 500)
+									   : QRect(d.getMainWindowX(), d.getMainWindowY(), d.getMainWindowWidth(), d.getMainWindowHeight());
+		EXPECT_EQ(QRect(c->getMainWindowX(), c->getMainWindowY(), c->getMainWindowWidth(), c->getMainWindowHeight()), expected);
 	}
 }
 
