@@ -638,6 +638,14 @@ TEST(SettingsFile, OnlyABackEndThisBuildHasIsRead)
 	}
 }
 
+// Loads the configuration from a settings file of these bytes, in a folder of its own.
+bool loadFromFile(const QByteArray& file, const std::shared_ptr<Configuration>& c)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(), file);
+	return io::loadConfiguration(c);
+}
+
 QByteArray fmEnvelopeArray(int size, int entries, const QByteArray& name, const QByteArray& order)
 {
 	QByteArray text = "[Input]\nfmEnvelopeTextMap\\size=" + QByteArray::number(size) + "\n";
@@ -684,11 +692,9 @@ TEST(SettingsFile, FMEnvelopeTextListsBeyondWhatTheProgramWritesKeepTheCurrentSe
 	const std::vector<FMEnvelopeText> current = { { "Mine", { FMEnvelopeTextType::AL } } };
 	for (const Case& k : cases) {
 		SCOPED_TRACE(k.name);
-		SettingsSandbox box;
-		SettingsSandbox::writeFile(box.settingsFile(), k.file);
 		auto c = std::make_shared<Configuration>();
 		c->setFMEnvelopeTexts(current);
-		ASSERT_TRUE(io::loadConfiguration(c));
+		ASSERT_TRUE(loadFromFile(k.file, c));
 		const auto texts = c->getFMEnvelopeTexts();
 		if (k.kept) {
 			ASSERT_EQ(texts.size(), static_cast<size_t>(maxSets));
@@ -753,8 +759,6 @@ TEST(SettingsFile, TextsThatAreNoValueOfTheirKeyKeepTheCurrentSetting)
 	};
 	for (const Case& k : cases) {
 		SCOPED_TRACE(k.name);
-		SettingsSandbox box;
-		SettingsSandbox::writeFile(box.settingsFile(), k.file);
 		auto c = std::make_shared<Configuration>();
 		c->setWorkingDirectory("/before");
 		c->setSoundDevice("before");
@@ -762,7 +766,7 @@ TEST(SettingsFile, TextsThatAreNoValueOfTheirKeyKeepTheCurrentSetting)
 		c->setMidiAPI("before");
 		c->setPatternEditorRowsFont("Sans,9");
 		const std::string before = k.get(*c);
-		ASSERT_TRUE(io::loadConfiguration(c));
+		ASSERT_TRUE(loadFromFile(k.file, c));
 		EXPECT_EQ(k.get(*c), k.expected.value_or(before));
 	}
 }
@@ -788,10 +792,8 @@ TEST(SettingsFile, TheMainWindowGeometryIsReadWholeOrNotAtAll)
 	};
 	for (const Case& k : cases) {
 		SCOPED_TRACE(k.name);
-		SettingsSandbox box;
-		SettingsSandbox::writeFile(box.settingsFile(), k.file);
 		auto c = std::make_shared<Configuration>();
-		ASSERT_TRUE(io::loadConfiguration(c));
+		ASSERT_TRUE(loadFromFile(k.file, c));
 		EXPECT_EQ(c->getMainWindowGeometryMissing(), !k.taken);
 		const Configuration d;
 		const QRect expected = k.taken ? QRect(-20, 30, 700, 500)
