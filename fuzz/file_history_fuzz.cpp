@@ -1,10 +1,12 @@
 // Feeds bytes to the recent-file reader as its INI file. Whatever the file holds, the history
-// it leaves has at most eight entries, none twice (an element without a path reads as an empty
-// one, which the menu shows and reports as gone when chosen).
+// it leaves has at most eight entries, none twice and none longer than a path a file system
+// opens (an element without a path reads as an empty one, which the menu shows and reports as
+// gone when chosen).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "configuration/file_history.h"
 #include "fuzz_guard.h"
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	});
 	if (history->size() > 8) finding("the file history holds more than eight entries");
 	for (std::size_t i = 0; i < history->size(); ++i) {
+		if (history->at(i).size() > Configuration::MAX_PATH_LENGTH) finding("the file history holds an overlong path");
 		for (std::size_t j = 0; j < i; ++j) {
 			if (history->at(i) == history->at(j)) finding("the file history holds a path twice");
 		}

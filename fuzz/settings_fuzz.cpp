@@ -1,13 +1,15 @@
 // Feeds bytes to the settings reader as the program's INI file. Each input starts from the
 // defaults of a new configuration (copied into one kept object, which reuses its storage).
 // Whatever the file holds, the configuration it leaves must be one the program can use: every
-// number inside the range its widget allows, every choice one of its choices, and a sound back
-// end this build has (or none chosen yet).
+// number inside the range its widget allows, every choice one of its choices, a sound back end
+// this build has (or none chosen yet), every shortcut and note key a key sequence (or none),
+// and no text or list longer than the program writes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <QKeySequence>
 
 #include "audio/audio_stream_rtaudio.h"
 #include "configuration/configuration.h"
@@ -21,6 +23,24 @@ template <typename T>
 bool within(T v, T lo, T hi)
 {
 	return lo <= v && v <= hi;
+}
+
+bool fits(const std::string& text, int maxLength)
+{
+	return QString::fromStdString(text).size() <= maxLength;
+}
+
+// No key text at all, or one that parses into known keys only.
+bool isKeyText(const std::string& text)
+{
+	if (text.empty()) return true;
+	if (!fits(text, Configuration::MAX_KEY_TEXT_LENGTH)) return false;
+	const QKeySequence seq(QString::fromStdString(text), QKeySequence::NativeText);
+	if (seq.isEmpty()) return false;
+	for (int i = 0; i < seq.count(); ++i) {
+		if (seq[i].key() == Qt::Key_unknown || seq[i].key() == 0) return false;
+	}
+	return true;
 }
 
 // The first setting outside what the program can use, or nothing.
@@ -56,7 +76,29 @@ const char* brokenSetting(const Configuration& c)
 		if (!within(tb->getNumber(), 0, 1)) return "a toolbar number";
 	}
 	const std::vector<FMEnvelopeText> texts = c.getFMEnvelopeTexts();
-	if (texts.empty() || texts.size() > 1024) return "the FM envelope texts";
+	if (texts.empty() || texts.size() > static_cast<std::size_t>(Configuration::MAX_FM_ENVELOPE_TEXTS)) {
+		return "the number of FM envelope text sets";
+	}
+	for (const FMEnvelopeText& t : texts) {
+		if (!fits(t.name, Configuration::MAX_FM_ENVELOPE_TEXT_NAME_LENGTH)) return "an FM envelope text name";
+		if (t.types.size() > static_cast<std::size_t>(Configuration::MAX_FM_ENVELOPE_TEXT_TYPES)) {
+			return "the fields of an FM envelope text set";
+		}
+	}
+	if (!fits(c.getWorkingDirectory(), Configuration::MAX_PATH_LENGTH)) return "the working directory";
+	for (const std::string& name : { c.getSoundAPI(), c.getSoundDevice(), c.getMidiAPI(), c.getInputPort(),
+									 c.getPatternEditorHeaderFont(), c.getPatternEditorRowsFont(),
+									 c.getOrderListHeaderFont(), c.getOrderListRowsFont() }) {
+		if (!fits(name, Configuration::MAX_NAME_LENGTH)) return "a device, port or font name";
+	}
+	const Configuration::ShortcutMap shortcuts = c.getShortcuts();
+	if (shortcuts.size() != static_cast<std::size_t>(Configuration::SHORTCUT_ACTION_COUNT)) return "the shortcut map";
+	for (const auto& [action, text] : shortcuts) {
+		if (!isKeyText(text)) return "a shortcut";
+	}
+	for (const auto& [text, key] : c.getCustomLayoutKeys()) {
+		if (!isKeyText(text)) return "a custom layout key";
+	}
 	static const std::vector<QString> backends = AudioStreamRtAudio::compiledBackends();
 	const QString backend = QString::fromStdString(c.getSoundAPI());
 	if (!backend.isEmpty() && std::find(backends.begin(), backends.end(), backend) == backends.end()) {

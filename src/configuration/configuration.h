@@ -82,6 +82,20 @@ public:
 
 	using ShortcutMap = std::unordered_map<ShortcutAction, std::string>;
 
+	// Longest texts and lists of the settings, above any the program writes; the settings file
+	// gives a longer one back as its default, and the editors stop at them.
+	// A key-sequence text of four keys with every modifier and the longest key names.
+	static constexpr int MAX_KEY_TEXT_LENGTH = 256;
+	// A folder or file path: the longest the file systems let a program open.
+	static constexpr int MAX_PATH_LENGTH = 4096;
+	// The name of a sound or MIDI back end, device or port, and a font description.
+	static constexpr int MAX_NAME_LENGTH = 1024;
+	// FM envelope text sets: the number of sets, and the name and the fields of one set; the
+	// longest built-in set has 61 fields.
+	static constexpr int MAX_FM_ENVELOPE_TEXTS = 128;
+	static constexpr int MAX_FM_ENVELOPE_TEXT_NAME_LENGTH = 128;
+	static constexpr int MAX_FM_ENVELOPE_TEXT_TYPES = 128;
+
 	Configuration();
 
 	bool getFollowMode() const { return followMode_; }
@@ -114,6 +128,10 @@ public:
 	void setMainWindowX(int value) { mainWindowX_ = value; }
 	int getMainWindowY() const { return mainWindowY_; }
 	void setMainWindowY(int value) { mainWindowY_ = value; }
+	// Not stored: set by the settings reader when the file holds no whole, valid main window
+	// geometry, so that the window takes the first-start geometry instead of the built-in size.
+	bool getMainWindowGeometryMissing() const { return mainWindowGeometryMissing_; }
+	void setMainWindowGeometryMissing(bool value) { mainWindowGeometryMissing_ = value; }
 	int getMainWindowVerticalSplit() const { return mainWindowVerticalSplit_; }
 	void setMainWindowVerticalSplit(int value) { mainWindowVerticalSplit_ = value; }
 	int getInstrumentFMWindowWidth() const { return instrumentFMWindowWidth_; }
@@ -262,6 +280,7 @@ private:
 	bool mainWindowMaximized_ = false;
 	int mainWindowX_ = -1;
 	int mainWindowY_ = -1;
+	bool mainWindowGeometryMissing_ = false;
 	int mainWindowVerticalSplit_ = -1;
 	int instrumentFMWindowWidth_ = 570;
 	int instrumentFMWindowHeight_ = 750;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -105,9 +106,8 @@ constexpr int PASTE_MODE_COUNT = 3, TOOLBAR_POSITION_COUNT = 5, TOOLBAR_NUMBER_C
 constexpr int KEYBOARD_LAYOUT_COUNT = 4, NOTATION_SYSTEM_COUNT = 2;
 constexpr int REAL_CHIP_INTERFACE_COUNT = 3, EMULATOR_COUNT = 3, RESAMPLER_COUNT = 3;
 
-// Arrays whose stored size is larger than these are read only up to them, so that a damaged
-// size entry cannot make a load run for ever or exhaust memory.
-constexpr int MAX_FM_ENVELOPE_TEXTS = 1024;
+// A history array whose stored size is larger is read only up to it, so that a damaged size
+// entry cannot make a load run for ever; only the newest entries are kept anyway.
 constexpr int MAX_HISTORY_ELEMENTS = 1024;
 
 // Colour-scheme files are chosen by the user from any file; a scheme is a few kilobytes.
@@ -160,6 +160,35 @@ std::optional<bool> parseBool(const QVariant& v)
 	return std::nullopt;
 }
 
+std::optional<QString> parseText(const QVariant& v)
+{
+	if (v.typeId() == QMetaType::QString) return v.toString();
+	// An unquoted text with commas (a hand-written font such as Courier,12) reads as a list.
+	if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(',');
+	// Any other stored type (a rectangle, raw bytes) is no text of ours.
+	return std::nullopt;
+}
+
+// The empty text, or one to four keys that the key-sequence parser knows, each with its
+// modifiers ("Ctrl+Shift+K", "Num+*", "Ctrl+A, Ctrl+B").
+bool isKeySequenceText(const QString& text)
+{
+	if (text.isEmpty()) return true;
+	if (text.size() > Configuration::MAX_KEY_TEXT_LENGTH) return false;
+	const QKeySequence seq(text, QKeySequence::NativeText);
+	if (seq.isEmpty()) return false;
+	for (int i = 0; i < seq.count(); ++i) {
+		const Qt::Key key = seq[i].key();
+		if (key == Qt::Key_unknown || key == 0) return false;
+	}
+	// The parser stops after four keys and drops the rest without a word: a text of four keys
+	// must be the sequence's own text, so that no fifth one hides behind them.
+	if (seq.count() < 4) return true;
+	const auto bare = [](QString t) { return t.remove(' ').toLower(); };
+	return bare(seq.toString(QKeySequence::PortableText)) == bare(text)
+		   || bare(seq.toString(QKeySequence::NativeText)) == bare(text);
+}
+
 // Reads each key with the current value as default, so that a missing key, or one whose text
 // is no value of the key's type, changes nothing.
 class Reader
@@ -180,8 +209,14 @@ public:
 	// Ranged reads keep the current value for a number outside the range.
 	int readInt(const QString& key, int current, int lo, int hi) const
 	{
+		return readOptionalInt(key, lo, hi).value_or(current);
+	}
+
+	// The number, when the key holds one inside the range.
+	std::optional<int> readOptionalInt(const QString& key, int lo, int hi) const
+	{
 		const std::optional<qlonglong> v = parseInteger(s_.value(key));
-		return (v && lo <= *v && *v <= hi) ? static_cast<int>(*v) : current;
+		return (v && lo <= *v && *v <= hi) ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
 	}
 
 	// Enumerations: a value that is no choice keeps the current one.
@@ -204,14 +239,18 @@ public:
 		return (v && lo <= *v && *v <= hi) ? *v : current;
 	}
 
-	std::string readString(const QString& key, const std::string& current) const
+	// A text longer than any the program writes under the key is damage too.
+	std::string readString(const QString& key, const std::string& current, int maxLength) const
 	{
-		const QVariant v = s_.value(key);
-		if (v.typeId() == QMetaType::QString) return v.toString().toStdString();
-		// An unquoted text with commas (a hand-written font such as Courier,12) reads as a list.
-		if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(',').toStdString();
-		// Any other stored type (a rectangle, raw bytes) is no text of ours.
-		return current;
+		const std::optional<QString> v = parseText(s_.value(key));
+		return (v && v->size() <= maxLength) ? v->toStdString() : current;
+	}
+
+	// A key-sequence text as the key editors write it, or the empty text for none.
+	std::string readKeyText(const QString& key, const std::string& current) const
+	{
+		const std::optional<QString> v = parseText(s_.value(key));
+		return (v && isKeySequenceText(*v)) ? v->toStdString() : current;
 	}
 
 private:
@@ -340,11 +379,22 @@ void loadInternal(QSettings& s, Configuration& c)
 {
 	const Reader r(s);
 	s.beginGroup("Internal");
-	c.setMainWindowWidth(r.readInt("mainWindowWidth", c.getMainWindowWidth(), 0, MAX_WINDOW_EXTENT));
-	c.setMainWindowHeight(r.readInt("mainWindowHeight", c.getMainWindowHeight(), 0, MAX_WINDOW_EXTENT));
+	// The window's size and place are read as one: the window writes all four, so a file with
+	// one of them missing or damaged holds no geometry of the window, and none is taken.
+	const std::optional<int> width = r.readOptionalInt("mainWindowWidth", 1, MAX_WINDOW_EXTENT);
+	const std::optional<int> height = r.readOptionalInt("mainWindowHeight", 1, MAX_WINDOW_EXTENT);
+	const std::optional<int> x = r.readOptionalInt("mainWindowX", std::numeric_limits<int>::min(),
+												   std::numeric_limits<int>::max());
+	const std::optional<int> y = r.readOptionalInt("mainWindowY", std::numeric_limits<int>::min(),
+												   std::numeric_limits<int>::max());
+	c.setMainWindowGeometryMissing(!(width && height && x && y));
+	if (!c.getMainWindowGeometryMissing()) {
+		c.setMainWindowWidth(*width);
+		c.setMainWindowHeight(*height);
+		c.setMainWindowX(*x);
+		c.setMainWindowY(*y);
+	}
 	c.setMainWindowMaximized(r.readBool("mainWindowMaximized", c.getMainWindowMaximized()));
-	c.setMainWindowX(r.readInt("mainWindowX", c.getMainWindowX()));
-	c.setMainWindowY(r.readInt("mainWindowY", c.getMainWindowY()));
 	c.setMainWindowVerticalSplit(r.readInt("mainWindowVerticalSplit", c.getMainWindowVerticalSplit(), -1, MAX_WINDOW_EXTENT));
 	c.setInstrumentFMWindowWidth(r.readInt("instrumentFMWindowWidth", c.getInstrumentFMWindowWidth(), 0, MAX_WINDOW_EXTENT));
 	c.setInstrumentFMWindowHeight(r.readInt("instrumentFMWindowHeight", c.getInstrumentFMWindowHeight(), 0, MAX_WINDOW_EXTENT));
@@ -357,7 +407,7 @@ void loadInternal(QSettings& s, Configuration& c)
 														  c.getInstrumentDrumkitWindowHorizontalSplit(), -1, MAX_WINDOW_EXTENT));
 	c.setInstrumentDrumkitWindowHeight(r.readInt("instrumentDrumkitWindowHeight", c.getInstrumentDrumkitWindowHeight(), 0, MAX_WINDOW_EXTENT));
 	c.setFollowMode(r.readBool("followMode", c.getFollowMode()));
-	c.setWorkingDirectory(r.readString("workingDirectory", c.getWorkingDirectory()));
+	c.setWorkingDirectory(r.readString("workingDirectory", c.getWorkingDirectory(), Configuration::MAX_PATH_LENGTH));
 	c.setInstrumentOpenFormat(r.readInt("instrumentOpenFormat", c.getInstrumentOpenFormat()));
 	c.setBankOpenFormat(r.readInt("bankOpenFormat", c.getBankOpenFormat()));
 	c.setInstrumentMask(r.readBool("instrumentMask", c.getInstrumentMask()));
@@ -367,7 +417,7 @@ void loadInternal(QSettings& s, Configuration& c)
 	c.setVisibleWaveView(r.readBool("visibleWaveView", c.getVisibleWaveView()));
 	c.setPasteMode(r.readChoice("pasteMode", c.getPasteMode(), PASTE_MODE_COUNT));
 	// A missing key or a stored value that is no text reads as this unparsable text: no list.
-	const std::string trackList = r.readString("lastVisibleTracks", "\x01");
+	const std::string trackList = r.readString("lastVisibleTracks", "\x01", Configuration::MAX_NAME_LENGTH);
 	if (const std::optional<std::vector<int>> tracks = parseTrackList(trackList)) {
 		c.setLastVisibleTracks(*tracks);
 	}
@@ -449,6 +499,8 @@ void saveKeys(QSettings& s, const Configuration& c)
 		if (const char* name = shortcutName(action)) writeString(s, QString("shortcut_") + name, text);
 	}
 	s.setValue("noteEntryLayout", static_cast<int>(c.getNoteEntryLayout()));
+	// A note key without a text now would keep its old one in the file.
+	for (const char* name : JAM_KEY_NAME_MAP) s.remove(QString("customLayout_") + name);
 	for (const auto& [text, jamKey] : c.getCustomLayoutKeys()) {
 		// The MIDI note key belongs to no keyboard layout; skipping it keeps the rest of the save.
 		if (const char* name = jamKeyName(jamKey)) writeString(s, QString("customLayout_") + name, text);
@@ -466,7 +518,7 @@ void loadKeys(QSettings& s, Configuration& c)
 	for (const auto& [action, name] : SHORTCUTS_NAME_MAP) {
 		auto it = current.find(action);
 		const std::string def = (it == current.end()) ? std::string() : it->second;
-		shortcuts[action] = r.readString(QString("shortcut_") + name, def);
+		shortcuts[action] = r.readKeyText(QString("shortcut_") + name, def);
 	}
 	c.setShortcuts(std::move(shortcuts));
 
@@ -485,7 +537,7 @@ void loadKeys(QSettings& s, Configuration& c)
 									  [jamKey](const auto& entry) { return entry.second == jamKey; });
 			if (found != qwertyIt->second.end()) def = found->first;
 		}
-		custom[r.readString(QString("customLayout_") + JAM_KEY_NAME_MAP[i], def)] = jamKey;
+		custom[r.readKeyText(QString("customLayout_") + JAM_KEY_NAME_MAP[i], def)] = jamKey;
 	}
 	c.setCustomLayoutKeys(custom);
 	s.endGroup();
@@ -512,11 +564,11 @@ void loadSound(QSettings& s, Configuration& c)
 	// A back end this build lacks (or a damaged name) is no choice, and its device belongs to
 	// it: both keep their current values, and the start-up tries the back ends in order. An
 	// empty name is the stored form of no choice yet.
-	const std::string backend = r.readString("soundAPI", c.getSoundAPI());
+	const std::string backend = r.readString("soundAPI", c.getSoundAPI(), Configuration::MAX_NAME_LENGTH);
 	const std::vector<QString> known = AudioStreamRtAudio::compiledBackends();
 	if (backend.empty() || std::find(known.begin(), known.end(), QString::fromStdString(backend)) != known.end()) {
 		c.setSoundAPI(backend);
-		c.setSoundDevice(r.readString("soundDevice", c.getSoundDevice()));
+		c.setSoundDevice(r.readString("soundDevice", c.getSoundDevice(), Configuration::MAX_NAME_LENGTH));
 	}
 	c.setRealChipInterface(r.readChoice("realChipInterface", c.getRealChipInterface(), REAL_CHIP_INTERFACE_COUNT));
 	c.setEmulator(r.readChoice("emulator", c.getEmulator(), EMULATOR_COUNT));
@@ -532,6 +584,8 @@ void saveFMEnvelopeTexts(QSettings& s, const Configuration& c)
 {
 	s.beginGroup("Input");
 	const std::vector<FMEnvelopeText> texts = c.getFMEnvelopeTexts();
+	// Entries of an earlier, longer list would stay behind the new size.
+	s.remove("fmEnvelopeTextMap");
 	s.beginWriteArray("fmEnvelopeTextMap");
 	for (std::size_t i = 0; i < texts.size(); ++i) {
 		s.setArrayIndex(static_cast<int>(i));
@@ -542,19 +596,27 @@ void saveFMEnvelopeTexts(QSettings& s, const Configuration& c)
 	s.endGroup();
 }
 
+// The sets are read as one list: a list longer than the program writes, or one with a set
+// that is missing, has no text for its name or fields, or is longer than the program writes,
+// is damaged as a whole, and the current sets stay.
 void loadFMEnvelopeTexts(QSettings& s, Configuration& c)
 {
 	s.beginGroup("Input");
-	const int n = std::min(s.beginReadArray("fmEnvelopeTextMap"), MAX_FM_ENVELOPE_TEXTS);
+	const int n = s.beginReadArray("fmEnvelopeTextMap");
 	std::vector<FMEnvelopeText> texts;
-	for (int i = 0; i < n; ++i) {
+	bool damaged = n > Configuration::MAX_FM_ENVELOPE_TEXTS;
+	for (int i = 0; i < n && !damaged; ++i) {
 		s.setArrayIndex(i);
-		texts.push_back({ s.value("type").toString().toStdString(), decodeTypes(s.value("order").toString()) });
+		const std::optional<QString> name = parseText(s.value("type"));
+		const std::optional<QString> order = parseText(s.value("order"));
+		damaged = !name || !order || name->size() > Configuration::MAX_FM_ENVELOPE_TEXT_NAME_LENGTH
+				  || order->count(',') >= Configuration::MAX_FM_ENVELOPE_TEXT_TYPES;
+		if (!damaged) texts.push_back({ name->toStdString(), decodeTypes(*order) });
 	}
 	s.endArray();
 	s.endGroup();
 	// An empty list would leave nothing to paste with; the current sets stay then.
-	if (!texts.empty()) c.setFMEnvelopeTexts(texts);
+	if (!damaged && !texts.empty()) c.setFMEnvelopeTexts(texts);
 }
 
 struct StoredColor
@@ -772,8 +834,8 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 
 		settings.beginGroup("Midi");
 		cfg->setMidiEnabled(r.readBool("midiEnabled", cfg->getMidiEnabled()));
-		cfg->setMidiAPI(r.readString("midiAPI", cfg->getMidiAPI()));
-		cfg->setInputPort(r.readString("inputPort", cfg->getInputPort()));
+		cfg->setMidiAPI(r.readString("midiAPI", cfg->getMidiAPI(), Configuration::MAX_NAME_LENGTH));
+		cfg->setInputPort(r.readString("inputPort", cfg->getInputPort(), Configuration::MAX_NAME_LENGTH));
 		settings.endGroup();
 
 		settings.beginGroup("Mixer");
@@ -785,10 +847,10 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 		loadFMEnvelopeTexts(settings, *cfg);
 
 		settings.beginGroup("Appearance");
-		cfg->setPatternEditorHeaderFont(r.readString("patternEditorHeaderFont", cfg->getPatternEditorHeaderFont()));
-		cfg->setPatternEditorRowsFont(r.readString("patternEditorRowsFont", cfg->getPatternEditorRowsFont()));
-		cfg->setOrderListHeaderFont(r.readString("orderListHeaderFont", cfg->getOrderListHeaderFont()));
-		cfg->setOrderListRowsFont(r.readString("orderListRowsFont", cfg->getOrderListRowsFont()));
+		cfg->setPatternEditorHeaderFont(r.readString("patternEditorHeaderFont", cfg->getPatternEditorHeaderFont(), Configuration::MAX_NAME_LENGTH));
+		cfg->setPatternEditorRowsFont(r.readString("patternEditorRowsFont", cfg->getPatternEditorRowsFont(), Configuration::MAX_NAME_LENGTH));
+		cfg->setOrderListHeaderFont(r.readString("orderListHeaderFont", cfg->getOrderListHeaderFont(), Configuration::MAX_NAME_LENGTH));
+		cfg->setOrderListRowsFont(r.readString("orderListRowsFont", cfg->getOrderListRowsFont(), Configuration::MAX_NAME_LENGTH));
 		settings.endGroup();
 
 		// Writes the removal of the legacy keys.
@@ -887,7 +949,9 @@ bool loadFileHistory(std::weak_ptr<FileHistory> history)
 		QStringList paths;
 		for (int i = 0; i < n; ++i) {
 			settings.setArrayIndex(i);
-			paths << settings.value("path").toString();
+			// A path longer than a file system lets a program open names no module of ours.
+			const QString path = settings.value("path").toString();
+			if (path.size() <= Configuration::MAX_PATH_LENGTH) paths << path;
 		}
 		settings.endArray();
 		// Oldest first, so that a path stored twice ends up at its newer place.

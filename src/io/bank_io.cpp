@@ -1,5 +1,6 @@
 #include "io/bank_io.h"
 #include "io/module_io.h"
+#include "io/native_file.h"
 #include <functional>
 #include <stdexcept>
 #include "instrument/instruments_manager.h"
@@ -26,17 +27,18 @@ BankIO* BankIO::getInstance()
 	return instance_.get();
 }
 
-// Registration order is the order of the file-dialog filters.
+// Registration order is the order of the file-dialog filters. The formats whose files start
+// with a fixed signature are also found by it, for a file whose name has no known extension.
 BankIO::BankIO()
 {
-	handlers_.add(new OcbIO());
-	handlers_.add(new WopnIO());
+	handlers_.add(new OcbIO(), { std::string(BANK_MAGIC, NATIVE_MAGIC_SIZE) });
+	handlers_.add(new WopnIO(), { std::string("WOPN2-BANK\0", 11), std::string("WOPN2-B2NK\0", 11) });
 	handlers_.add(new FfIO());
-	handlers_.add(new PpcIO());
-	handlers_.add(new P86IO());
+	handlers_.add(new PpcIO(), { "ADPCM DATA for  PMD ver.4.4-  " });
+	handlers_.add(new P86IO(), { std::string("PCM86 DATA\n\0", 12) });
 	handlers_.add(new PpsIO());
-	handlers_.add(new PviIO());
-	handlers_.add(new PziIO());
+	handlers_.add(new PviIO(), { "PVI1", "PVI2" });
+	handlers_.add(new PziIO(), { "PZI0", "PZI1" });
 	handlers_.add(new DatIO());
 	handlers_.add(new PmbIO());
 }
@@ -49,7 +51,7 @@ void BankIO::saveBank(BinaryContainer& container, std::weak_ptr<InstrumentsManag
 
 AbstractBank* BankIO::loadBank(const BinaryContainer& container, const std::string& path) const
 {
-	const AbstractBankIO& handler = handlerFor(handlers_, fileExtensionOf(path));
+	const AbstractBankIO& handler = importHandlerFor(handlers_, path, container, FileType::Bank);
 	return asFileError(FileType::Bank, [&] { return handler.load(container); });
 }
 

@@ -10,7 +10,7 @@ class AbstractInstrument;
 namespace io
 {
 // The process-wide registry of bank file handlers: the native one, which every export uses,
-// and the import formats, chosen by the file's extension.
+// and the import formats, chosen by the file's extension or signature.
 class BankIO
 {
 public:
@@ -19,8 +19,8 @@ public:
 
 	void saveBank(BinaryContainer& container, std::weak_ptr<InstrumentsManager> instMan,
 				  const std::vector<int>& instNums) const;
-	// Picks the handler by the path's lower-cased extension (std::out_of_range "_Map_base::at"
-	// when none is registered). The caller owns the bank.
+	// Picks the handler as the instrument registry does: by the name's extension, else by the
+	// file's signature, else FileTypeUnknownError. The caller owns the bank.
 	AbstractBank* loadBank(const BinaryContainer& container, const std::string& path) const;
 	// Builds entry index of the bank into the manager; a refusal is a file error and leaves the
 	// manager's tables as they were. std::out_of_range for an index past the bank's end.

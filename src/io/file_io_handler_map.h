@@ -2,7 +2,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+#include "io/binary_container.h"
 
 namespace io
 {
@@ -18,10 +20,13 @@ public:
 	}
 
 	// Takes ownership; a handler already under the same extension is replaced and deleted.
-	void add(Handler* handler)
+	// The signatures are the byte strings one of which every file of the format starts with;
+	// a format without a fixed start has none.
+	void add(Handler* handler, std::vector<std::string> signatures = {})
 	{
 		std::unique_ptr<Handler> owned(handler);
 		const std::string ext = owned->getExtension();
+		for (std::string& signature : signatures) signatures_.emplace_back(std::move(signature), ext);
 		const std::string filter = owned->getDescription() + " (*." + ext + ")";
 		const bool loadable = owned->isLoadable();
 		const bool savable = owned->isSavable();
@@ -35,6 +40,18 @@ public:
 	{
 		auto it = handlers_.find(ext);
 		return it == handlers_.end() ? nullptr : it->second.get();
+	}
+
+	// The loadable handler whose signature the data starts with, in registration order, or null.
+	const Handler* findBySignature(const BinaryContainer& data) const
+	{
+		for (const auto& [signature, ext] : signatures_) {
+			if (signature.empty() || data.size() < signature.size()) continue;
+			if (data.readString(0, signature.size()) != signature) continue;
+			const Handler* h = get(ext);
+			if (h && h->isLoadable()) return h;
+		}
+		return nullptr;
 	}
 
 	bool isLoadable(const std::string& ext) const
@@ -58,6 +75,7 @@ private:
 	static constexpr const char* ALL_FILES = "All files (*)";
 
 	std::unordered_map<std::string, std::unique_ptr<Handler>> handlers_;
+	std::vector<std::pair<std::string, std::string>> signatures_;  // signature, extension
 	std::vector<std::string> loadFilters_;
 	std::vector<std::string> saveFilters_;
 	std::string loadExtensions_;

@@ -3,6 +3,7 @@
 #include "instrument/instruments_manager.h"
 #include "io/file_corruption_error.h"
 #include "io/module_io.h"
+#include "io/native_file.h"
 #include "io/oci_io.h"
 #include "io/dmp_io.h"
 #include "io/ins_io.h"
@@ -22,16 +23,17 @@ InstrumentIO* InstrumentIO::getInstance()
 	return instance_.get();
 }
 
-// Registration order is the order of the file-dialog filters.
+// Registration order is the order of the file-dialog filters. The formats whose files start
+// with a fixed signature are also found by it, for a file whose name has no known extension.
 InstrumentIO::InstrumentIO()
 {
-	handlers_.add(new OciIO());
+	handlers_.add(new OciIO(), { std::string(INSTRUMENT_MAGIC, NATIVE_MAGIC_SIZE) });
 	handlers_.add(new DmpIO());
 	handlers_.add(new TfiIO());
 	handlers_.add(new VgiIO());
-	handlers_.add(new OpniIO());
+	handlers_.add(new OpniIO(), { std::string("WOPN2-INST\0", 11), std::string("WOPN2-IN2T\0", 11) });
 	handlers_.add(new Y12IO());
-	handlers_.add(new InsIO());
+	handlers_.add(new InsIO(), { "MVSI" });
 	handlers_.add(new RawAdpcmIO());
 }
 
@@ -49,7 +51,7 @@ AbstractInstrument* InstrumentIO::loadInstrument(const BinaryContainer& containe
 	std::shared_ptr<InstrumentsManager> manager = instMan.lock();
 	const std::function<void()> restore = manager ? manager->keepAllPropertyContents() : std::function<void()>();
 	try {
-		const AbstractInstrumentIO& handler = handlerFor(handlers_, fileExtensionOf(path));
+		const AbstractInstrumentIO& handler = importHandlerFor(handlers_, path, container, FileType::Instrument);
 		return asFileError(FileType::Instrument,
 						   [&] { return handler.load(container, fileTitleOf(path), instMan, instNum); });
 	}

@@ -8,7 +8,7 @@
 namespace io
 {
 // The process-wide registry of instrument file handlers: the native one, which every save
-// uses, and the import formats, chosen by the file's extension.
+// uses, and the import formats, chosen by the file's extension or signature.
 class InstrumentIO
 {
 public:
@@ -16,8 +16,9 @@ public:
 	static InstrumentIO* getInstance();
 
 	void saveInstrument(BinaryContainer& container, std::weak_ptr<InstrumentsManager> instMan, int instNum) const;
-	// Picks the handler by the path's lower-cased extension (std::out_of_range "_Map_base::at"
-	// when none is registered, before anything is read) and names the instrument after the
+	// Picks the handler by the lower-cased extension of the file's name, or, for a name without
+	// a registered extension, by the signature the bytes start with (FileTypeUnknownError when
+	// neither names a format, before anything is read), and names the instrument after the
 	// file where the format stores no name. The caller owns the result.
 	AbstractInstrument* loadInstrument(const BinaryContainer& container, const std::string& path,
 									   std::weak_ptr<InstrumentsManager> instMan, int instNum) const;

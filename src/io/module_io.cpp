@@ -1,5 +1,6 @@
 #include "io/module_io.h"
 #include <stdexcept>
+#include <utility>
 #include "io/file_corruption_error.h"
 #include "io/ocm_io.h"
 
@@ -30,10 +31,23 @@ void ModuleIO::loadModule(const BinaryContainer& container, std::weak_ptr<Module
 	asFileError(FileType::Module, [&] { handlerFor(handlers_, "ocm").load(container, mod, instMan); });
 }
 
+namespace
+{
+// Where the file's name starts (after the last "/") and where its extension's dot stands
+// (npos when the name has none).
+std::pair<size_t, size_t> nameAndDotOf(const std::string& path)
+{
+	const size_t slash = path.find_last_of('/');
+	const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+	const size_t dot = path.find_last_of('.');
+	return { begin, dot == std::string::npos || dot < begin ? std::string::npos : dot };
+}
+}
+
 std::string fileExtensionOf(const std::string& path)
 {
-	const size_t dot = path.find_last_of('.');
-	std::string ext = dot == std::string::npos ? path : path.substr(dot + 1);
+	const size_t dot = nameAndDotOf(path).second;
+	std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
 	for (char& c : ext) {
 		if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 	}
@@ -42,10 +56,8 @@ std::string fileExtensionOf(const std::string& path)
 
 std::string fileTitleOf(const std::string& path)
 {
-	const size_t slash = path.find_last_of('/');
-	const size_t begin = slash == std::string::npos ? 0 : slash + 1;
-	const size_t dot = path.find_last_of('.');
-	const size_t end = dot == std::string::npos || dot < begin ? path.size() : dot;
+	const auto [begin, dot] = nameAndDotOf(path);
+	const size_t end = dot == std::string::npos ? path.size() : dot;
 	return path.substr(begin, end - begin);
 }
 }

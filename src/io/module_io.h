@@ -5,6 +5,7 @@
 #include <vector>
 #include "io/abstract_module_io.h"
 #include "io/file_io_handler_map.h"
+#include "io/file_type_unknown_error.h"
 
 namespace io
 {
@@ -46,10 +47,24 @@ const Handler& handlerFor(const FileIOHandlerMap<Handler>& map, const std::strin
 	return *h;
 }
 
-// The text after the last "." of the path (the whole path when it has none), ASCII letters
-// lower-cased: the key under which import handlers are registered.
+// The text after the last "." of the file's name (after the last "/"), ASCII letters
+// lower-cased: the key under which import handlers are registered. Empty when the name has
+// no ".", even where a folder name has one.
 std::string fileExtensionOf(const std::string& path);
 // The file's name without folder and extension: from after the last "/" to the last "."
 // after it, or to the end.
 std::string fileTitleOf(const std::string& path);
+
+// The handler for a file to import: the one under the extension of the file's name, else the
+// one whose signature the file's bytes start with. A file that names no format either way is
+// refused as of an unknown type, before any handler reads it.
+template <class Handler>
+const Handler& importHandlerFor(const FileIOHandlerMap<Handler>& map, const std::string& path,
+								const BinaryContainer& data, FileType type)
+{
+	const Handler* h = map.get(fileExtensionOf(path));
+	if (!h || !h->isLoadable()) h = map.findBySignature(data);
+	if (!h) throw FileTypeUnknownError(type);
+	return *h;
+}
 }

@@ -596,7 +596,7 @@ TEST(SettingsFile, ValuesThatParseAreReadEvenWhenSpelledByHand)
 		{ "bool as 1", "[Midi]\nmidiEnabled=1\n", [](const Configuration& c) { return c.getMidiEnabled() ? "true" : "false"; }, "true" },
 		{ "legacy bool that does not parse", "[%General]\nautosetInstrument=\n",
 		  [](const Configuration& c) { return c.getInstrumentMask() ? "true" : "false"; }, "false" },
-		{ "int with a sign", "[Internal]\nmainWindowX=+25\n", [n](const Configuration& c) { return n(c.getMainWindowX()); }, "25" },
+		{ "int with a sign", "[Internal]\nmainToolbarX=+25\n", [n](const Configuration& c) { return n(c.getMainToolbarConfiguration().getX()); }, "25" },
 		{ "int past 32 bits takes the default", "[Sound]\nsampleRate=4294967296\n", [n](const Configuration& c) { return n(c.getSampleRate()); }, n(Configuration().getSampleRate()) },
 		{ "unsigned past 32 bits takes the default", "[Sound]\nbufferLength=99999999999\n", [n](const Configuration& c) { return n(c.getBufferLength()); }, n(Configuration().getBufferLength()) },
 		{ "double written as an integer", "[Mixer]\nmixerVolumeFM=-2\n", [n](const Configuration& c) { return n(c.getMixerVolumeFM()); }, n(-2.0) },
@@ -638,18 +638,208 @@ TEST(SettingsFile, OnlyABackEndThisBuildHasIsRead)
 	}
 }
 
-TEST(SettingsFile, HugeArraySizeIsReadOnlyUpToABound)
+// Loads the configuration from a settings file of these bytes, in a folder of its own.
+bool loadFromFile(const QByteArray& file, const std::shared_ptr<Configuration>& c)
 {
 	SettingsSandbox box;
-	SettingsSandbox::writeFile(box.settingsFile(),
-							   "[Input]\nfmEnvelopeTextMap\\size=2147483647\nfmEnvelopeTextMap\\1\\type=First\n"
-							   "fmEnvelopeTextMap\\1\\order=1,2\n");
+	SettingsSandbox::writeFile(box.settingsFile(), file);
+	return io::loadConfiguration(c);
+}
+
+QByteArray fmEnvelopeArray(int size, int entries, const QByteArray& name, const QByteArray& order)
+{
+	QByteArray text = "[Input]\nfmEnvelopeTextMap\\size=" + QByteArray::number(size) + "\n";
+	for (int i = 1; i <= entries; ++i) {
+		const QByteArray at = "fmEnvelopeTextMap\\" + QByteArray::number(i);
+		text += at + "\\type=" + name + QByteArray::number(i) + "\n" + at + "\\order=\"" + order + "\"\n";
+	}
+	return text;
+}
+
+QByteArray fieldList(int n)
+{
+	QByteArrayList fields;
+	for (int i = 0; i < n; ++i) fields << QByteArray::number(i % 39);
+	return fields.join(',');
+}
+
+// The sets are one list: a list, a name or a field list longer than the program writes, or a
+// set without its keys, leaves the current sets as they were.
+TEST(SettingsFile, FMEnvelopeTextListsBeyondWhatTheProgramWritesKeepTheCurrentSets)
+{
+	const int maxSets = Configuration::MAX_FM_ENVELOPE_TEXTS;
+	const int maxName = Configuration::MAX_FM_ENVELOPE_TEXT_NAME_LENGTH - 3;  // the number is added
+	const int maxTypes = Configuration::MAX_FM_ENVELOPE_TEXT_TYPES;
+	struct Case
+	{
+		const char* name;
+		QByteArray file;
+		bool kept;
+	};
+	const Case cases[] = {
+		{ "the most sets of the longest names and fields",
+		  fmEnvelopeArray(maxSets, maxSets, QByteArray(maxName, 'n'), fieldList(maxTypes)), true },
+		{ "one set too many", fmEnvelopeArray(maxSets + 1, maxSets + 1, "S", "1,2"), false },
+		{ "a huge size with one set", fmEnvelopeArray(2147483647, 1, "First", "1,2"), false },
+		{ "a size above the sets that are there", fmEnvelopeArray(1024, 8, "S", "1,2"), false },
+		{ "a name too long", fmEnvelopeArray(1, 1, QByteArray(maxName + 3, 'n'), "1,2"), false },
+		{ "too many fields", fmEnvelopeArray(1, 1, "S", fieldList(maxTypes + 1)), false },
+		{ "a set without fields", "[Input]\nfmEnvelopeTextMap\\size=1\nfmEnvelopeTextMap\\1\\type=S\n", false },
+		{ "a set without a name", "[Input]\nfmEnvelopeTextMap\\size=1\nfmEnvelopeTextMap\\1\\order=1\n", false },
+		{ "a name that is no text", "[Input]\nfmEnvelopeTextMap\\size=1\nfmEnvelopeTextMap\\1\\type=@Rect(1 2 3 4)\n"
+								   "fmEnvelopeTextMap\\1\\order=1\n", false },
+	};
+	const std::vector<FMEnvelopeText> current = { { "Mine", { FMEnvelopeTextType::AL } } };
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		auto c = std::make_shared<Configuration>();
+		c->setFMEnvelopeTexts(current);
+		ASSERT_TRUE(loadFromFile(k.file, c));
+		const auto texts = c->getFMEnvelopeTexts();
+		if (k.kept) {
+			ASSERT_EQ(texts.size(), static_cast<size_t>(maxSets));
+			EXPECT_EQ(texts.back().types.size(), static_cast<size_t>(maxTypes));
+		}
+		else {
+			EXPECT_EQ(texts, current);
+		}
+	}
+}
+
+// A shortcut or note key text that is no key sequence, or a text longer than the program
+// writes under its key, is damage: the setting keeps what it had.
+TEST(SettingsFile, TextsThatAreNoValueOfTheirKeyKeepTheCurrentSetting)
+{
+	const QByteArray huge(100000, 'x');
+	const QByteArray path = "/" + QByteArray(Configuration::MAX_PATH_LENGTH - 1, 'p');
+	const QByteArray name(Configuration::MAX_NAME_LENGTH, 'n');
+	using Get = std::function<std::string(const Configuration&)>;
+	const Get playAndStop = [](const Configuration& c) { return c.getShortcuts().at(SA::PlayAndStop); };
+	const Get lowC = [](const Configuration& c) {
+		for (const auto& [text, key] : c.getCustomLayoutKeys()) {
+			if (key == JamKey::LowC) return text;
+		}
+		return std::string("(none)");
+	};
+	const Get dir = [](const Configuration& c) { return c.getWorkingDirectory(); };
+	const Get device = [](const Configuration& c) { return c.getSoundDevice(); };
+	const Get port = [](const Configuration& c) { return c.getInputPort(); };
+	const Get api = [](const Configuration& c) { return c.getMidiAPI(); };
+	const Get font = [](const Configuration& c) { return c.getPatternEditorRowsFont(); };
+	struct Case
+	{
+		const char* name;
+		QByteArray file;
+		Get get;
+		std::optional<std::string> expected;  // none: the current value
+	};
+	const std::nullopt_t current = std::nullopt;
+	const Case cases[] = {
+		{ "a huge shortcut", "[Keys]\nshortcut_playAndStop=" + huge + "\n", playAndStop, current },
+		{ "a shortcut that names no key", "[Keys]\nshortcut_playAndStop=Nonsense\n", playAndStop, current },
+		{ "a shortcut with a modifier only", "[Keys]\nshortcut_playAndStop=Ctrl+\n", playAndStop, current },
+		{ "a shortcut of five keys", "[Keys]\nshortcut_playAndStop=\"A, B, C, D, E\"\n", playAndStop, current },
+		{ "a shortcut as raw bytes", "[Keys]\nshortcut_playAndStop=@ByteArray(F5)\n", playAndStop, current },
+		{ "a shortcut with modifiers", "[Keys]\nshortcut_playAndStop=Ctrl+Shift+K\n", playAndStop, "Ctrl+Shift+K" },
+		{ "a keypad shortcut", "[Keys]\nshortcut_playAndStop=Num+*\n", playAndStop, "Num+*" },
+		{ "a hand-written shortcut", "[Keys]\nshortcut_playAndStop=ctrl+f5\n", playAndStop, "ctrl+f5" },
+		{ "a shortcut of two keys", "[Keys]\nshortcut_playAndStop=\"Ctrl+A, Ctrl+B\"\n", playAndStop, "Ctrl+A, Ctrl+B" },
+		{ "a shortcut of four keys", "[Keys]\nshortcut_playAndStop=\"A, B, Ctrl+C, D\"\n", playAndStop, "A, B, Ctrl+C, D" },
+		{ "no shortcut", "[Keys]\nshortcut_playAndStop=\n", playAndStop, "" },
+		{ "a huge note key", "[Keys]\ncustomLayout_lowC=" + huge + "\n", lowC, "Z" },
+		{ "a note key that names no key", "[Keys]\ncustomLayout_lowC=Nonsense\n", lowC, "Z" },
+		{ "an accented note key", "[Keys]\ncustomLayout_lowC=\xC3\x89\n", lowC, "\xC3\x89" },
+		{ "a folder of the longest length", "[Internal]\nworkingDirectory=" + path + "\n", dir, path.toStdString() },
+		{ "a folder too long", "[Internal]\nworkingDirectory=" + path + "p\n", dir, current },
+		{ "a device name of the longest length", "[Sound]\nsoundDevice=" + name + "\n", device, name.toStdString() },
+		{ "a device name too long", "[Sound]\nsoundDevice=" + huge + "\n", device, current },
+		{ "a MIDI port too long", "[Midi]\ninputPort=" + huge + "\n", port, current },
+		{ "a MIDI back end too long", "[Midi]\nmidiAPI=" + huge + "\n", api, current },
+		{ "a font too long", "[Appearance]\npatternEditorRowsFont=" + huge + "\n", font, current },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		auto c = std::make_shared<Configuration>();
+		c->setWorkingDirectory("/before");
+		c->setSoundDevice("before");
+		c->setInputPort("before");
+		c->setMidiAPI("before");
+		c->setPatternEditorRowsFont("Sans,9");
+		const std::string before = k.get(*c);
+		ASSERT_TRUE(loadFromFile(k.file, c));
+		EXPECT_EQ(k.get(*c), k.expected.value_or(before));
+	}
+}
+
+// The main window's size and place are one geometry: taken whole, or not at all.
+TEST(SettingsFile, TheMainWindowGeometryIsReadWholeOrNotAtAll)
+{
+	struct Case
+	{
+		const char* name;
+		QByteArray file;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ "all four", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\nmainWindowX=-20\nmainWindowY=30\n", true },
+		{ "an empty file", "", false },
+		{ "no place", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\n", false },
+		{ "no height", "[Internal]\nmainWindowWidth=700\nmainWindowX=-20\nmainWindowY=30\n", false },
+		{ "a width of nothing", "[Internal]\nmainWindowWidth=0\nmainWindowHeight=500\nmainWindowX=-20\nmainWindowY=30\n", false },
+		{ "a negative height", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=-500\nmainWindowX=-20\nmainWindowY=30\n", false },
+		{ "a place that is no number", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\nmainWindowX=left\nmainWindowY=30\n", false },
+		{ "a place beyond any screen", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\nmainWindowX=99999999999\nmainWindowY=30\n", false },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		auto c = std::make_shared<Configuration>();
+		ASSERT_TRUE(loadFromFile(k.file, c));
+		EXPECT_EQ(c->getMainWindowGeometryMissing(), !k.taken);
+		const Configuration d;
+		const QRect expected = k.taken ? QRect(-20, 30, 700, 500)
+									   : QRect(d.getMainWindowX(), d.getMainWindowY(), d.getMainWindowWidth(), d.getMainWindowHeight());
+		EXPECT_EQ(QRect(c->getMainWindowX(), c->getMainWindowY(), c->getMainWindowWidth(), c->getMainWindowHeight()), expected);
+	}
+}
+
+// Huge texts and lists in the file take their defaults, and the file written back afterwards
+// is of the size a default save writes.
+TEST(SettingsFile, AHugeFileIsWrittenBackAtTheOrdinarySize)
+{
+	SettingsSandbox box;
+	ASSERT_TRUE(io::saveConfiguration(std::make_shared<Configuration>()));
+	const qint64 ordinary = QFileInfo(box.settingsFile()).size();
+
+	const QByteArray huge(100000, 'x');
+	QByteArray file = "[Keys]\n";
+	for (const char* name : { "playAndStop", "keyOff", "stop", "play", "ocusOnPattern", "jamVolumeDown" }) {
+		file += QByteArray("shortcut_") + name + "=" + huge + "\n";
+	}
+	for (const char* name : { "lowC", "lowCS", "highHighD" }) file += QByteArray("customLayout_") + name + "=" + huge + "\n";
+	file += "[Internal]\nworkingDirectory=" + huge + "\nlastVisibleTracks=" + huge + "\n";
+	file += "[Sound]\nsoundDevice=" + huge + "\n[Midi]\ninputPort=" + huge + "\n";
+	file += "[Appearance]\norderListRowsFont=" + huge + "\n";
+	QByteArray envelopes = "[Input]\nfmEnvelopeTextMap\\size=1024\n";
+	for (int i = 1; i <= 1024; ++i) {
+		const QByteArray at = "fmEnvelopeTextMap\\" + QByteArray::number(i);
+		envelopes += at + "\\type=" + QByteArray(1000, 'n') + "\n" + at + "\\order=\"" + fieldList(100) + "\"\n";
+	}
+	SettingsSandbox::writeFile(box.settingsFile(), file + envelopes);
+
 	auto c = std::make_shared<Configuration>();
 	ASSERT_TRUE(io::loadConfiguration(c));
-	const auto texts = c->getFMEnvelopeTexts();
-	ASSERT_FALSE(texts.empty());
-	EXPECT_LE(texts.size(), 1024u);
-	EXPECT_EQ(texts[0].name, "First");
+	EXPECT_EQ(c->getShortcuts().at(SA::PlayAndStop), "Return");
+	EXPECT_EQ(c->getShortcuts().at(SA::FocusOnPattern), "F2");
+	EXPECT_EQ(c->getFMEnvelopeTexts(), Configuration().getFMEnvelopeTexts());
+	EXPECT_EQ(c->getWorkingDirectory(), "");
+	ASSERT_TRUE(io::saveConfiguration(c));
+	const qint64 written = QFileInfo(box.settingsFile()).size();
+	EXPECT_LE(written, ordinary + 1024) << "a default save writes " << ordinary << " bytes";
+
+	// A shorter list of sets than the file held leaves none of the old entries behind.
+	SettingsSandbox::writeFile(box.settingsFile(), envelopes.replace("1024", "100"));
+	ASSERT_TRUE(io::saveConfiguration(c));
+	EXPECT_LE(QFileInfo(box.settingsFile()).size(), ordinary + 1024);
 }
 
 TEST(SettingsFile, MalformedFilesNeverBreakTheLoad)

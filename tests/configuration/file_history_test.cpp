@@ -128,6 +128,9 @@ TEST(FileHistoryFile, StoredArraysLoadAsAHistory)
 		{ "element without a path is an empty path", array({ "A", QString(), "C" }, 3), { "A", "", "C" } },
 		{ "huge size with few elements", array({ "A", "B" }, 2147483647), { "A", "B", "" } },
 		{ "negative size", array({ "A" }, -3), {} },
+		{ "a path longer than a file system opens is dropped", array({ "A", "/" + QString(4096, 'p'), "C" }, 3),
+		  { "A", "C" } },
+		{ "a path of the longest length stays", array({ "/" + QString(4095, 'p') }, 1), { "/" + QString(4095, 'p') } },
 	};
 	for (const Case& k : cases) {
 		SCOPED_TRACE(k.name);

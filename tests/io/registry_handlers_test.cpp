@@ -9,6 +9,8 @@
 #include "instrument/instruments_manager.h"
 #include "io/bank.h"
 #include "io/bank_io.h"
+#include "io/file_corruption_error.h"
+#include "io/file_type_unknown_error.h"
 #include "io/instrument_io.h"
 #include "io/module_io.h"
 #include "module/module.h"
@@ -24,10 +26,11 @@ TEST(RegistryHandlers, DerivesExtensionAndInstrumentNameFromThePath)
 	const Case cases[] = {
 		{ "C:/voices/LeadBass.DMP", "dmp", "LeadBass" },
 		{ "Piano.tfi", "tfi", "Piano" },
-		{ "C:/my.voices/brass", "voices/brass", "brass" },
+		{ "C:/my.voices/brass", "", "brass" },
 		{ "C:/dir/a.b.vgi", "vgi", "a.b" },
 		{ "C:/banks/SET.OcB", "ocb", "SET" },
-		{ "noextension", "noextension", "noextension" },
+		{ "noextension", "", "noextension" },
+		{ "trailing.", "", "trailing" },
 		{ "/home/u/.hidden", "hidden", "" },
 	};
 	for (const Case& c : cases) {
@@ -48,7 +51,7 @@ std::vector<std::string> extensions(const std::string& list)
 
 bool isMissingHandler(const std::exception& e)
 {
-	return dynamic_cast<const std::out_of_range*>(&e) && std::string(e.what()) == "_Map_base::at";
+	return dynamic_cast<const io::FileTypeUnknownError*>(&e) || dynamic_cast<const std::out_of_range*>(&e);
 }
 
 // Every listed extension reaches a handler, in either case: a handler rejects the empty
@@ -119,29 +122,105 @@ TEST(RegistryHandlers, ListsTheNativeFormatsFirstAndAllFilesLast)
 	EXPECT_EQ(io::BankIO::getInstance(), io::BankIO::getInstance());
 }
 
-TEST(RegistryHandlers, RefusesAnUnknownExtensionBeforeTouchingAnything)
+bool isUnknownType(const std::exception& e, io::FileType type)
+{
+	const auto* u = dynamic_cast<const io::FileTypeUnknownError*>(&e);
+	return u && u->getFileType() == type;
+}
+
+// A file whose name has no known extension and whose bytes start with no signature is refused
+// in the program's own words, and no reader touches the manager.
+TEST(RegistryHandlers, RefusesAFileOfUnknownTypeBeforeTouchingAnything)
 {
 	auto m = std::make_shared<InstrumentsManager>(true);
 	const Bytes junk(std::vector<uint8_t>(64, 0));
-	for (const char* path : { "C:/my.voices/brass", "C:/banks/set.txt", "plain" }) {
-		SCOPED_TRACE(path);
-		try {
-			delete io::InstrumentIO::getInstance()->loadInstrument(junk, path, m, 0);
-			ADD_FAILURE() << "loaded";
-		}
-		catch (const std::exception& e) {
-			EXPECT_TRUE(isMissingHandler(e)) << e.what();
-		}
-		try {
-			delete io::BankIO::getInstance()->loadBank(junk, path);
-			ADD_FAILURE() << "loaded";
-		}
-		catch (const std::exception& e) {
-			EXPECT_TRUE(isMissingHandler(e)) << e.what();
+	const Bytes empty;
+	for (const char* path : { "C:/my.voices/brass", "C:/banks/set.txt", "plain", "bell.", "C:/x.oci/bell" }) {
+		for (const Bytes* data : { &junk, &empty }) {
+			SCOPED_TRACE(std::string(path) + (data == &empty ? ", empty" : ", zeros"));
+			try {
+				delete io::InstrumentIO::getInstance()->loadInstrument(*data, path, m, 0);
+				ADD_FAILURE() << "loaded";
+			}
+			catch (const std::exception& e) {
+				EXPECT_TRUE(isUnknownType(e, io::FileType::Instrument)) << e.what();
+			}
+			try {
+				delete io::BankIO::getInstance()->loadBank(*data, path);
+				ADD_FAILURE() << "loaded";
+			}
+			catch (const std::exception& e) {
+				EXPECT_TRUE(isUnknownType(e, io::FileType::Bank)) << e.what();
+			}
 		}
 	}
 	EXPECT_TRUE(m->getInstrumentIndices().empty());
 	EXPECT_TRUE(m->getEnvelopeFMEntriedIndices().empty());
+}
+
+// Without a known extension the file's signature picks the reader: a native file loads under
+// any name, and a file that only starts like a format reaches that format's reader, which
+// refuses the rest as damaged; an extension a reader knows still wins over the signature.
+TEST(RegistryHandlers, ANameWithoutAKnownExtensionIsReadByItsSignature)
+{
+	auto src = std::make_shared<InstrumentsManager>(true);
+	fixture::fillInstruments(*src);
+	Bytes instFile;
+	io::InstrumentIO::getInstance()->saveInstrument(instFile, src, fixture::FM_LEAD);
+	Bytes bankFile;
+	io::BankIO::getInstance()->saveBank(bankFile, src, { fixture::FM_LEAD, fixture::DRUMS });
+	for (const char* path : { "C:/voices/bell", "C:/my.voices/bell", "bell.txt", "bell.BAK", "bell." }) {
+		SCOPED_TRACE(path);
+		auto m = std::make_shared<InstrumentsManager>(true);
+		std::unique_ptr<AbstractInstrument> inst(io::InstrumentIO::getInstance()->loadInstrument(instFile, path, m, 3));
+		ASSERT_TRUE(inst);
+		EXPECT_EQ(inst->getName(), "lead");
+		std::unique_ptr<AbstractBank> bank(io::BankIO::getInstance()->loadBank(bankFile, path));
+		ASSERT_TRUE(bank);
+		EXPECT_EQ(bank->getNumInstruments(), 2u);
+	}
+
+	struct Case
+	{
+		const char* name;
+		std::string start;
+		bool bank;
+	};
+	const Case cases[] = {
+		{ "wopn instrument", std::string("WOPN2-IN2T\0", 11), false },
+		{ "first wopn instrument version", std::string("WOPN2-INST\0", 11), false },
+		{ "MVSTracker instrument", "MVSI", false },
+		{ "wopn bank", std::string("WOPN2-B2NK\0", 11), true },
+		{ "PMD PPC", "ADPCM DATA for  PMD ver.4.4-  ", true },
+		{ "PMD P86", std::string("PCM86 DATA\n\0", 12), true },
+		{ "FMP PVI", "PVI2", true },
+		{ "FMP PZI", "PZI1", true },
+	};
+	auto m = std::make_shared<InstrumentsManager>(true);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::string bytes = c.start + "\x01";
+		const Bytes data(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+		try {
+			if (c.bank) delete io::BankIO::getInstance()->loadBank(data, "C:/files/noname");
+			else delete io::InstrumentIO::getInstance()->loadInstrument(data, "C:/files/noname", m, 0);
+			ADD_FAILURE() << "a truncated file loaded";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getFileType(), c.bank ? io::FileType::Bank : io::FileType::Instrument);
+		}
+		catch (const std::exception& e) {
+			ADD_FAILURE() << "not read by its format's reader: " << e.what();
+		}
+	}
+	// The extension decides first: a native instrument named as a DefleMask preset is read as one.
+	try {
+		delete io::InstrumentIO::getInstance()->loadInstrument(instFile, "bell.dmp", m, 0);
+		ADD_FAILURE() << "read as a native file";
+	}
+	catch (const io::FileCorruptionError&) {
+	}
+	EXPECT_TRUE(m->getInstrumentIndices().empty());
 }
 
 TEST(RegistryHandlers, SavesAndLoadsThroughTheNativeHandlers)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include "io/file_corruption_error.h"
 #include "io/file_not_exist_error.h"
+#include "io/file_type_unknown_error.h"
 #include "io/file_unsupported_error.h"
 #include "io/file_version_error.h"
 #include "io/wav_sample_reader.h"
@@ -50,6 +51,11 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 	}
 	else if (dynamic_cast<const io::FileUnsupportedError*>(&e)) {
 		reason_ = tr("Unsupported file format.");
+	}
+	else if (dynamic_cast<const io::FileTypeUnknownError*>(&e)) {
+		reason_ = tr("Unknown file type: no %1 format is named by the extension of its name or by its "
+					 "first bytes.")
+					  .arg(kind);
 	}
 	else if (dynamic_cast<const io::FileVersionError*>(&e)) {
 		reason_ = tr("Could not load the %1 properly. "

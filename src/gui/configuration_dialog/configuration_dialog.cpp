@@ -145,6 +145,8 @@ ConfigurationDialog::ConfigurationDialog(std::weak_ptr<Configuration> config, st
 	setupSoundTab(*c);
 	setupMixerTab(*c);
 	fmEnvelopeTexts_ = c->getFMEnvelopeTexts();
+	// The settings file keeps no longer name, nor more sets than the Add button makes.
+	ui->envelopeSetNameLineEdit->setMaxLength(Configuration::MAX_FM_ENVELOPE_TEXT_NAME_LENGTH);
 	updateEnvelopeSetUi();
 	ui->colorsTreeWidget->setColumnWidth(0, 250);
 	buildColorTree();

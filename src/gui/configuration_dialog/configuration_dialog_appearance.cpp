@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTreeWidgetItem>
 #include "configuration/color_palette.h"
+#include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "gui/configuration_dialog/color_scheme_rows.h"
 #include "gui/configuration_dialog/configuration_dialog.h"
@@ -157,10 +158,13 @@ void ConfigurationDialog::updateEnvelopeSetUi()
 	ui->envelopeTypeListWidget->clear();
 	for (const FMEnvelopeText& set : fmEnvelopeTexts_)
 		ui->envelopeTypeListWidget->addItem(QString::fromStdString(set.name));
+	ui->addEnvelopeSetPushButton->setEnabled(fmEnvelopeTexts_.size()
+											 < static_cast<size_t>(Configuration::MAX_FM_ENVELOPE_TEXTS));
 }
 
 void ConfigurationDialog::on_addEnvelopeSetPushButton_clicked()
 {
+	if (fmEnvelopeTexts_.size() >= static_cast<size_t>(Configuration::MAX_FM_ENVELOPE_TEXTS)) return;
 	const QString name = tr("Set %1").arg(fmEnvelopeTexts_.size() + 1);
 	fmEnvelopeTexts_.push_back({name.toStdString(), {}});
 	updateEnvelopeSetUi();

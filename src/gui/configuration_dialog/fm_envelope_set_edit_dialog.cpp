@@ -1,6 +1,7 @@
 #include "gui/configuration_dialog/fm_envelope_set_edit_dialog.h"
 
 #include <QComboBox>
+#include "configuration/configuration.h"
 #include "ui_fm_envelope_set_edit_dialog.h"
 
 namespace
@@ -24,6 +25,7 @@ FMEnvelopeSetEditDialog::FMEnvelopeSetEditDialog(std::vector<FMEnvelopeTextType>
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 	for (size_t i = 0; i < set.size(); ++i) insertRow(static_cast<int>(i), set[i]);
+	updateAddButton();
 }
 
 FMEnvelopeSetEditDialog::~FMEnvelopeSetEditDialog() = default;
@@ -84,13 +86,20 @@ void FMEnvelopeSetEditDialog::setRowButtonsEnabled(bool enabled)
 	ui->removePushButton->setEnabled(enabled);
 }
 
+void FMEnvelopeSetEditDialog::updateAddButton()
+{
+	ui->addPushButton->setEnabled(ui->treeWidget->topLevelItemCount() < Configuration::MAX_FM_ENVELOPE_TEXT_TYPES);
+}
+
 void FMEnvelopeSetEditDialog::on_addPushButton_clicked()
 {
+	if (ui->treeWidget->topLevelItemCount() >= Configuration::MAX_FM_ENVELOPE_TEXT_TYPES) return;
 	const QModelIndex cur = ui->treeWidget->currentIndex();
 	const int pos = cur.isValid() ? cur.row() : 0;
 	insertRow(pos, FMEnvelopeTextType::Skip);
 	ui->treeWidget->setCurrentItem(ui->treeWidget->topLevelItem(pos));
 	setRowButtonsEnabled(true);
+	updateAddButton();
 }
 
 void FMEnvelopeSetEditDialog::on_removePushButton_clicked()
@@ -100,6 +109,7 @@ void FMEnvelopeSetEditDialog::on_removePushButton_clicked()
 	const int row = cur.row();
 	delete ui->treeWidget->takeTopLevelItem(row);
 	renumberFrom(row);
+	updateAddButton();
 	if (!ui->treeWidget->topLevelItemCount()) setRowButtonsEnabled(false);
 }
 

@@ -37,5 +37,7 @@ private:
 	void insertRow(int pos, FMEnvelopeTextType type);
 	void swapset(int upper, int lower);
 	void renumberFrom(int row);
+	// Add stops at the most fields a set keeps in the settings file.
+	void updateAddButton();
 	void setRowButtonsEnabled(bool enabled);
 };

@@ -259,9 +259,12 @@ void MainWindow::placeOnScreen(bool isFirstLaunch)
 	const QList<QScreen*> screens = QGuiApplication::screens();
 	const QRect firstAvailable = screens.isEmpty() ? QRect() : screens.front()->availableGeometry();
 	QSize size(cfg->getMainWindowWidth(), cfg->getMainWindowHeight());
-	// At the first start the stored size is only a small default: take most of the screen (up to
-	// a comfortable 1280 x 880), so the order list, the instruments and the tracks all show.
-	if (isFirstLaunch && firstAvailable.isValid()) {
+	// At the first start, and after a settings file that held no geometry of the window (an
+	// empty or damaged one), the size is only the built-in default: take most of the screen (up
+	// to a comfortable 1280 x 880), so the toolbars, the order list, the instruments and the
+	// tracks all show.
+	const bool firstStartGeometry = isFirstLaunch || cfg->getMainWindowGeometryMissing();
+	if (firstStartGeometry && firstAvailable.isValid()) {
 		size = QSize(std::min(1280, firstAvailable.width() * 9 / 10), std::min(880, firstAvailable.height() * 9 / 10));
 	}
 	if (size.width() <= 0 || size.height() <= 0) size = this->size();
@@ -273,7 +276,7 @@ void MainWindow::placeOnScreen(bool isFirstLaunch)
 	for (const QScreen* screen : screens) {
 		if (screen->availableGeometry().contains(rect.topLeft())) onScreen = true;
 	}
-	if (cfg->getMainWindowX() == -1 || !onScreen) rect.moveCenter(firstAvailable.center());
+	if (firstStartGeometry || cfg->getMainWindowX() == -1 || !onScreen) rect.moveCenter(firstAvailable.center());
 	rect = ScreenFit::fit(rect, WindowFitter::availableGeometryFor(rect));
 	resize(rect.size());
 	move(rect.topLeft());
@@ -281,6 +284,7 @@ void MainWindow::placeOnScreen(bool isFirstLaunch)
 	cfg->setMainWindowY(rect.y());
 	cfg->setMainWindowWidth(rect.width());
 	cfg->setMainWindowHeight(rect.height());
+	cfg->setMainWindowGeometryMissing(false);
 }
 
 void MainWindow::showNotice(QMessageBox::Icon icon, const QString& title, const QString& text)

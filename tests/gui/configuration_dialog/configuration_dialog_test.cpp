@@ -330,6 +330,39 @@ TEST_F(ConfigurationDialogTest, envelope_sets_are_added_renamed_edited_and_remov
 	EXPECT_EQ(sets[1].name, "Set 3");
 }
 
+// The editors stop where the settings file stops keeping sets: at the most sets, the longest
+// name and the most fields of one set.
+TEST_F(ConfigurationDialogTest, envelope_sets_stop_at_what_the_settings_file_keeps)
+{
+	std::vector<FMEnvelopeText> sets(Configuration::MAX_FM_ENVELOPE_TEXTS - 1, FMEnvelopeText{"S", {}});
+	config->setFMEnvelopeTexts(sets);
+	auto d = open();
+	auto add = child<QPushButton>(*d, "addEnvelopeSetPushButton");
+	ASSERT_TRUE(add->isEnabled());
+	add->click();
+	EXPECT_FALSE(add->isEnabled()) << "at the most sets";
+	add->click();
+	auto list = child<QListWidget>(*d, "envelopeTypeListWidget");
+	EXPECT_EQ(list->count(), Configuration::MAX_FM_ENVELOPE_TEXTS);
+	list->setCurrentRow(0);
+	auto name = child<QLineEdit>(*d, "envelopeSetNameLineEdit");
+	name->setText(QString(Configuration::MAX_FM_ENVELOPE_TEXT_NAME_LENGTH + 10, 'n'));
+	EXPECT_EQ(list->item(0)->text().size(), Configuration::MAX_FM_ENVELOPE_TEXT_NAME_LENGTH);
+	child<QPushButton>(*d, "removeEnvelopeSetpushButton")->click();
+	EXPECT_TRUE(add->isEnabled());
+
+	FMEnvelopeSetEditDialog editor(
+		std::vector<FMEnvelopeTextType>(Configuration::MAX_FM_ENVELOPE_TEXT_TYPES - 1, FMEnvelopeTextType::AL));
+	auto addField = editor.findChild<QPushButton*>("addPushButton");
+	ASSERT_TRUE(addField->isEnabled());
+	addField->click();
+	EXPECT_FALSE(addField->isEnabled()) << "at the most fields";
+	addField->click();
+	EXPECT_EQ(editor.getSet().size(), static_cast<size_t>(Configuration::MAX_FM_ENVELOPE_TEXT_TYPES));
+	editor.findChild<QPushButton*>("removePushButton")->click();
+	EXPECT_TRUE(addField->isEnabled());
+}
+
 TEST(FMEnvelopeSetEditDialogTest, rows_move_and_number_themselves)
 {
 	using T = FMEnvelopeTextType;

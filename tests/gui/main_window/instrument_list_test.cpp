@@ -299,6 +299,82 @@ TEST_F(InstrumentListTest, AFailedLoadChangesNothingAndSaysWhy)
 	EXPECT_EQ(fx.config->getWorkingDirectory(), dirBefore);
 }
 
+// A file whose name carries no extension of a format (none at all, a dot only in a folder's
+// name, an extension of another program) is read by the signature its bytes start with; one
+// without a signature is refused as of an unknown type, in the program's words.
+TEST_F(InstrumentListTest, AFileWithoutAKnownExtensionLoadsByItsSignatureOrIsRefusedAsUnknown)
+{
+	ASSERT_TRUE(QDir().mkpath(fx.tempPath("my.voices")));
+	const auto copyAs = [this](const QString& from, const QString& name) {
+		const QString to = fx.tempPath(name);
+		QFile::remove(to);
+		EXPECT_TRUE(QFile::copy(from, to)) << name.toStdString();
+		return to;
+	};
+	struct Case
+	{
+		const char* name;
+		QString source;
+		bool loads;
+	};
+	const Case cases[] = {
+		{ "bell", sample("oci", "fm.oci"), true },
+		{ "my.voices/bell", sample("oci", "fm.oci"), true },
+		{ "BELL.OCI", sample("oci", "fm.oci"), true },
+		{ "voice.bak", sample("opni", "voice.opni"), true },
+		{ "bass", sample("ins", "bass.ins"), true },
+		// A DefleMask preset has no signature: only its extension names it.
+		{ "lead", sample("dmp", "fm.dmp"), false },
+		{ "notes.txt", QString(), false },
+	};
+	QFile text(fx.tempPath("text"));
+	ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+	text.write("Notes for the next song: slower, and in D minor.\n");
+	text.close();
+	int expected = 1;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString path = copyAs(c.source.isEmpty() ? fx.tempPath("text") : c.source, c.name);
+		fx.services->fileErrors.clear();
+		window->funcLoadInstrument(path);
+		if (c.loads) {
+			EXPECT_TRUE(fx.services->fileErrors.empty()) << fx.services->fileErrors.front().toStdString();
+			++expected;
+		}
+		else {
+			ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+			EXPECT_EQ(fx.services->fileErrors[0],
+					  QString("Failed to load %1.\nUnknown file type: no instrument format is named by the "
+							  "extension of its name or by its first bytes.")
+						  .arg(path));
+		}
+		EXPECT_EQ(list()->count(), expected);
+		EXPECT_EQ(core().getInstrumentIndices().size(), static_cast<size_t>(expected));
+	}
+
+	// The bank import goes the same way.
+	int offered = -1;
+	fx.services->onDialog = [&offered](QDialog& dialog) {
+		if (auto* sel = qobject_cast<InstrumentSelectionDialog*>(&dialog)) {
+			offered = sel->findChild<QListWidget*>("listWidget")->count();
+		}
+		return static_cast<int>(QDialog::Rejected);
+	};
+	fx.services->fileErrors.clear();
+	window->funcImportInstrumentsFromBank(copyAs(sample("ocb", "four.ocb"), "my.voices/four"));
+	EXPECT_TRUE(fx.services->fileErrors.empty());
+	EXPECT_EQ(offered, 4);
+	const QString set = copyAs(sample("ff", "four.ff"), "set");
+	window->funcImportInstrumentsFromBank(set);
+	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
+	EXPECT_EQ(fx.services->fileErrors[0],
+			  QString("Failed to load %1.\nUnknown file type: no bank format is named by the extension of "
+					  "its name or by its first bytes.")
+				  .arg(set));
+	fx.services->onDialog = nullptr;
+	EXPECT_EQ(list()->count(), expected);
+}
+
 TEST_F(InstrumentListTest, SavingProposesASafeNameAndWritesThroughATemporaryFile)
 {
 	core().setInstrumentName(0, "../Evil/name");

@@ -123,6 +123,23 @@ TEST_F(ModuleFilesTest, OpenEditSaveAndReopenGivesTheSameModule)
 	EXPECT_EQ(window->fileHistory()->at(0), path);
 }
 
+// A module is always read as a module, whatever its name says.
+TEST_F(ModuleFilesTest, AModuleOpensUnderAnyName)
+{
+	ASSERT_TRUE(QDir().mkpath(fx.tempPath("my.songs")));
+	auto window = fx.makeWindow();
+	for (const char* name : { "tune", "my.songs/tune", "TUNE.OCM", "tune.bak", "tune." }) {
+		SCOPED_TRACE(name);
+		const QString path = fx.tempPath(name);
+		ASSERT_TRUE(QFile::copy(demo(0), path));
+		window->openModule(path);
+		EXPECT_TRUE(fx.services->fileErrors.empty());
+		EXPECT_EQ(window->core()->getModuleTitle(), "Morning Orris");
+		EXPECT_EQ(moduleBytes(*window->core()), readAll(demo(0)));
+		window->form()->actionNew->trigger();
+	}
+}
+
 TEST_F(ModuleFilesTest, SaveAsAddsTheExtensionAndBacksUpOnce)
 {
 	fx.config->setBackupModule(true);

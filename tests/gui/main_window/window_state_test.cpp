@@ -5,7 +5,12 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include "configuration/configuration.h"
+#include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
 #include "gui/main_window/main_window.h"
 #include "ui_main_window.h"
@@ -172,5 +177,63 @@ TEST_F(WindowStateTest, TheFirstStartTakesMostOfTheScreenAndLaterStartsKeepTheSt
 		else EXPECT_EQ(window->size(), c.stored.size()) << c.name;
 		EXPECT_TRUE(inside(*window)) << c.name;
 		EXPECT_EQ(fx.config->getMainWindowWidth(), window->width()) << c.name << ": the setting follows";
+	}
+}
+
+// The window starts from the settings file as the program does: a file that holds no whole,
+// valid geometry of the window gives the first-start geometry, as a missing file does; a
+// stored geometry comes back.
+TEST_F(WindowStateTest, ASettingsFileWithoutAValidGeometryOpensTheFirstStartGeometry)
+{
+	const QRect avail = QGuiApplication::screens().front()->availableGeometry();
+	const QSize firstStart(std::min(1280, avail.width() * 9 / 10), std::min(880, avail.height() * 9 / 10));
+	const QRect stored(avail.x() + 10, avail.y() + 20, avail.width() / 2, avail.height() / 2);
+	const QByteArray junk = [] {
+		QByteArray b;
+		for (int i = 0; i < 4096; ++i) b.append(static_cast<char>((i * 151 + 7) % 256));
+		return b;
+	}();
+	struct Case
+	{
+		const char* name;
+		QByteArray file;  // null: no file
+		bool storedGeometry;
+	};
+	const Case cases[] = {
+		{ "no file", QByteArray(), false },
+		{ "an empty file", "", false },
+		{ "binary junk", junk, false },
+		{ "a geometry of nonsense values", "[Internal]\nmainWindowWidth=-5\nmainWindowHeight=abc\n"
+										  "mainWindowX=99999999999\nmainWindowY=\n", false },
+		{ "a size of nothing", "[Internal]\nmainWindowWidth=0\nmainWindowHeight=0\nmainWindowX=10\nmainWindowY=10\n", false },
+		{ "a size without a place", "[Internal]\nmainWindowWidth=700\nmainWindowHeight=500\n", false },
+		{ "other settings only", "[WaveView]\nframeRate=60\n[Sound]\nemulator=2\n", false },
+		{ "a stored geometry",
+		  QString("[Internal]\nmainWindowWidth=%1\nmainWindowHeight=%2\nmainWindowX=%3\nmainWindowY=%4\n")
+			  .arg(stored.width()).arg(stored.height()).arg(stored.x()).arg(stored.y()).toUtf8(), true },
+	};
+	const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "OrrisComposer", "OrrisComposer").fileName();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		QFile::remove(file);
+		if (!c.file.isNull()) {
+			QDir().mkpath(QFileInfo(file).path());
+			QFile f(file);
+			ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+			f.write(c.file);
+			f.close();
+		}
+		*fx.config = Configuration();
+		const bool loaded = io::loadConfiguration(fx.config);
+		auto window = fx.makeWindow(QString(), !loaded);
+		if (c.storedGeometry) {
+			EXPECT_EQ(window->geometry(), stored);
+		}
+		else {
+			EXPECT_EQ(window->size(), firstStart);
+			EXPECT_EQ(window->geometry().center(), avail.center()) << "centred on the screen";
+		}
+		EXPECT_TRUE(avail.contains(window->frameGeometry()));
+		EXPECT_EQ(fx.config->getMainWindowWidth(), window->width()) << "the setting follows";
 	}
 }
