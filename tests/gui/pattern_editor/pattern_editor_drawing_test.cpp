@@ -519,6 +519,7 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	rig.editor->changeMarker();
 	expectColours(rig, {
 		{"marker in the previous order", rowNumber(prev(12)), dim(c.patternEditorMarker)},
+		{"the previous order's marker row, its cells", at(0, 0, prev(12)), dim(step1)},
 		{"the marker's step in the cursor's order", rowNumber(12), step1},
 		{"the marker's step in the next order", rowNumber(next(12)), dim(step1)},
 	});
@@ -553,16 +554,23 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	ASSERT_EQ(rig.core->getPlayingOrderNumber(), 2);
 	ASSERT_EQ(rig.core->getPlayingStepNumber(), 3);
 	EXPECT_EQ(rig.panel->cursorPosition().step, DrawingRig::CURSOR_STEP);
-	expectColours(rig, {
-		{"playing row in the next order", at(0, 2, next(3)), dim(c.patternEditorCurrentPlayingStepBackground)},
-		{"the row it left", at(0, 2, next(2)), dim(plain)},
-		{"the playing step in the cursor's order", at(0, 2, 3), plain},
-		{"the playing step in the previous order", at(0, 2, prev(3)), dim(plain)},
-	});
+	// As the steps drew it, and drawn whole again.
+	for (const bool whole : {false, true}) {
+		SCOPED_TRACE(whole ? "drawn whole" : "as played");
+		if (whole) rig.panel->redrawAll();
+		expectColours(rig, {
+			{"playing row in the next order", at(0, 2, next(3)), dim(c.patternEditorCurrentPlayingStepBackground)},
+			{"the row it left", at(0, 2, next(2)), dim(plain)},
+			{"the playing step in the cursor's order", at(0, 2, 3), plain},
+			{"the playing step in the previous order", at(0, 2, prev(3)), dim(plain)},
+		});
+	}
 	rig.core->stopPlaySong();
 
-	// Following playback moves the rows by quick redraws: the rows scrolled in from the next
-	// order come dimmed, the cursor's order does not.
+	// Following playback moves the rows by quick redraws: the rows scrolled in from the order
+	// after next come dimmed, the cursor's order does not.
+	ASSERT_TRUE(rig.core->insertOrderBelow(0, 2));
+	rig.editor->onOrderListEdited();
 	rig.config->setFollowMode(true);
 	rig.core->setFollowPlay(true);
 	rig.editor->onFollowModeChanged();
@@ -576,14 +584,18 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	// The cursor is three rows further: every row shows three rows higher.
 	const auto moved = [&at](int vis, int col, int step) { return at(vis, col, step - 3); };
 	const int lowest = (rig.panel->height() - rig.rowTop(0)) / rig.panel->metrics().rowHeight - 1 + 3;
-	ASSERT_GT(lowest, next(SIZE - 1)) << "the fixture wants the rows past the last order in view";
+	ASSERT_GT(lowest, next(SIZE) + 1) << "the fixture wants rows of the order after next in view";
+	ASSERT_LT(lowest, next(2 * SIZE));
+	const auto highlight = [&](int step) { return step % SIZE == 0 ? step2 : step % 4 == 0 ? step1 : plain; };
 	expectColours(rig, {
 		{"following: cursor row", moved(0, 2, 11), c.patternEditorCurrentEditingStepBackground},
-		{"following: the old cursor row", moved(0, 2, 8), step1},
+		{"following: the row the cursor left", moved(0, 2, 10), plain},
+		{"following: the first row it left", moved(0, 2, 8), step1},
 		{"following: next order's first step", moved(0, 2, next(0)), dim(step2)},
 		{"following: next order's step 8", moved(0, 2, next(8)), dim(step1)},
 		{"following: next order's last step", moved(0, 2, next(15)), dim(plain)},
-		{"following: the row scrolled in last, past the last order", moved(0, 2, lowest), c.patternEditorBackground},
+		{"following: the row scrolled in last", moved(0, 2, lowest), dim(highlight(lowest))},
+		{"following: the row scrolled in before it", moved(0, 2, lowest - 1), dim(highlight(lowest - 1))},
 		{"following: previous order's last step", moved(0, 2, prev(15)), dim(plain)},
 		{"following: cursor order's last step", moved(0, 2, 15), plain},
 	});
