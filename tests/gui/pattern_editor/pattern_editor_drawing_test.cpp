@@ -9,6 +9,7 @@
 #include <vector>
 #include <QApplication>
 #include <QHoverEvent>
+#include <QScreen>
 #include <QTest>
 #include "command/vector_2d.h"
 #include "gui/support/drawn_cell.h"
@@ -117,6 +118,15 @@ struct DrawingRig : EditorRig
 	}
 
 	QImage shot() const { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+	// What the window shows now, without painting anew: grab() would redraw the rows whole.
+	QImage onScreen() const
+	{
+		const QPoint at = panel->mapTo(panel->window(), QPoint(0, 0));
+		return panel->screen()
+			->grabWindow(panel->window()->winId(), at.x(), at.y(), panel->width(), panel->height())
+			.toImage()
+			.convertToFormat(QImage::Format_RGB32);
+	}
 	int trackLeft(int visIdx) const { return panel->calculateTracksWidthWithRowNum(panel->leftTrack(), visIdx - 1); }
 	int rowTop(int step) const
 	{
@@ -587,7 +597,7 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	ASSERT_GT(lowest, next(SIZE) + 1) << "the fixture wants rows of the order after next in view";
 	ASSERT_LT(lowest, next(2 * SIZE));
 	const auto highlight = [&](int step) { return step % SIZE == 0 ? step2 : step % 4 == 0 ? step1 : plain; };
-	expectColours(rig, {
+	drawn_cell::expectColours(rig.onScreen(), {
 		{"following: cursor row", moved(0, 2, 11), c.patternEditorCurrentEditingStepBackground},
 		{"following: the row the cursor left", moved(0, 2, 10), plain},
 		{"following: the first row it left", moved(0, 2, 8), step1},
