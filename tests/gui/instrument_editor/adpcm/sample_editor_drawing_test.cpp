@@ -171,12 +171,58 @@ bool isIn(int x, const std::vector<int>& xs)
 	return std::find(xs.begin(), xs.end(), x) != xs.end();
 }
 
+// The bar's picture by its rules: the stored units from the left, the shown sample's units
+// over them, a frame in the stored colour, and the share of memory in use written across the
+// middle, each stretch of it black or white, whichever stands out from what lies beneath.
+struct Bar
+{
+	int width, height;
+	double stored, start, stop, limit;	// 32-byte units
+	const ColorPalette& palette;
+
+	int storedRight() const { return static_cast<int>(std::lround(std::max(1.0, width * stored / limit))); }
+	bool hasShown() const { return start != 0 || stop != 0; }
+	int shownLeft() const { return static_cast<int>(std::lround(start / limit * width)); }
+	int shownRight() const
+	{
+		return static_cast<int>(std::lround(start / limit * width + std::max(1.0, (stop - start) / limit * width)));
+	}
+	// What lies under column x: the background, the stored fill, the shown sample's fill.
+	QColor under(int x) const
+	{
+		QColor c = palette.sampleMemoryBarBackground;
+		if (x < storedRight()) c = drawn_cell::over(palette.sampleMemoryBarUsed, c);
+		if (hasShown() && x >= shownLeft() && x < shownRight()) c = drawn_cell::over(palette.sampleMemoryBarCurrent, c);
+		return c;
+	}
+	// Within a pixel of a fill's edge the column may go either way.
+	bool nearEdge(int x) const
+	{
+		for (int e : {storedRight(), hasShown() ? shownLeft() : -9, hasShown() ? shownRight() : -9}) {
+			if (std::abs(x - e) <= 1) return true;
+		}
+		return false;
+	}
+	QString text() const { return QString::number(std::min(100.0, 100.0 * stored / limit), 'f', 1) + "%"; }
+	QRect rect() const { return {0, 0, width, height}; }
+};
+
+int luminance(const QColor& c)
+{
+	return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+}
+
+QColor readableOn(const QColor& c)
+{
+	return luminance(c) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 constexpr Colour GRID_LINE = &ColorPalette::sampleViewGrid;
 constexpr Colour BEGIN = &ColorPalette::sampleViewRepeatBegin;
 constexpr Colour END = &ColorPalette::sampleViewRepeatEnd;
 }
 
-TEST(SampleEditorDrawingRules, each_view_option_shows_or_hides_its_lines)
+TEST(SampleEditorDrawingRules, each_view_option_shows_or_hides_its_lines_and_the_memory_bar_reads)
 {
 	DrawingRig rig;
 	ASSERT_EQ(rig.pcm.size(), static_cast<size_t>(SAMPLES));
@@ -302,4 +348,89 @@ TEST(SampleEditorDrawingRules, each_view_option_shows_or_hides_its_lines)
 	});
 	const QPoint last = pointers[std::size(pointers) - 1];
 	expectDetail(rig, QString("(%1, %2), %3, x2").arg(sv.cursorIndex(last.x())).arg(sv.cursorValue(last.y())).arg(SAMPLES));
+
+	// The memory bar, by a filler sample that takes a share of the memory and the shown
+	// sample's units as the host hands them on.
+	QWidget* barWidget = rig.child<QWidget>("memoryWidget");
+	const double limit = static_cast<double>(rig.core->getADPCMLimit() >> 5);
+	const auto defaults = std::make_shared<ColorPalette>();
+	const struct
+	{
+		const char* name;
+		double filler;	// share of the memory
+		double start, stop;	 // share of the memory; both 0: no sample placed
+	} bars[] = {
+		{"stored to half way: the text across the edge", 0.5, 0, 0},
+		{"the shown sample under the text", 0.5, 0.46, 0.53},
+		{"the shown sample ending under the text", 0.5, 0.3, 0.49},
+		{"nearly empty", 0, 0, 0},
+		{"all but full", 0.98, 0.1, 0.2},
+	};
+	for (const auto& palette : {defaults, rig.palette}) {
+		rig.editor.setColorPalette(palette);
+		for (const auto& b : bars) {
+			SCOPED_TRACE(std::string(b.name) + (palette == defaults ? ", own colours" : ", distinct colours"));
+			if (b.filler > 0) {
+				ASSERT_TRUE(rig.core->storeSampleADPCMRawSample(1, std::vector<uint8_t>(static_cast<size_t>(b.filler * limit * 32), 0x08)));
+			}
+			else {
+				rig.core->clearSampleADPCMRawSample(1);
+			}
+			rig.core->assignSampleADPCMRawSamples();
+			const size_t start = static_cast<size_t>(b.start * limit), stop = static_cast<size_t>(b.stop * limit);
+			rig.editor.onSampleMemoryUpdated(start, stop);
+			const Bar bar{barWidget->width(), barWidget->height(), static_cast<double>(rig.core->getADPCMStoredSize() >> 5),
+						  static_cast<double>(start), static_cast<double>(stop), limit, *palette};
+			const QFont font;
+			const QRect textBox = QFontMetrics(font).boundingRect(bar.rect(), Qt::AlignCenter, bar.text());
+			ASSERT_GE(bar.height, textBox.height()) << "the fixture wants a bar tall enough for its text";
+			const QImage shot = barWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+			// The fills, on the row inside the frame, and the frame over them.
+			const auto insideAt = [&](int x) { return ColourAt{"fill", QPoint(x, 1), bar.under(x)}; };
+			std::vector<ColourAt> fills = {
+				insideAt(2), insideAt(bar.storedRight() - 3), insideAt(bar.storedRight() + 2), insideAt(bar.width - 3),
+				{"frame, top", QPoint(bar.width / 2, 0), drawn_cell::over(palette->sampleMemoryBarUsed, bar.under(bar.width / 2))},
+				{"frame, right", QPoint(bar.width - 1, bar.height / 2),
+				 drawn_cell::over(palette->sampleMemoryBarUsed, bar.under(bar.width - 1))},
+			};
+			if (bar.hasShown()) fills.push_back(insideAt((bar.shownLeft() + bar.shownRight()) / 2));
+			for (const ColourAt& f : fills) {
+				if (f.at.x() > 0 && f.at.x() < bar.width && !bar.nearEdge(f.at.x())) drawn_cell::expectColours(shot, {f});
+			}
+
+			// The text, stretch by stretch of what lies beneath it.
+			int from = textBox.left();
+			for (int x = textBox.left(); x <= textBox.right() + 1; ++x) {
+				if (x <= textBox.right() && !bar.nearEdge(x) && bar.under(x) == bar.under(from)) continue;
+				if (x - from >= 6) {
+					const QRect cell(from, 1, x - from, bar.height - 2);
+					drawn_cell::expectShows(shot, cell, drawn_cell::textCentred(bar.text(), bar.rect().translated(-cell.topLeft()),
+																				readableOn(bar.under(from)), font));
+				}
+				while (x <= textBox.right() && bar.nearEdge(x)) ++x;
+				from = x;
+			}
+
+			// And every solid pixel of its glyphs stands out from what lies beneath it.
+			QImage glyphs(bar.width, bar.height, QImage::Format_RGB32);
+			glyphs.fill(Qt::black);
+			{
+				QPainter p(&glyphs);
+				p.setFont(font);
+				p.setPen(Qt::white);
+				p.drawText(bar.rect(), Qt::AlignCenter, bar.text());
+			}
+			int solid = 0, faint = 0;
+			for (int y = 1; y < bar.height - 1; ++y) {
+				for (int x = 1; x < bar.width - 1; ++x) {
+					if (bar.nearEdge(x) || qRed(glyphs.pixel(x, y)) < 220) continue;
+					++solid;
+					if (std::abs(luminance(shot.pixelColor(x, y)) - luminance(bar.under(x))) < 100) ++faint;
+				}
+			}
+			EXPECT_GE(solid, 8);
+			EXPECT_EQ(faint, 0) << faint << " of " << solid << " glyph pixels do not stand out from the bar";
+		}
+	}
 }
