@@ -541,6 +541,20 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 		{"the marker's step in the next order, again", rowNumber(next(12)), dim(step1)},
 	});
 
+	// The pointer over a neighbouring order's row number, then over one of its cells.
+	rig.hover(rig.centre(rig.rowNumberCell(prev(12))));
+	expectColours(rig, {
+		{"hovered row number in the previous order", rowNumber(prev(12)), dim(c.patternEditorHoveredCellBackground)},
+		{"a cell of that hovered row", at(3, 1, prev(12)), dim(c.patternEditorHoveredCellBackground)},
+		{"that step in the cursor's order", at(3, 1, 12), step1},
+	});
+	rig.hover(rig.centre(rig.cell(2, 1, next(5))));
+	expectColours(rig, {
+		{"hovered cell in the next order", at(2, 1, next(5)), dim(c.patternEditorHoveredCellBackground)},
+		{"that cell in the cursor's order", at(2, 1, 5), plain},
+	});
+	rig.hover(QPoint(rig.panel->width() - 2, rig.rowTop(3)));
+
 	// A selection of steps 1 to 14 in the cursor's order stays there (and stays on below).
 	rig.panel->setSelectedRectangle({2, 1, 1, 1}, {3, 2, 1, 14});
 	expectColours(rig, {
