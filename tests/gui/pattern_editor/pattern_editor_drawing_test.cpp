@@ -542,16 +542,29 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	});
 
 	// The pointer over a neighbouring order's row number, then over one of its cells.
-	rig.hover(rig.centre(rig.rowNumberCell(prev(12))));
-	expectColours(rig, {
-		{"hovered row number in the previous order", rowNumber(prev(12)), dim(c.patternEditorHoveredCellBackground)},
-		{"a cell of that hovered row", at(3, 1, prev(12)), dim(c.patternEditorHoveredCellBackground)},
-		{"that step in the cursor's order", at(3, 1, 12), step1},
+	// Each as the hover drew it, and drawn whole again.
+	const auto eachDrawing = [&rig](const std::function<void()>& check) {
+		for (const bool whole : {false, true}) {
+			SCOPED_TRACE(whole ? "drawn whole" : "as drawn");
+			if (whole) rig.panel->redrawAll();
+			check();
+		}
+	};
+	rig.hover(rig.centre(rig.rowNumberCell(prev(13))));
+	eachDrawing([&] {
+		expectColours(rig, {
+			{"hovered row number in the previous order", rowNumber(prev(13)), dim(c.patternEditorHoveredCellBackground)},
+			{"a cell of that hovered row", at(3, 1, prev(13)), dim(c.patternEditorHoveredCellBackground)},
+			{"that step's row number in the cursor's order", rowNumber(13), plain},
+			{"that step in the cursor's order", at(3, 1, 13), plain},
+		});
 	});
 	rig.hover(rig.centre(rig.cell(2, 1, next(5))));
-	expectColours(rig, {
-		{"hovered cell in the next order", at(2, 1, next(5)), dim(c.patternEditorHoveredCellBackground)},
-		{"that cell in the cursor's order", at(2, 1, 5), plain},
+	eachDrawing([&] {
+		expectColours(rig, {
+			{"hovered cell in the next order", at(2, 1, next(5)), dim(c.patternEditorHoveredCellBackground)},
+			{"that cell in the cursor's order", at(2, 1, 5), plain},
+		});
 	});
 	rig.hover(QPoint(rig.panel->width() - 2, rig.rowTop(3)));
 
@@ -623,5 +636,17 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 		{"following: previous order's last step", moved(0, 2, prev(15)), dim(plain)},
 		{"following: cursor order's last step", moved(0, 2, 15), plain},
 	});
+	{
+		const QImage shown = rig.onScreen();
+		const auto emptyNote = [&](int step, Colour colour) {
+			const QRect cell = rig.cell(0, 0, step - 3);
+			drawn_cell::expectShows(shown, cell, drawn_cell::textAt("---", 2 * rig.panel->metrics().quarter,
+																	rig.baseline(step - 3) - cell.top(), rig.colour(colour),
+																	rig.panel->getRowsFont()));
+		};
+		SCOPED_TRACE("following: empty notes of the cursor row and of the row it left");
+		emptyNote(11, CURSOR_EMPTY);
+		emptyNote(10, EMPTY);
+	}
 	rig.core->stopPlaySong();
 }

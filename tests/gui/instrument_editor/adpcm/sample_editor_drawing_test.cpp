@@ -21,17 +21,18 @@ namespace
 {
 using Colour = QColor ColorPalette::*;
 
-// Every colour of the view and the bar opaque and distinct; the bar's fills light and its
-// background dark, so a text coloured for the background alone does not read on the fills.
+// Every colour of the view and the bar opaque and distinct; the bar's stored fill light, its
+// shown-sample fill and background dark, so a text coloured for one of them alone does not
+// read on another.
 std::shared_ptr<ColorPalette> distinctPalette()
 {
 	auto p = std::make_shared<ColorPalette>();
-	const Colour backs[] = {&ColorPalette::sampleViewBackground, &ColorPalette::sampleMemoryBarBackground};
+	const Colour backs[] = {&ColorPalette::sampleViewBackground, &ColorPalette::sampleMemoryBarBackground,
+							&ColorPalette::sampleMemoryBarCurrent};
 	const Colour lines[] = {&ColorPalette::sampleViewWave,		  &ColorPalette::sampleViewDrawWave,
 							&ColorPalette::sampleViewDirectDrawWave, &ColorPalette::sampleViewCenterLine,
 							&ColorPalette::sampleViewGrid,		  &ColorPalette::sampleViewRepeatBegin,
-							&ColorPalette::sampleViewRepeatEnd,	  &ColorPalette::sampleMemoryBarUsed,
-							&ColorPalette::sampleMemoryBarCurrent};
+							&ColorPalette::sampleViewRepeatEnd,	  &ColorPalette::sampleMemoryBarUsed};
 	drawn_cell::spreadColours(*p, backs, lines);
 	return p;
 }
@@ -315,6 +316,12 @@ TEST(SampleEditorDrawingRules, each_view_option_shows_or_hides_its_lines_and_the
 		{"x3: no line at sample 100", v.columnOf(100), nullptr},
 	});
 	expectDetail(rig, QString("(0, 0), %1, x3").arg(SAMPLES));
+	rig.action("action_Grid_View")->trigger();
+	expectLines(rig, v, {
+		{"x3, grid off: no line at sample 64", v.columnOf(64), nullptr},
+		{"x3, grid off: repeat begin stays", v.columnOf(REPEAT_BEGIN), BEGIN},
+	});
+	rig.action("action_Grid_View")->trigger();
 
 	rig.editor.findChild<QScrollBar*>("horizontalScrollBar")->setValue(300);
 	v = rig.frame(300, SAMPLES / 4);
@@ -361,7 +368,7 @@ TEST(SampleEditorDrawingRules, each_view_option_shows_or_hides_its_lines_and_the
 		double start, stop;	 // share of the memory; both 0: no sample placed
 	} bars[] = {
 		{"stored to half way: the text across the edge", 0.5, 0, 0},
-		{"the shown sample under the text", 0.5, 0.46, 0.53},
+		{"the shown sample under the text", 0.5, 0.4, 0.6},
 		{"the shown sample ending under the text", 0.5, 0.3, 0.49},
 		{"nearly empty", 0, 0, 0},
 		{"all but full", 0.98, 0.1, 0.2},
