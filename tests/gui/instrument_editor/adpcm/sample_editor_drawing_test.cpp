@@ -132,8 +132,8 @@ struct DrawingRig : sample_editor_rig::Rig
 	}
 };
 
-// A line column's colour on rows the wave never takes, and the background on the column
-// after it (the first pixel of every case is the one the rule names).
+// What a column shows on its second and its last row, which the wave never takes: a line's
+// colour, or the background where the rules put no line.
 struct Line
 {
 	const char* name;
