@@ -583,11 +583,15 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	// Playing on in the next order while the cursor stays: only that order's row is the playing one.
 	rig.config->setFollowMode(false);
 	rig.core->setFollowPlay(false);
-	rig.core->startPlayFromCurrentStep();
-	for (int i = 0; i < 8000 && !(rig.core->getPlayingOrderNumber() == 2 && rig.core->getPlayingStepNumber() == 3); ++i) {
-		rig.core->streamCountUp();
-		rig.editor->updatePositionByStepUpdate(i == 0);
-	}
+	// Plays from the cursor, the grid told of every tick as the main window tells it, up to a step.
+	const auto playTo = [&rig](int order, int step) {
+		rig.core->startPlayFromCurrentStep();
+		for (int i = 0; i < 8000 && !(rig.core->getPlayingOrderNumber() == order && rig.core->getPlayingStepNumber() == step); ++i) {
+			rig.core->streamCountUp();
+			rig.editor->updatePositionByStepUpdate(i == 0);
+		}
+	};
+	playTo(2, 3);
 	ASSERT_EQ(rig.core->getPlayingOrderNumber(), 2);
 	ASSERT_EQ(rig.core->getPlayingStepNumber(), 3);
 	EXPECT_EQ(rig.panel->cursorPosition().step, DrawingRig::CURSOR_STEP);
@@ -611,11 +615,7 @@ TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlig
 	rig.config->setFollowMode(true);
 	rig.core->setFollowPlay(true);
 	rig.editor->onFollowModeChanged();
-	rig.core->startPlayFromCurrentStep();
-	for (int i = 0; i < 8000 && rig.core->getPlayingStepNumber() < 11; ++i) {
-		rig.core->streamCountUp();
-		rig.editor->updatePositionByStepUpdate(i == 0);
-	}
+	playTo(1, 11);
 	ASSERT_EQ(rig.core->getPlayingOrderNumber(), 1);
 	ASSERT_EQ(rig.panel->cursorPosition().step, 11);
 	// The cursor is three rows further: every row shows three rows higher.
