@@ -9,6 +9,7 @@
 #include <vector>
 #include <QApplication>
 #include <QHoverEvent>
+#include <QScreen>
 #include <QTest>
 #include "command/vector_2d.h"
 #include "gui/support/drawn_cell.h"
@@ -117,6 +118,15 @@ struct DrawingRig : EditorRig
 	}
 
 	QImage shot() const { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+	// What the window shows now, without painting anew: grab() would redraw the rows whole.
+	QImage onScreen() const
+	{
+		const QPoint at = panel->mapTo(panel->window(), QPoint(0, 0));
+		return panel->screen()
+			->grabWindow(panel->window()->winId(), at.x(), at.y(), panel->width(), panel->height())
+			.toImage()
+			.convertToFormat(QImage::Format_RGB32);
+	}
 	int trackLeft(int visIdx) const { return panel->calculateTracksWidthWithRowNum(panel->leftTrack(), visIdx - 1); }
 	int rowTop(int step) const
 	{
@@ -425,5 +435,218 @@ TEST(PatternEditorDrawingRules, the_playing_row_is_coloured_only_while_the_curso
 	rig.config->setFollowMode(true);
 	rig.panel->redrawAll();
 	expectColours(rig, {{"playing row while following", at(13), c.patternEditorDefaultStepBackground}});
+	rig.core->stopPlaySong();
+}
+
+// Patterns of 16 steps, so that the orders before and after the cursor's show rows of the very
+// steps that carry the cursor, the marker, the selection and the playing position in theirs.
+// Those rows only dim: each takes its row colour by the highlight rule under the mask.
+TEST(PatternEditorDrawingRules, neighbouring_orders_only_dim_and_take_no_highlight_of_the_cursors_order)
+{
+	constexpr int SIZE = 16;
+	DrawingRig rig;
+	const ColorPalette& c = *rig.palette;
+	rig.core->setDefaultPatternSize(0, SIZE);
+	rig.editor->onDefaultPatternSizeChanged();
+	// A note in each neighbouring order where the cursor's order has none on that step.
+	for (const int order : {0, 2}) {
+		Vector2d<std::string> block;
+		block.appendRow({"60", "2", "-1", "--", "-1"});
+		ASSERT_TRUE(rig.core->pastePatternCells(0, 6, 0, order, 14, block, false));
+	}
+	rig.panel->redrawAll();
+	ASSERT_EQ(rig.panel->cursorPosition(), (PatternPosition{1, 0, 1, DrawingRig::CURSOR_STEP}));
+
+	// Rows of order 0 sit at step - SIZE, rows of order 2 at step + SIZE.
+	const auto prev = [](int step) { return step - SIZE; };
+	const auto next = [](int step) { return step + SIZE; };
+	const auto at = [&rig](int vis, int col, int step) { return spot(rig.cell(vis, col, step)); };
+	const auto rowNumber = [&rig](int step) { return QPoint(rig.panel->metrics().rowNumberWidth / 2, rig.rowTop(step)); };
+	const auto dim = [&c](const QColor& under) { return over(c.patternEditorMask, under); };
+	const QColor step2 = c.patternEditorHighlightedStep2Background;
+	const QColor step1 = c.patternEditorHighlightedStep1Background;
+	const QColor plain = c.patternEditorDefaultStepBackground;
+	ASSERT_LE(rig.cell(0, 0, next(8)).bottom(), rig.panel->height()) << "the fixture wants order 2's step 8 in view";
+	ASSERT_GE(rig.rowTop(prev(8)), rig.panel->metrics().headerHeight) << "the fixture wants order 0's step 8 in view";
+
+	// Texts: the cursor's order plain, the neighbours under the mask; only the cursor's own row
+	// writes its empty cells in the cursor row's colour.
+	const struct
+	{
+		const char* name;
+		QRect cell;
+		bool rowNumber;
+		const char* text;
+		QColor colour;
+	} texts[] = {
+		{"cursor row: empty note", rig.cell(0, 0, 8), false, "---", rig.colour(CURSOR_EMPTY)},
+		{"previous order, cursor's step: empty note", rig.cell(0, 0, prev(8)), false, "---", dim(rig.colour(EMPTY))},
+		{"next order, cursor's step: empty note", rig.cell(0, 0, next(8)), false, "---", dim(rig.colour(EMPTY))},
+		{"next order, cursor's step: empty instrument", rig.cell(2, 1, next(8)), false, "--", dim(rig.colour(EMPTY))},
+		{"previous order's own note", rig.cell(2, 0, prev(14)), false, "C-5", dim(rig.colour(NOTE))},
+		{"previous order's own instrument", rig.cell(2, 1, prev(14)), false, "02", dim(rig.colour(INST))},
+		{"next order's own note", rig.cell(2, 0, next(14)), false, "C-5", dim(rig.colour(NOTE))},
+		{"cursor's order, same step: no note", rig.cell(2, 0, 14), false, "---", rig.colour(EMPTY)},
+		{"previous order's last row number", rig.rowNumberCell(prev(15)), true, "0F",
+		 dim(rig.colour(&ColorPalette::patternEditorDefaultStepNumber))},
+		{"previous order's step 8 row number", rig.rowNumberCell(prev(8)), true, "08",
+		 dim(rig.colour(&ColorPalette::patternEditorHighlightedStep1Number))},
+		{"next order's first row number", rig.rowNumberCell(next(0)), true, "00",
+		 dim(rig.colour(&ColorPalette::patternEditorHighlightedStep2Number))},
+		{"cursor order's last row number", rig.rowNumberCell(15), true, "0F",
+		 rig.colour(&ColorPalette::patternEditorDefaultStepNumber)},
+	};
+	{
+		const QImage shot = rig.shot();
+		const int q = rig.panel->metrics().quarter;
+		for (const auto& t : texts) {
+			SCOPED_TRACE(t.name);
+			const int baseline = t.cell.top() + rig.baseline(0) - rig.rowTop(0);
+			drawn_cell::expectShows(shot, t.cell, drawn_cell::textAt(t.text, t.rowNumber ? 1 : 2 * q, baseline - t.cell.top(), t.colour,
+																	 rig.panel->getRowsFont()));
+		}
+	}
+
+	expectColours(rig, {
+		{"cursor row", at(0, 2, 8), c.patternEditorCurrentEditingStepBackground},
+		{"previous order, cursor's step", at(0, 2, prev(8)), dim(step1)},
+		{"next order, cursor's step", at(0, 2, next(8)), dim(step1)},
+		{"cursor cell", at(1, 0, 8), c.patternEditorCurrentCellBackground},
+		{"previous order, the cursor cell's place", at(1, 0, prev(8)), dim(step1)},
+		{"next order, the cursor cell's place", at(1, 0, next(8)), dim(step1)},
+		{"previous order's last step", at(2, 2, prev(15)), dim(plain)},
+		{"previous order's last row number", rowNumber(prev(15)), dim(plain)},
+		{"cursor order's first step, not dimmed", at(2, 2, 0), step2},
+		{"cursor order's last step, not dimmed", at(2, 2, 15), plain},
+		{"cursor order's last row number", rowNumber(15), plain},
+		{"next order's first step", at(2, 2, next(0)), dim(step2)},
+		{"next order's first row number", rowNumber(next(0)), dim(step2)},
+		{"next order, right edge of the last track", QPoint(rig.trackLeft(5) - 2, rig.rowTop(next(1))), dim(plain)},
+	});
+
+	// The marker on a neighbouring order marks that order's row only, and the other way round.
+	rig.core->setMarker(0, 12);
+	rig.editor->changeMarker();
+	expectColours(rig, {
+		{"marker in the previous order", rowNumber(prev(12)), dim(c.patternEditorMarker)},
+		{"the previous order's marker row, its cells", at(0, 0, prev(12)), dim(step1)},
+		{"the marker's step in the cursor's order", rowNumber(12), step1},
+		{"the marker's step in the next order", rowNumber(next(12)), dim(step1)},
+	});
+	rig.core->setMarker(1, 12);
+	rig.editor->changeMarker();
+	expectColours(rig, {
+		{"marker in the cursor's order", rowNumber(12), c.patternEditorMarker},
+		{"the marker's step in the previous order", rowNumber(prev(12)), dim(step1)},
+		{"the marker's step in the next order, again", rowNumber(next(12)), dim(step1)},
+	});
+
+	// The pointer over a neighbouring order's row number, then over one of its cells.
+	// Each as the hover drew it, and drawn whole again.
+	const auto eachDrawing = [&rig](const std::function<void()>& check) {
+		for (const bool whole : {false, true}) {
+			SCOPED_TRACE(whole ? "drawn whole" : "as drawn");
+			if (whole) rig.panel->redrawAll();
+			check();
+		}
+	};
+	rig.hover(rig.centre(rig.rowNumberCell(prev(13))));
+	eachDrawing([&] {
+		expectColours(rig, {
+			{"hovered row number in the previous order", rowNumber(prev(13)), dim(c.patternEditorHoveredCellBackground)},
+			{"a cell of that hovered row", at(3, 1, prev(13)), dim(c.patternEditorHoveredCellBackground)},
+			{"that step's row number in the cursor's order", rowNumber(13), plain},
+			{"that step in the cursor's order", at(3, 1, 13), plain},
+		});
+	});
+	rig.hover(rig.centre(rig.cell(2, 1, next(5))));
+	eachDrawing([&] {
+		expectColours(rig, {
+			{"hovered cell in the next order", at(2, 1, next(5)), dim(c.patternEditorHoveredCellBackground)},
+			{"that cell in the cursor's order", at(2, 1, 5), plain},
+		});
+	});
+	rig.hover(QPoint(rig.panel->width() - 2, rig.rowTop(3)));
+
+	// A selection of steps 1 to 14 in the cursor's order stays there (and stays on below).
+	rig.panel->setSelectedRectangle({2, 1, 1, 1}, {3, 2, 1, 14});
+	expectColours(rig, {
+		{"selected: first step", at(2, 1, 1), c.patternEditorSelectionBackground},
+		{"selected: last step", at(3, 2, 14), c.patternEditorSelectionBackground},
+		{"above the selection in its order", at(2, 1, 0), step2},
+		{"below the selection in its order", at(3, 2, 15), plain},
+		{"previous order, a selected step", at(2, 1, prev(14)), dim(plain)},
+		{"next order, a selected step", at(2, 1, next(1)), dim(plain)},
+		{"next order, another selected step", at(3, 2, next(10)), dim(plain)},
+	});
+
+	// Playing on in the next order while the cursor stays: only that order's row is the playing one.
+	rig.config->setFollowMode(false);
+	rig.core->setFollowPlay(false);
+	// Plays from the cursor, the grid told of every tick as the main window tells it, up to a step.
+	const auto playTo = [&rig](int order, int step) {
+		rig.core->startPlayFromCurrentStep();
+		for (int i = 0; i < 8000 && !(rig.core->getPlayingOrderNumber() == order && rig.core->getPlayingStepNumber() == step); ++i) {
+			rig.core->streamCountUp();
+			rig.editor->updatePositionByStepUpdate(i == 0);
+		}
+	};
+	playTo(2, 3);
+	ASSERT_EQ(rig.core->getPlayingOrderNumber(), 2);
+	ASSERT_EQ(rig.core->getPlayingStepNumber(), 3);
+	EXPECT_EQ(rig.panel->cursorPosition().step, DrawingRig::CURSOR_STEP);
+	// As the steps drew it, and drawn whole again.
+	for (const bool whole : {false, true}) {
+		SCOPED_TRACE(whole ? "drawn whole" : "as played");
+		if (whole) rig.panel->redrawAll();
+		expectColours(rig, {
+			{"playing row in the next order", at(0, 2, next(3)), dim(c.patternEditorCurrentPlayingStepBackground)},
+			{"the row it left", at(0, 2, next(2)), dim(plain)},
+			{"the playing step in the cursor's order", at(0, 2, 3), plain},
+			{"the playing step in the previous order", at(0, 2, prev(3)), dim(plain)},
+		});
+	}
+	rig.core->stopPlaySong();
+
+	// Following playback moves the rows by quick redraws: the rows scrolled in from the order
+	// after next come dimmed, the cursor's order does not.
+	ASSERT_TRUE(rig.core->insertOrderBelow(0, 2));
+	rig.editor->onOrderListEdited();
+	rig.config->setFollowMode(true);
+	rig.core->setFollowPlay(true);
+	rig.editor->onFollowModeChanged();
+	playTo(1, 11);
+	ASSERT_EQ(rig.core->getPlayingOrderNumber(), 1);
+	ASSERT_EQ(rig.panel->cursorPosition().step, 11);
+	// The cursor is three rows further: every row shows three rows higher.
+	const auto moved = [&at](int vis, int col, int step) { return at(vis, col, step - 3); };
+	const int lowest = (rig.panel->height() - rig.rowTop(0)) / rig.panel->metrics().rowHeight - 1 + 3;
+	ASSERT_GT(lowest, next(SIZE) + 1) << "the fixture wants rows of the order after next in view";
+	ASSERT_LT(lowest, next(2 * SIZE));
+	const auto highlight = [&](int step) { return step % SIZE == 0 ? step2 : step % 4 == 0 ? step1 : plain; };
+	drawn_cell::expectColours(rig.onScreen(), {
+		{"following: cursor row", moved(0, 2, 11), c.patternEditorCurrentEditingStepBackground},
+		{"following: the row the cursor left", moved(0, 2, 10), plain},
+		{"following: the first row it left", moved(0, 2, 8), step1},
+		{"following: next order's first step", moved(0, 2, next(0)), dim(step2)},
+		{"following: next order's step 8", moved(0, 2, next(8)), dim(step1)},
+		{"following: next order's last step", moved(0, 2, next(15)), dim(plain)},
+		{"following: the row scrolled in last", moved(0, 2, lowest), dim(highlight(lowest))},
+		{"following: the row scrolled in before it", moved(0, 2, lowest - 1), dim(highlight(lowest - 1))},
+		{"following: previous order's last step", moved(0, 2, prev(15)), dim(plain)},
+		{"following: cursor order's last step", moved(0, 2, 15), plain},
+	});
+	{
+		const QImage shown = rig.onScreen();
+		const auto emptyNote = [&](int step, Colour colour) {
+			const QRect cell = rig.cell(0, 0, step - 3);
+			drawn_cell::expectShows(shown, cell, drawn_cell::textAt("---", 2 * rig.panel->metrics().quarter,
+																	rig.baseline(step - 3) - cell.top(), rig.colour(colour),
+																	rig.panel->getRowsFont()));
+		};
+		SCOPED_TRACE("following: empty notes of the cursor row and of the row it left");
+		emptyNote(11, CURSOR_EMPTY);
+		emptyNote(10, EMPTY);
+	}
 	rig.core->stopPlaySong();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
@@ -13,6 +14,23 @@ namespace
 int clampIndex(int i, int count)
 {
 	return std::clamp(i, 0, std::max(count - 1, 0));
+}
+
+// A colour, translucent or not, laid over an opaque one.
+QColor over(const QColor& top, const QColor& bottom)
+{
+	const double a = top.alphaF();
+	return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
+							static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
+							static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+// Black on light colours, white on dark ones, by perceived brightness (so a yellow counts as
+// light, which its HSL lightness would not say).
+QColor readableOn(const QColor& c)
+{
+	const int luminance = (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+	return luminance >= 128 ? QColor(Qt::black) : QColor(Qt::white);
 }
 }
 
@@ -206,21 +224,42 @@ void paintSampleMemoryBar(QPixmap& pixmap, size_t storedBytes, size_t limitBytes
 	const double w = pixmap.width();
 	const int h = pixmap.height();
 	QPainter painter(&pixmap);
+	// Whole pixel columns, so that the text's stretches below meet the fills exactly.
+	const auto column = [](double x) { return static_cast<int>(std::lround(x)); };
 	const double used = static_cast<double>(storedBytes >> 5);
-	painter.fillRect(QRectF(0.0, 0.0, std::max(1.0, w * used / limit), h), palette.sampleMemoryBarUsed);
-	if (startAddress || stopAddress) {
+	const int usedRight = column(std::max(1.0, w * used / limit));
+	painter.fillRect(QRect(0, 0, usedRight, h), palette.sampleMemoryBarUsed);
+	const bool placed = startAddress || stopAddress;
+	int shownLeft = 0, shownRight = 0;
+	if (placed) {
 		const double x = static_cast<double>(startAddress) / limit * w;
 		const double span = (static_cast<double>(stopAddress) - static_cast<double>(startAddress)) / limit * w;
-		painter.fillRect(QRectF(x, 0.0, std::max(1.0, span), h), palette.sampleMemoryBarCurrent);
+		shownLeft = column(x);
+		shownRight = column(x + std::max(1.0, span));
+		painter.fillRect(QRect(shownLeft, 0, shownRight - shownLeft, h), palette.sampleMemoryBarCurrent);
 	}
 	// The share in use as text where the bar is tall enough: a few stored drums fill a sliver
-	// that reads as an empty bar.
+	// that reads as an empty bar. The text crosses the fills, so each stretch of it takes black
+	// or white by what lies beneath that stretch.
 	const QFontMetrics metrics(painter.font());
 	if (h >= metrics.height()) {
 		const QString text = QString::number(std::min(100.0, 100.0 * used / limit), 'f', 1) + "%";
-		const bool darkBackground = palette.sampleMemoryBarBackground.lightness() < 128;
-		painter.setPen(darkBackground ? Qt::white : Qt::black);
-		painter.drawText(QRect(0, 0, pixmap.width(), h), Qt::AlignCenter, text);
+		const int width = pixmap.width();
+		std::vector<int> edges = { 0, width, std::clamp(usedRight, 0, width) };
+		if (placed) edges.insert(edges.end(), { std::clamp(shownLeft, 0, width), std::clamp(shownRight, 0, width) });
+		std::sort(edges.begin(), edges.end());
+		for (size_t i = 0; i + 1 < edges.size(); ++i) {
+			const int left = edges[i];
+			const int right = edges[i + 1];
+			if (left == right) continue;
+			QColor beneath = palette.sampleMemoryBarBackground;
+			if (left < usedRight) beneath = over(palette.sampleMemoryBarUsed, beneath);
+			if (placed && left >= shownLeft && left < shownRight) beneath = over(palette.sampleMemoryBarCurrent, beneath);
+			painter.setClipRect(QRect(left, 0, right - left, h));
+			painter.setPen(readableOn(beneath));
+			painter.drawText(QRect(0, 0, width, h), Qt::AlignCenter, text);
+		}
+		painter.setClipping(false);
 	}
 	painter.setPen(palette.sampleMemoryBarUsed);
 	painter.drawRect(0, 0, pixmap.width() - 1, h - 1);

@@ -60,6 +60,7 @@ struct Rig
 	QTemporaryDir dir;
 	QString nextFile;
 	int nextLength = 0;
+	int nextGridInterval = 0;  // 0: the grid settings are cancelled
 	int lastMaximum = 0;
 	// The answer to a too long recording, and what was asked and noted.
 	bool cutAnswer = false;
@@ -82,6 +83,10 @@ struct Rig
 			return cutAnswer;
 		};
 		prompts.importNote = [this](QWidget*, const QString& note) { notes.push_back(note); };
+		prompts.gridInterval = [this](QWidget*, int) -> std::optional<int> {
+			if (nextGridInterval <= 0) return std::nullopt;
+			return nextGridInterval;
+		};
 		editor.setPrompts(prompts);
 		editor.resize(400, 340);
 		editor.show();
