@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include "gui/common/screen_fit.h"
 
 namespace
@@ -38,12 +39,15 @@ QMargins frameMarginsOf(const QWidget& window)
 // Set on a window shown before its frame was known: fitted once more when the frame comes.
 constexpr char FIT_PENDING[] = "orrisFitPendingFrame";
 
-// A window's move() places its frame; its size is that of the client area.
+// Puts the frame on the outer rectangle by placing the client area inside it. The client is
+// placed, not the frame (move()): a window manager frames a new window around the client where
+// it stands, whatever frame position the window asked for, so only the client's place puts a
+// frame that is known or guessed where it belongs.
 void place(QWidget& window, const QRect& outer, const QMargins& frame)
 {
-	const QSize client = outer.marginsRemoved(frame).size().expandedTo(QSize(0, 0));
-	if (client != window.size()) window.resize(client);
-	if (outer.topLeft() != window.pos()) window.move(outer.topLeft());
+	QRect client = outer.marginsRemoved(frame);
+	client.setSize(client.size().expandedTo(QSize(0, 0)));
+	if (client != window.geometry()) window.setGeometry(client);
 }
 
 bool isPlacedWindow(const QWidget& w)
@@ -108,6 +112,18 @@ void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
 	place(window, outer, frame);
 }
 
+namespace
+{
+// Fits a window shown before its frame was known once the window manager has framed it: the
+// title bar may now stand out.
+void refitOnceFramed(QWidget& w)
+{
+	if (!w.property(FIT_PENDING).toBool() || measuredFrame(w).isNull()) return;
+	w.setProperty(FIT_PENDING, false);
+	if (isPlacedWindow(w)) WindowFitter::fitToScreen(w);
+}
+}
+
 bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
 {
 	// Every event of the program passes here: the type test comes first.
@@ -121,10 +137,15 @@ bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
 			const bool framed = !measuredFrame(*w).isNull() || w->windowFlags().testFlag(Qt::FramelessWindowHint);
 			w->setProperty(FIT_PENDING, !framed);
 		}
-		else if (w->property(FIT_PENDING).toBool() && !measuredFrame(*w).isNull()) {
-			// The window manager has just framed the window: the title bar may now stand out.
-			w->setProperty(FIT_PENDING, false);
-			if (isPlacedWindow(*w)) fitToScreen(*w);
+		else {
+			refitOnceFramed(*w);
+		}
+	}
+	else if (type == QEvent::Expose) {
+		// A window manager that puts its frame around a window where it stands sends no move:
+		// the window's first exposure, which comes after the framing, is where the frame shows.
+		if (auto* surface = qobject_cast<QWindow*>(watched)) {
+			if (QWidget* w = QWidget::find(surface->winId()); w && w->isWindow()) refitOnceFramed(*w);
 		}
 	}
 	return QObject::eventFilter(watched, event);
