@@ -96,7 +96,11 @@ void WindowFitter::fitToScreen(QWidget& window)
 	if (!available.isValid()) return;
 	const QMargins frame = frameMarginsOf(window);
 	const QRect outer = ScreenFit::fit(window.geometry().marginsAdded(frame), available);
+	// A fit is no place of the program's choosing: a dialog not placed yet still centres itself
+	// on its parent as it shows, and is fitted again once it is framed.
+	const bool placed = window.testAttribute(Qt::WA_Moved);
 	place(window, outer, frame);
+	window.setAttribute(Qt::WA_Moved, placed);
 }
 
 void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
@@ -115,10 +119,12 @@ void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
 namespace
 {
 // Fits a window shown before its frame was known once the window manager has framed it: the
-// title bar may now stand out.
-void refitOnceFramed(QWidget& w)
+// title bar may now stand out. Where the frame is only guessed from the program's other
+// windows, the guess is taken only when asked for.
+void refitOnceFramed(QWidget& w, bool guessedFrameWillDo)
 {
-	if (!w.property(FIT_PENDING).toBool() || measuredFrame(w).isNull()) return;
+	if (!w.property(FIT_PENDING).toBool()) return;
+	if ((guessedFrameWillDo ? frameMarginsOf(w) : measuredFrame(w)).isNull()) return;
 	w.setProperty(FIT_PENDING, false);
 	if (isPlacedWindow(w)) WindowFitter::fitToScreen(w);
 }
@@ -138,14 +144,16 @@ bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
 			w->setProperty(FIT_PENDING, !framed);
 		}
 		else {
-			refitOnceFramed(*w);
+			refitOnceFramed(*w, false);
 		}
 	}
 	else if (type == QEvent::Expose) {
-		// A window manager that puts its frame around a window where it stands sends no move:
-		// the window's first exposure, which comes after the framing, is where the frame shows.
+		// A window manager that puts its frame around a window where it stands sends no move,
+		// and Qt may learn that frame late or never: the window's first exposure, which comes
+		// after the framing, fits it with the frame the other windows have where its own is
+		// not known yet.
 		if (auto* surface = qobject_cast<QWindow*>(watched)) {
-			if (QWidget* w = QWidget::find(surface->winId()); w && w->isWindow()) refitOnceFramed(*w);
+			if (QWidget* w = QWidget::find(surface->winId()); w && w->isWindow()) refitOnceFramed(*w, true);
 		}
 	}
 	return QObject::eventFilter(watched, event);

@@ -125,7 +125,15 @@ protected:
 			if (QString(w->metaObject()->className()) == className && w->isVisible()) editor = w;
 		}
 		EXPECT_NE(editor, nullptr) << "no " << className << " opened";
-		if (editor) gui_test::saveScreenshot(*editor, name);
+		if (!editor) return nullptr;
+		gui_test::saveScreenshot(*editor, name);
+		// Fitted, it still opens over the middle of the window (as a dialog centres itself, give
+		// or take a frame), not in a corner of the screen.
+		const auto offCentre = [&] { return std::abs(editor->frameGeometry().center().x() - window.frameGeometry().center().x()); };
+		window_test::waitFor([&] { return offCentre() <= 24; }, 1500);
+		EXPECT_LE(offCentre(), 24)
+			<< className << " at " << text(editor->frameGeometry()) << " is not centred over the window at "
+			<< text(window.frameGeometry());
 		return editor;
 	}
 
