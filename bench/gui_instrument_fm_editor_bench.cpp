@@ -12,12 +12,6 @@
 
 namespace
 {
-// Widgets need the application object; it lives in main so that it goes before the
-// windowing system's own objects at exit.
-void app()
-{
-}
-
 struct Rig
 {
 	std::shared_ptr<Configuration> config = std::make_shared<Configuration>();
@@ -38,7 +32,6 @@ struct Rig
 
 static void BM_FmEditorEnvelopeReload(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	int tl = 0;
 	for (auto _ : state) {
@@ -50,7 +43,6 @@ BENCHMARK(BM_FmEditorEnvelopeReload);
 
 static void BM_FmEditorFeedbackEdit(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	auto* fb = rig.editor.findChild<LabeledHorizontalSlider*>("fbSlider");
 	int v = 0;
@@ -58,12 +50,3 @@ static void BM_FmEditorFeedbackEdit(benchmark::State& state)
 }
 BENCHMARK(BM_FmEditorFeedbackEdit);
 
-int main(int argc, char** argv)
-{
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-	QApplication a(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
-}

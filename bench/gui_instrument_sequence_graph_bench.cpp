@@ -10,12 +10,6 @@
 
 namespace
 {
-// Widgets need the application object; it lives in main so that it goes before the
-// windowing system's own objects at exit.
-void app()
-{
-}
-
 struct Rig
 {
 	ArpeggioMacroEditor graph;
@@ -39,7 +33,6 @@ struct Rig
 // A value drawn into a cell: the cached image is redrawn whole.
 static void BM_SequenceGraphDataChangeRepaint(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	int v = 40;
 	for (auto _ : state) {
@@ -52,7 +45,6 @@ BENCHMARK(BM_SequenceGraphDataChangeRepaint);
 // An expose with nothing changed: the cached image is copied.
 static void BM_SequenceGraphCachedRepaint(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	for (auto _ : state) rig.panel->repaint();
 }
@@ -60,7 +52,6 @@ BENCHMARK(BM_SequenceGraphCachedRepaint);
 
 static void BM_SequenceGraphHoverMove(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	int x = 60;
 	for (auto _ : state) {
@@ -74,18 +65,8 @@ BENCHMARK(BM_SequenceGraphHoverMove);
 
 static void BM_SequenceGraphPrintTextLine(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	for (auto _ : state) rig.graph.printMML();
 }
 BENCHMARK(BM_SequenceGraphPrintTextLine);
 
-int main(int argc, char** argv)
-{
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-	QApplication a(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
-}

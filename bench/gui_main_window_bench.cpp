@@ -23,16 +23,6 @@
 
 namespace
 {
-QApplication& app()
-{
-	static int argc = 1;
-	static char name[] = "bench";
-	static char* argv[] = { name, nullptr };
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-	static QApplication a(argc, argv);
-	return a;
-}
-
 // Messages go to standard error: nothing may wait for a click.
 class PrintingServices : public WindowServices
 {
@@ -66,7 +56,6 @@ QString writeBusyModule(const QString& dir)
 
 void BM_MainWindowPlayback(benchmark::State& state)
 {
-	app();
 	if (!std::getenv("PULSE_SERVER")) {
 		state.SkipWithError("PULSE_SERVER is unset: start the private sound server first");
 		return;

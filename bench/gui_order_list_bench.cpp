@@ -14,16 +14,6 @@
 
 namespace
 {
-QApplication& app()
-{
-	static int argc = 1;
-	static char name[] = "bench";
-	static char* argv[] = {name, nullptr};
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-	static QApplication a(argc, argv);
-	return a;
-}
-
 struct Rig
 {
 	std::shared_ptr<Configuration> config = std::make_shared<Configuration>();
@@ -51,7 +41,6 @@ struct Rig
 
 static void BM_OrderListFullRedraw(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	for (auto _ : state) rig.editor.panel()->redrawAll();
 }
@@ -59,7 +48,6 @@ BENCHMARK(BM_OrderListFullRedraw);
 
 static void BM_OrderListFollowStep(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	rig.core->startPlaySong();
 	int order = 0;
@@ -74,7 +62,6 @@ BENCHMARK(BM_OrderListFollowStep);
 
 static void BM_OrderListCursorMove(benchmark::State& state)
 {
-	app();
 	Rig rig;
 	bool next = true;
 	for (auto _ : state) {

@@ -11,20 +11,8 @@
 
 namespace
 {
-QApplication& app()
-{
-	static int argc = 1;
-	static char name[] = "bench_gui_pattern_editor";
-	static char* argv[] = {name, nullptr};
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-	// Never destroyed: it must outlive every widget the benchmarks leave to static teardown.
-	static QApplication* instance = new QApplication(argc, argv);
-	return *instance;
-}
-
 std::unique_ptr<pattern_rig::EditorRig> makeRig(bool shown = true)
 {
-	app();
 	auto rig = std::make_unique<pattern_rig::EditorRig>(1920, 1080, SongType::FM3chExpanded, 4);
 	pattern_rig::fillBusySong(*rig->core);
 	rig->load();

@@ -84,12 +84,3 @@ static void BM_SampleEditorDirectDrawMove(benchmark::State& state)
 }
 BENCHMARK(BM_SampleEditorDirectDrawMove)->Arg(1 << 12)->Arg(1 << 16)->Arg(1 << 20);
 
-int main(int argc, char** argv)
-{
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-	QApplication a(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
-}

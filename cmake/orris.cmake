@@ -79,8 +79,8 @@ endfunction()
 # (Xvfb) through scripts/with-display.sh and write PNGs into
 # <build>/screenshots, one at a time (they share the display and its keyboard
 # focus); those named *small_screen_screenshot_test.cpp get a 1280 x 720 Xvfb
-# of their own, whatever display the run has. Every other widget test runs
-# offscreen.
+# of their own, whatever display the run has, and run again on one with twm.
+# Every other widget test runs offscreen.
 function(orris_gui_tests)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(ORRIS_TSAN)
@@ -107,6 +107,12 @@ function(orris_gui_tests)
       # A 1280 x 720 Xvfb of its own, whatever display the run has.
       set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/with-display.sh;--screen;1280x720")
+      # All its cases once more on such a screen with a window manager framing every window,
+      # whose title bars must stay on the screen too.
+      add_test(NAME ${prefix}.${n}.under_twm
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh --screen 1280x720 --wm twm $<TARGET_FILE:${target}>)
+      set_tests_properties(${prefix}.${n}.under_twm PROPERTIES
+        LABELS ${prefix} ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK shared_servers)
     elseif(n MATCHES "_screenshot_test$")
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/with-display.sh)
     endif()

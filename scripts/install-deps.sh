@@ -13,6 +13,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils alsa-utils sox
   jackd1
   xvfb xauth xdotool fonts-dejavu-core fonts-ipafont-gothic qt6-svg-dev
+  twm xfonts-base x11-utils libxcb1-dev
 )
 
 missing=()

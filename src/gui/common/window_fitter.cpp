@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include "gui/common/screen_fit.h"
 
 namespace
@@ -38,12 +39,15 @@ QMargins frameMarginsOf(const QWidget& window)
 // Set on a window shown before its frame was known: fitted once more when the frame comes.
 constexpr char FIT_PENDING[] = "orrisFitPendingFrame";
 
-// A window's move() places its frame; its size is that of the client area.
+// Puts the frame on the outer rectangle by placing the client area inside it. The client is
+// placed, not the frame (move()): a window manager frames a new window around the client where
+// it stands, whatever frame position the window asked for, so only the client's place puts a
+// frame that is known or guessed where it belongs.
 void place(QWidget& window, const QRect& outer, const QMargins& frame)
 {
-	const QSize client = outer.marginsRemoved(frame).size().expandedTo(QSize(0, 0));
-	if (client != window.size()) window.resize(client);
-	if (outer.topLeft() != window.pos()) window.move(outer.topLeft());
+	QRect client = outer.marginsRemoved(frame);
+	client.setSize(client.size().expandedTo(QSize(0, 0)));
+	if (client != window.geometry()) window.setGeometry(client);
 }
 
 bool isPlacedWindow(const QWidget& w)
@@ -92,7 +96,11 @@ void WindowFitter::fitToScreen(QWidget& window)
 	if (!available.isValid()) return;
 	const QMargins frame = frameMarginsOf(window);
 	const QRect outer = ScreenFit::fit(window.geometry().marginsAdded(frame), available);
+	// A fit is no place of the program's choosing: a dialog not placed yet still centres itself
+	// on its parent as it shows, and is fitted again once it is framed.
+	const bool placed = window.testAttribute(Qt::WA_Moved);
 	place(window, outer, frame);
+	window.setAttribute(Qt::WA_Moved, placed);
 }
 
 void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
@@ -108,6 +116,20 @@ void WindowFitter::centreOn(QWidget& window, const QWidget& anchor)
 	place(window, outer, frame);
 }
 
+namespace
+{
+// Fits a window shown before its frame was known once the window manager has framed it: the
+// title bar may now stand out. Where the frame is only guessed from the program's other
+// windows, the guess is taken only when asked for.
+void refitOnceFramed(QWidget& w, bool guessedFrameWillDo)
+{
+	if (!w.property(FIT_PENDING).toBool()) return;
+	if ((guessedFrameWillDo ? frameMarginsOf(w) : measuredFrame(w)).isNull()) return;
+	w.setProperty(FIT_PENDING, false);
+	if (isPlacedWindow(w)) WindowFitter::fitToScreen(w);
+}
+}
+
 bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
 {
 	// Every event of the program passes here: the type test comes first.
@@ -121,10 +143,17 @@ bool WindowFitter::eventFilter(QObject* watched, QEvent* event)
 			const bool framed = !measuredFrame(*w).isNull() || w->windowFlags().testFlag(Qt::FramelessWindowHint);
 			w->setProperty(FIT_PENDING, !framed);
 		}
-		else if (w->property(FIT_PENDING).toBool() && !measuredFrame(*w).isNull()) {
-			// The window manager has just framed the window: the title bar may now stand out.
-			w->setProperty(FIT_PENDING, false);
-			if (isPlacedWindow(*w)) fitToScreen(*w);
+		else {
+			refitOnceFramed(*w, false);
+		}
+	}
+	else if (type == QEvent::Expose) {
+		// A window manager that puts its frame around a window where it stands sends no move,
+		// and Qt may learn that frame late or never: the window's first exposure, which comes
+		// after the framing, fits it with the frame the other windows have where its own is
+		// not known yet.
+		if (auto* surface = qobject_cast<QWindow*>(watched)) {
+			if (QWidget* w = QWidget::find(surface->winId()); w && w->isWindow()) refitOnceFramed(*w, true);
 		}
 	}
 	return QObject::eventFilter(watched, event);

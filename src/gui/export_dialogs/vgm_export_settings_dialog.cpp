@@ -1,6 +1,8 @@
 #include "gui/export_dialogs/vgm_export_settings_dialog.h"
 
 #include <algorithm>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include "gui/export_dialogs/gd3_text.h"
 #include "ui_vgm_export_settings_dialog.h"
 
@@ -17,6 +19,12 @@ VgmExportSettingsDialog::VgmExportSettingsDialog(QWidget* parent)
 	int labelWidth = 70;
 	for (QLabel* l : rowLabels) labelWidth = std::max(labelWidth, l->sizeHint().width());
 	for (QLabel* l : rowLabels) l->setFixedWidth(labelWidth);
+
+	// The notes box may shrink to two lines: with a window manager's title bar above it, the
+	// dialog must still fit a screen 720 pixels high. It grows with the dialog.
+	QPlainTextEdit* notes = ui->notesPlainTextEdit;
+	const int inner = 2 * (notes->frameWidth() + static_cast<int>(notes->document()->documentMargin()));
+	notes->setMinimumHeight(2 * notes->fontMetrics().lineSpacing() + inner);
 
 	setTargetForm({ui->ym2608RadioButton, ui->ym2612RadioButton, ui->ym2203RadioButton, ui->ym2610bRadioButton,
 				   ui->ay8910PsgRadioButton, ui->ym2149PsgRadioButton, ui->supportFmChannelsLabel, ui->supportSsgLabel,

@@ -603,10 +603,12 @@ void MainWindow::connectEditors()
 
 void MainWindow::setupShortcutActions()
 {
+	// The octave keys work from the instrument list too: a note played from there takes it.
 	for (QAction* action : { &octUpSc_, &octDownSc_ }) {
 		action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 		ui->orderList->addAction(action);
 		ui->patternEditor->addAction(action);
+		ui->instrumentList->addAction(action);
 	}
 	connect(&octUpSc_, &QAction::triggered, this, [this] { changeOctave(true); });
 	connect(&octDownSc_, &QAction::triggered, this, [this] { changeOctave(false); });

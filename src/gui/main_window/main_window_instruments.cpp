@@ -1,5 +1,6 @@
 // The instrument list: selection, adding, renaming in place, cloning, swapping, removing,
 // the clean-ups, the sample assignment and opening the instrument editors.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -361,6 +362,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 	if (watched == ui->instrumentList && event->type() == QEvent::FocusIn) {
 		updateMenuByInstrumentList();
 		return false;
+	}
+	if (watched == ui->instrumentList && event->type() == QEvent::KeyPress) {
+		// The list takes every key with a character for its search by name, so a shortcut key the
+		// shortcut map missed (the keypad's / and *) would never reach the window. Such a key is
+		// the action's; the list keeps the keys without a character (moves, Insert) and every
+		// character no action in reach has.
+		auto* key = static_cast<QKeyEvent*>(event);
+		if (!key->text().isEmpty() && !exportRunning() && triggerMissedShortcut(key)) return true;
 	}
 	filterInstrumentEditorEvent(watched, event);
 	return false;

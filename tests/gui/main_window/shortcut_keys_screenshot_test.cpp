@@ -2,6 +2,7 @@
 // through the X server (xdotool's XTest input on the Xvfb display), not events posted into a
 // widget, so the keyboard map, the shortcut map and the editors' own key handling all take
 // part. Each key must reach its action.
+#include <set>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -96,11 +97,13 @@ protected:
 		gui_test::settle(20);
 	}
 
-	// Presses every default key of the window with the focus in the editor; returns how many.
-	int pressEveryKeyFrom(MainWindow& window, QWidget& editor)
+	// Presses every default key of the window with the focus in the editor, but those of the
+	// actions left out; returns how many.
+	int pressEveryKeyFrom(MainWindow& window, QWidget& editor, const std::set<SA>& leftOut = {})
 	{
 		int checked = 0;
 		for (int sa = 0; sa < Configuration::SHORTCUT_ACTION_COUNT; ++sa) {
+			if (leftOut.count(static_cast<SA>(sa))) continue;
 			QAction* action = main_window_tools::formShortcutAction(*window.form(), sa);
 			if (!action) action = window.shortcutAction(sa);
 			QShortcut* shortcut = action ? nullptr : window.focusShortcut(sa);
@@ -138,13 +141,27 @@ protected:
 	QString xdotool_;
 };
 
-TEST_F(ShortcutKeysTest, every_default_key_reaches_its_action_from_the_pattern_editor_and_the_order_list)
+TEST_F(ShortcutKeysTest, every_default_key_reaches_its_action_from_the_editors_and_the_instrument_list)
 {
 	auto window = fx.makeWindow();
 	gui_test::saveScreenshot(*window, "shortcut_keys_main_window");
-	for (QWidget* editor : { static_cast<QWidget*>(window->form()->patternEditor),
-							 static_cast<QWidget*>(window->form()->orderList) }) {
-		EXPECT_GT(pressEveryKeyFrom(*window, *editor), 40) << "the window's default keys were not found";
+	// The keys that move in the song or step the editors' values are the editors' alone; from
+	// the instrument list every other key reaches its action, the keypad's / and * (octave)
+	// and Scroll Lock (follow mode) among them, though the list searches by typed characters.
+	const std::set<SA> editorsOnly = { SA::GoToPrevOrder, SA::GoToNextOrder, SA::PrevInstrument, SA::NextInstrument,
+									   SA::IncPtnSize,	  SA::DecPtnSize,	 SA::IncEditStep,	 SA::DecEditStep,
+									   SA::PrevSong,	  SA::NextSong,		 SA::JamVolumeUp,	 SA::JamVolumeDown };
+	const struct
+	{
+		QWidget* focus;
+		std::set<SA> leftOut;
+		int atLeast;
+	} focuses[] = { { window->form()->patternEditor, {}, 40 },
+					{ window->form()->orderList, {}, 40 },
+					{ window->form()->instrumentList, editorsOnly, 36 } };
+	for (const auto& f : focuses) {
+		EXPECT_GE(pressEveryKeyFrom(*window, *f.focus, f.leftOut), f.atLeast)
+			<< "the window's default keys were not found from " << f.focus->objectName().toStdString();
 	}
 	focusEditor(*window, *window->form()->patternEditor);
 }
