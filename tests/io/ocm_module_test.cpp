@@ -279,6 +279,14 @@ TEST(OcmModule, RefusesOnSaveWhatItsFieldsCannotHold)
 		} },
 		{ "FM level 12.8 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerFMLevel(12.8); } },
 		{ "SSG level -12.9 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerSSGLevel(-12.9); } },
+		// Values the reader refuses: a file holding them could not be opened again.
+		{ "tick frequency 512", [](Module& m) { m.setTickFrequency(512); } },
+		{ "step highlight 1 of 257", [](Module& m) { m.setStepHighlight1Distance(257); } },
+		{ "step highlight 2 of 0", [](Module& m) { m.setStepHighlight2Distance(0); } },
+		{ "tempo 31", [](Module& m) { m.getSong(0).setTempo(31); } },
+		{ "tempo 256", [](Module& m) { m.getSong(0).setTempo(256); } },
+		{ "speed 0", [](Module& m) { m.getSong(0).setSpeed(0); } },
+		{ "speed 32", [](Module& m) { m.getSong(0).setSpeed(32); } },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
