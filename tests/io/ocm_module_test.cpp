@@ -481,6 +481,19 @@ TEST(OcmModule, UpgradesOlderVersionsWhileReading)
 	}
 }
 
+// Files up to 1.0.2 have no second highlight: it is four times the first, within what the
+// editor shows, so that the module saves what it loaded.
+TEST(OcmModule, DerivesTheSecondHighlightOfOldFilesWithinTheEditorsRange)
+{
+	for (const auto& [hl1, hl2] : std::vector<std::pair<uint32_t, size_t>>{ { 4, 16 }, { 64, 256 }, { 100, 256 }, { 256, 256 } }) {
+		Writer w(0x010002);
+		w.moduleSection(60, hl1);
+		const Fresh f = load(w.finish());
+		EXPECT_EQ(f.mod->getStepHighlight2Distance(), hl2) << "highlight 1 of " << hl1;
+		EXPECT_NO_THROW(load(save(f))) << "highlight 1 of " << hl1;
+	}
+}
+
 TEST(OcmModule, ReadsBookmarksAndKeySignaturesFromTheirVersions)
 {
 	struct Case { uint32_t version; size_t bookmarks; KeySignature::Type firstKey; };
