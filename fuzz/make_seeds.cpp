@@ -189,6 +189,15 @@ void sample(io::BinaryContainer& c, bool repeatRange)
 	io::fillLength32(c, len);
 }
 
+// A module's or bank's group of one property record, number 0.
+void group(io::BinaryContainer& c, int code, const std::function<void()>& body)
+{
+	c.appendUint8(static_cast<uint8_t>(code));
+	c.appendUint8(1);
+	c.appendUint8(0);
+	body();
+}
+
 // The FM record body shared by the module and bank files: envelope 0, arpeggio 0 on for all
 // operators, everything else off.
 void fmReferences(io::BinaryContainer& c, bool perOperator, bool pan)
@@ -229,14 +238,8 @@ io::BinaryContainer module(uint32_t v)
 	io::fillLength32(c, s);
 
 	s = io::beginSection(c, "INSTPROP");
-	c.appendUint8(0x00);
-	c.appendUint8(1);
-	c.appendUint8(0);
-	envelope(c);
-	c.appendUint8(0x28);
-	c.appendUint8(1);
-	c.appendUint8(0);
-	sequence(c, { 60, 55, 62 }, v >= 0x010200 ? 0 : 2, v > 0x010000);
+	group(c, 0x00, [&] { envelope(c); });
+	group(c, 0x28, [&] { sequence(c, { 60, 55, 62 }, v >= 0x010200 ? 0 : 2, v > 0x010000); });
 	io::fillLength32(c, s);
 
 	s = io::beginSection(c, "GROOVE");
@@ -294,62 +297,71 @@ io::BinaryContainer module(uint32_t v)
 	return c;
 }
 
-io::BinaryContainer fmInstrument(uint32_t v)
+// Two drum keys, on stored samples 0 and the given one, with their pans where the version has them.
+void drumKeys(io::BinaryContainer& c, int secondSample, bool pan)
+{
+	c.appendUint8(2);
+	for (const auto& key : std::vector<std::vector<int>>{ { 10, 0, 0, 2 }, { 20, secondSample, 5, 1 } }) {
+		for (size_t k = 0; k < (pan ? 4u : 3u); ++k) c.appendUint8(static_cast<uint8_t>(key[k]));
+	}
+}
+
+// An instrument file: the name and kind, the kind's fields, then the property records.
+io::BinaryContainer instrumentFile(uint32_t v, const char* name, int kind, const std::function<void(io::BinaryContainer&)>& fields,
+								   const std::function<void(io::BinaryContainer&)>& records)
 {
 	io::BinaryContainer c;
 	io::appendNativeHeader(c, io::INSTRUMENT_MAGIC, v);
 	size_t s = io::beginSection(c, "INSTRMNT");
-	io::appendText(c, "lead");
-	c.appendUint8(0);
-	c.appendUint8(0x01);
-	const bool indices = v >= 0x010100;
-	if (indices) {
-		for (const int i : { 0, OFF, 1, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(i));  // arpeggios
-		for (const int i : { OFF, 0, OFF, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(i));  // pitches
-	}
+	io::appendText(c, name);
+	c.appendUint8(static_cast<uint8_t>(kind));
+	fields(c);
 	io::fillLength32(c, s);
 	s = io::beginSection(c, "INSTPROP");
-	const size_t arpPadding = v >= 0x010200 ? 0 : 2;
-	const bool typed = v > 0x010000;
-	c.appendUint8(0x00);
-	envelope(c);
-	c.appendUint8(0x01);
-	lfo(c);
-	c.appendUint8(0x02);  // an operator sequence, whose units stayed 4 bytes until after 1.2.0
-	sequence(c, { 4, 5, 6 }, v > 0x010200 ? 0 : 2, true);
-	c.appendUint8(0x28);
-	sequence(c, { 60, 55, 62 }, arpPadding, typed);
-	if (indices) {
-		c.appendUint8(0x28);
-		sequence(c, { 48 }, arpPadding, typed);
-		c.appendUint8(0x29);
-		sequence(c, { 130, 120 }, arpPadding, typed);
-	}
+	records(c);
 	io::fillLength32(c, s);
 	io::finishNativeFile(c);
 	return c;
 }
 
+io::BinaryContainer fmInstrument(uint32_t v)
+{
+	const bool indices = v >= 0x010100;
+	const size_t arpPadding = v >= 0x010200 ? 0 : 2;
+	const bool typed = v > 0x010000;
+	return instrumentFile(v, "lead", 0, [&](io::BinaryContainer& c) {
+		c.appendUint8(0x01);
+		if (indices) {
+			for (const int i : { 0, OFF, 1, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(i));  // arpeggios
+			for (const int i : { OFF, 0, OFF, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(i));  // pitches
+		}
+	}, [&](io::BinaryContainer& c) {
+		c.appendUint8(0x00);
+		envelope(c);
+		c.appendUint8(0x01);
+		lfo(c);
+		c.appendUint8(0x02);  // an operator sequence, whose units stayed 4 bytes until after 1.2.0
+		sequence(c, { 4, 5, 6 }, v > 0x010200 ? 0 : 2, true);
+		c.appendUint8(0x28);
+		sequence(c, { 60, 55, 62 }, arpPadding, typed);
+		if (indices) {
+			c.appendUint8(0x28);
+			sequence(c, { 48 }, arpPadding, typed);
+			c.appendUint8(0x29);
+			sequence(c, { 130, 120 }, arpPadding, typed);
+		}
+	});
+}
+
 io::BinaryContainer drumkitInstrument(uint32_t v)
 {
-	io::BinaryContainer c;
-	io::appendNativeHeader(c, io::INSTRUMENT_MAGIC, v);
-	size_t s = io::beginSection(c, "INSTRMNT");
-	io::appendText(c, "kit");
-	c.appendUint8(3);
-	c.appendUint8(2);
-	for (const auto& key : std::vector<std::vector<int>>{ { 10, 0, 0, 2 }, { 20, 1, 5, 1 } }) {
-		for (size_t k = 0; k < (v >= 0x010500 ? 4u : 3u); ++k) c.appendUint8(static_cast<uint8_t>(key[k]));
-	}
-	io::fillLength32(c, s);
-	s = io::beginSection(c, "INSTPROP");
-	for (int n = 0; n < 2; ++n) {
-		c.appendUint8(0x40);
-		sample(c, v >= 0x010501);
-	}
-	io::fillLength32(c, s);
-	io::finishNativeFile(c);
-	return c;
+	return instrumentFile(v, "kit", 3, [&](io::BinaryContainer& c) { drumKeys(c, 1, v >= 0x010500); },
+						  [&](io::BinaryContainer& c) {
+							  for (int n = 0; n < 2; ++n) {
+								  c.appendUint8(0x40);
+								  sample(c, v >= 0x010501);
+							  }
+						  });
 }
 
 io::BinaryContainer bank(uint32_t v)
@@ -372,24 +384,13 @@ io::BinaryContainer bank(uint32_t v)
 		for (const int b : { 0, 0, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(b));
 		if (pan) c.appendUint8(OFF);
 	});
-	record(3, "kit", 3, [&] {
-		c.appendUint8(2);
-		for (const auto& key : std::vector<std::vector<int>>{ { 10, 0, 0, 2 }, { 20, 0, 5, 1 } }) {
-			for (size_t k = 0; k < (pan ? 4u : 3u); ++k) c.appendUint8(static_cast<uint8_t>(key[k]));
-		}
-	});
+	record(3, "kit", 3, [&] { drumKeys(c, 0, pan); });
 	io::fillLength32(c, s);
 	s = io::beginSection(c, "INSTPROP");
-	const auto group = [&](int code, const std::function<void()>& body) {
-		c.appendUint8(static_cast<uint8_t>(code));
-		c.appendUint8(1);
-		c.appendUint8(0);
-		body();
-	};
-	group(0x00, [&] { envelope(c); });
-	group(0x28, [&] { sequence(c, { 60, 55, 62 }, 0, true); });
-	group(0x40, [&] { sample(c, v >= 0x010301); });
-	group(0x41, [&] { sequence(c, { 200, 100 }, v >= 0x010300 ? 0 : 4, true); });  // 6-byte units before 1.3.0
+	group(c, 0x00, [&] { envelope(c); });
+	group(c, 0x28, [&] { sequence(c, { 60, 55, 62 }, 0, true); });
+	group(c, 0x40, [&] { sample(c, v >= 0x010301); });
+	group(c, 0x41, [&] { sequence(c, { 200, 100 }, v >= 0x010300 ? 0 : 4, true); });  // 6-byte units before 1.3.0
 	io::fillLength32(c, s);
 	io::finishNativeFile(c);
 	return c;
