@@ -273,11 +273,15 @@ AbstractBank* OcbIO::load(const BinaryContainer& ctr) const
 		// The fields of a known kind fill the record exactly; an unknown kind is refused when
 		// the instrument is taken out.
 		const uint8_t kind = r.readUint8();
+		const size_t pan = withPan ? 1 : 0;
 		switch (kind) {
-		case static_cast<uint8_t>(InstrumentType::FM): r.skip(withPan ? 52 : 51); break;
+		case static_cast<uint8_t>(InstrumentType::FM):
+			// Envelope, LFO, the operator sequences, arpeggio, pitch, reset, 4 + 4 per operator.
+			r.skip(2 + FM_OPSEQ_PARAMS.size() + 3 + 2 * FM_OP_TYPES.size() + pan);
+			break;
 		case static_cast<uint8_t>(InstrumentType::SSG): r.skip(5); break;
-		case static_cast<uint8_t>(InstrumentType::ADPCM): r.skip(withPan ? 5 : 4); break;
-		case static_cast<uint8_t>(InstrumentType::Drumkit): r.skip(static_cast<size_t>(r.readUint8()) * (withPan ? 4 : 3)); break;
+		case static_cast<uint8_t>(InstrumentType::ADPCM): r.skip(4 + pan); break;
+		case static_cast<uint8_t>(InstrumentType::Drumkit): r.skip(static_cast<size_t>(r.readUint8()) * (3 + pan)); break;
 		default: r.skip(r.remaining()); break;
 		}
 		r.expectEnd();
