@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "io/binary_container.h"
 #include "io/instrument_io.h"
 #include "io/module_io.h"
+#include "io/native_file.h"
 #include "module/module.h"
 
 namespace
@@ -115,19 +117,284 @@ void fillInstruments(InstrumentsManager& m)
 	m.setInstrumentDrumkitPan(3, 20, 1);
 }
 
-// The same file labelled with an older version word (offset 20), so the fuzzer starts inside
-// the conversions of older files.
-void putAsVersions(const std::string& target, const std::string& name, const io::BinaryContainer& c,
-				   std::initializer_list<uint32_t> versions)
+// Native files in the layouts of older versions, written field by field with only what each
+// version stored, so that the fuzzer starts inside the readers' conversions of older files.
+namespace old
 {
-	for (uint32_t v : versions) {
-		std::vector<uint8_t> b = c.toVector();
-		if (b.size() < 24) continue;
-		for (int k = 0; k < 4; ++k) b[20 + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
-		char hex[16];
-		std::snprintf(hex, sizeof(hex), "%06x", static_cast<unsigned>(v));
-		put(target, "v" + std::string(hex) + "-" + name, b);
+constexpr int OFF = 0x80;  // a switched-off property reference
+
+std::string versionName(uint32_t v, const std::string& name)
+{
+	char hex[16];
+	std::snprintf(hex, sizeof(hex), "%06x", static_cast<unsigned>(v));
+	return "v" + std::string(hex) + "-" + name;
+}
+
+void envelope(io::BinaryContainer& c)
+{
+	const size_t len = io::appendLengthPlaceholder8(c);
+	c.appendUint8((4 << 4) | 5);  // AL 4, FB 5
+	for (int op = 0; op < 4; ++op) {
+		c.appendUint8((1 << 5) | 31);      // on, AR 31
+		c.appendUint8((1 << 5) | 10);      // KS 1, DR 10
+		c.appendUint8((3 << 5) | 5);       // DT 3, SR 5
+		c.appendUint8((7 << 4) | 8);       // SL 7, RR 8
+		c.appendUint8(static_cast<uint8_t>(20 + op));  // TL
+		c.appendUint8(OFF | 1);            // SSG-EG off, ML 1
 	}
+	io::fillLength8(c, len);
+}
+
+void lfo(io::BinaryContainer& c)
+{
+	const size_t len = io::appendLengthPlaceholder8(c);
+	c.appendUint8((3 << 4) | 2);
+	c.appendUint8(0x10 | 1);
+	c.appendUint8(5);
+	io::fillLength8(c, len);
+}
+
+// A plain sequence: each unit's value, padded by the given bytes as older files stored it, one
+// loop, a fixed release, and the trailing type byte where the version has one.
+void sequence(io::BinaryContainer& c, const std::vector<int>& units, size_t padding, bool trailing)
+{
+	const size_t len = io::appendLengthPlaceholder16(c);
+	c.appendUint16(static_cast<uint16_t>(units.size()));
+	for (const int u : units) {
+		c.appendUint16(static_cast<uint16_t>(u));
+		for (size_t k = 0; k < padding; ++k) c.appendUint8(0);
+	}
+	c.appendUint16(1);
+	c.appendUint16(0);
+	c.appendUint16(static_cast<uint16_t>(units.size() - 1));
+	c.appendUint8(2);
+	c.appendUint8(1);  // fixed release at unit 1
+	c.appendUint16(1);
+	if (trailing) c.appendUint8(0);
+	io::fillLength16(c, len);
+}
+
+void sample(io::BinaryContainer& c, bool repeatRange)
+{
+	const size_t len = io::appendLengthPlaceholder32(c);
+	c.appendUint8(60);
+	c.appendUint16(0x49BA);
+	c.appendUint8(1);
+	c.appendUint32(64);
+	for (int k = 0; k < 64; ++k) c.appendUint8(static_cast<uint8_t>(k * 29));
+	if (repeatRange) {
+		c.appendUint16(0);
+		c.appendUint16(1);
+	}
+	io::fillLength32(c, len);
+}
+
+// A module's or bank's group of one property record, number 0.
+void group(io::BinaryContainer& c, int code, const std::function<void()>& body)
+{
+	c.appendUint8(static_cast<uint8_t>(code));
+	c.appendUint8(1);
+	c.appendUint8(0);
+	body();
+}
+
+// The FM record body shared by the module and bank files: envelope 0, arpeggio 0 on for all
+// operators, everything else off.
+void fmReferences(io::BinaryContainer& c, bool perOperator, bool pan)
+{
+	c.appendUint8(0);
+	c.appendUint8(OFF);
+	for (int k = 0; k < 38; ++k) c.appendUint8(OFF);
+	c.appendUint8(0);
+	c.appendUint8(OFF);
+	c.appendUint8(0x01);  // envelope reset for all operators
+	if (perOperator) {
+		for (int k = 0; k < 8; ++k) c.appendUint8(OFF);
+	}
+	if (pan) c.appendUint8(OFF);
+}
+
+io::BinaryContainer module(uint32_t v)
+{
+	io::BinaryContainer c;
+	io::appendNativeHeader(c, io::MODULE_MAGIC, v);
+	size_t s = io::beginSection(c, "MODULE");
+	io::appendText(c, "old");
+	for (int k = 0; k < 3; ++k) io::appendText(c, "");
+	c.appendUint32(60);
+	c.appendUint32(4);
+	if (v > 0x010002) c.appendUint32(16);
+	if (v >= 0x010300) c.appendUint8(2);
+	io::fillLength32(c, s);
+
+	s = io::beginSection(c, "INSTRMNT");
+	c.appendUint8(1);
+	c.appendUint8(0);
+	const size_t rec = io::appendLengthPlaceholder32(c);
+	io::appendText(c, "lead");
+	c.appendUint8(0);
+	fmReferences(c, v > 0x0100FF, v >= 0x010600);
+	io::fillLength32(c, rec);
+	io::fillLength32(c, s);
+
+	s = io::beginSection(c, "INSTPROP");
+	group(c, 0x00, [&] { envelope(c); });
+	group(c, 0x28, [&] { sequence(c, { 60, 55, 62 }, v >= 0x010200 ? 0 : 2, v > 0x010000); });
+	io::fillLength32(c, s);
+
+	s = io::beginSection(c, "GROOVE");
+	c.appendUint8(1);
+	const std::vector<std::vector<uint8_t>> grooves = { { 6, 6 }, { 3 } };
+	for (size_t g = 0; g < grooves.size(); ++g) {
+		c.appendUint8(static_cast<uint8_t>(g));
+		c.appendUint8(static_cast<uint8_t>(grooves[g].size()));
+		for (const uint8_t speed : grooves[g]) c.appendUint8(speed);
+	}
+	io::fillLength32(c, s);
+
+	s = io::beginSection(c, "SONG");
+	c.appendUint8(1);
+	c.appendUint8(0);
+	const size_t song = io::appendLengthPlaceholder32(c);
+	io::appendText(c, "");
+	c.appendUint32(150);
+	c.appendUint8(0x80);
+	c.appendUint32(6);
+	c.appendUint8(63);
+	c.appendUint8(0);
+	if (v >= 0x010600) c.appendUint8(0);
+	if (v > 0x010400) {
+		c.appendUint8(1);
+		io::appendText(c, "b");
+		c.appendUint8(1);
+		c.appendUint8(3);
+	}
+	if (v >= 0x010600) c.appendUint8(0);
+	// Before 1.4.0 the ADPCM track (the last) was not stored.
+	const int tracks = v < 0x010400 ? 15 : 16;
+	for (int t = 0; t < tracks; ++t) {
+		c.appendUint8(static_cast<uint8_t>(t));
+		const size_t track = io::appendLengthPlaceholder32(c);
+		c.appendUint8(1);  // two orders
+		c.appendUint8(0);
+		c.appendUint8(1);
+		if (v > 0x010200) c.appendUint8(1);
+		c.appendUint8(1);
+		const size_t pattern = io::appendLengthPlaceholder32(c);
+		c.appendUint8(static_cast<uint8_t>(t % 8));
+		c.appendUint16(0x1F);  // note, instrument, volume, effect 1 id and value
+		c.appendUint8(static_cast<uint8_t>(48 + t));
+		c.appendUint8(0);
+		c.appendUint8(10);
+		c.appendString(t == 6 ? "0W" : "0A");  // the noise pitch on an SSG track
+		c.appendUint8(5);
+		io::fillLength32(c, pattern);
+		io::fillLength32(c, track);
+	}
+	io::fillLength32(c, song);
+	io::fillLength32(c, s);
+	io::finishNativeFile(c);
+	return c;
+}
+
+// Two drum keys, on stored samples 0 and the given one, with their pans where the version has them.
+void drumKeys(io::BinaryContainer& c, int secondSample, bool pan)
+{
+	c.appendUint8(2);
+	for (const auto& key : std::vector<std::vector<int>>{ { 10, 0, 0, 2 }, { 20, secondSample, 5, 1 } }) {
+		for (size_t k = 0; k < (pan ? 4u : 3u); ++k) c.appendUint8(static_cast<uint8_t>(key[k]));
+	}
+}
+
+// An instrument file: the name and kind, the kind's fields, then the property records.
+io::BinaryContainer instrumentFile(uint32_t v, const char* name, int kind, const std::function<void(io::BinaryContainer&)>& fields,
+								   const std::function<void(io::BinaryContainer&)>& records)
+{
+	io::BinaryContainer c;
+	io::appendNativeHeader(c, io::INSTRUMENT_MAGIC, v);
+	size_t s = io::beginSection(c, "INSTRMNT");
+	io::appendText(c, name);
+	c.appendUint8(static_cast<uint8_t>(kind));
+	fields(c);
+	io::fillLength32(c, s);
+	s = io::beginSection(c, "INSTPROP");
+	records(c);
+	io::fillLength32(c, s);
+	io::finishNativeFile(c);
+	return c;
+}
+
+io::BinaryContainer fmInstrument(uint32_t v)
+{
+	const bool indices = v >= 0x010100;
+	const size_t arpPadding = v >= 0x010200 ? 0 : 2;
+	const bool typed = v > 0x010000;
+	return instrumentFile(v, "lead", 0, [&](io::BinaryContainer& c) {
+		c.appendUint8(0x01);
+		if (indices) {
+			for (const int i : { 0, OFF, 1, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(i));  // arpeggios
+			for (const int i : { OFF, 0, OFF, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(i));  // pitches
+		}
+	}, [&](io::BinaryContainer& c) {
+		c.appendUint8(0x00);
+		envelope(c);
+		c.appendUint8(0x01);
+		lfo(c);
+		c.appendUint8(0x02);  // an operator sequence, whose units stayed 4 bytes until after 1.2.0
+		sequence(c, { 4, 5, 6 }, v > 0x010200 ? 0 : 2, true);
+		c.appendUint8(0x28);
+		sequence(c, { 60, 55, 62 }, arpPadding, typed);
+		if (indices) {
+			c.appendUint8(0x28);
+			sequence(c, { 48 }, arpPadding, typed);
+			c.appendUint8(0x29);
+			sequence(c, { 130, 120 }, arpPadding, typed);
+		}
+	});
+}
+
+io::BinaryContainer drumkitInstrument(uint32_t v)
+{
+	return instrumentFile(v, "kit", 3, [&](io::BinaryContainer& c) { drumKeys(c, 1, v >= 0x010500); },
+						  [&](io::BinaryContainer& c) {
+							  for (int n = 0; n < 2; ++n) {
+								  c.appendUint8(0x40);
+								  sample(c, v >= 0x010501);
+							  }
+						  });
+}
+
+io::BinaryContainer bank(uint32_t v)
+{
+	const bool pan = v >= 0x010300;
+	io::BinaryContainer c;
+	io::appendNativeHeader(c, io::BANK_MAGIC, v);
+	size_t s = io::beginSection(c, "INSTRMNT");
+	c.appendUint8(3);
+	const auto record = [&](int number, const char* name, int kind, const std::function<void()>& body) {
+		c.appendUint8(static_cast<uint8_t>(number));
+		const size_t len = io::appendLengthPlaceholder32(c);
+		io::appendText(c, name);
+		c.appendUint8(static_cast<uint8_t>(kind));
+		body();
+		io::fillLength32(c, len);
+	};
+	record(0, "lead", 0, [&] { fmReferences(c, true, pan); });
+	record(1, "sample", 2, [&] {
+		for (const int b : { 0, 0, OFF, OFF }) c.appendUint8(static_cast<uint8_t>(b));
+		if (pan) c.appendUint8(OFF);
+	});
+	record(3, "kit", 3, [&] { drumKeys(c, 0, pan); });
+	io::fillLength32(c, s);
+	s = io::beginSection(c, "INSTPROP");
+	group(c, 0x00, [&] { envelope(c); });
+	group(c, 0x28, [&] { sequence(c, { 60, 55, 62 }, 0, true); });
+	group(c, 0x40, [&] { sample(c, v >= 0x010301); });
+	group(c, 0x41, [&] { sequence(c, { 200, 100 }, v >= 0x010300 ? 0 : 4, true); });  // 6-byte units before 1.3.0
+	io::fillLength32(c, s);
+	io::finishNativeFile(c);
+	return c;
+}
 }
 
 void nativeSeeds()
@@ -139,12 +406,15 @@ void nativeSeeds()
 		io::BinaryContainer c;
 		io::InstrumentIO::getInstance()->saveInstrument(c, man, n);
 		put("oci", std::string(kinds[n]) + ".oci", c);
-		if (n == 0 || n == 3) putAsVersions("oci", std::string(kinds[n]) + ".oci", c, { 0x010000, 0x010200, 0x010400 });
+	}
+	for (const uint32_t v : { 0x010000u, 0x010200u, 0x010400u }) {
+		put("oci", old::versionName(v, "fm.oci"), old::fmInstrument(v));
+		put("oci", old::versionName(v, "drumkit.oci"), old::drumkitInstrument(v));
 	}
 	io::BinaryContainer bank;
 	io::BankIO::getInstance()->saveBank(bank, man, { 0, 1, 2, 3 });
 	put("ocb", "four.ocb", bank);
-	putAsVersions("ocb", "four.ocb", bank, { 0x010000, 0x010200 });
+	for (const uint32_t v : { 0x010000u, 0x010200u }) put("ocb", old::versionName(v, "three.ocb"), old::bank(v));
 
 	auto mod = std::make_shared<Module>();
 	mod->setTitle("seed");
@@ -165,7 +435,7 @@ void nativeSeeds()
 	io::BinaryContainer module;
 	io::ModuleIO::getInstance()->saveModule(module, mod, man);
 	put("ocm", "small.ocm", module);
-	putAsVersions("ocm", "small.ocm", module, { 0x010001, 0x010300, 0x010400, 0x010500 });
+	for (const uint32_t v : { 0x010001u, 0x010300u, 0x010400u, 0x010500u }) put("ocm", old::versionName(v, "small.ocm"), old::module(v));
 	auto empty = std::make_shared<Module>();
 	auto none = std::make_shared<InstrumentsManager>(true);
 	io::BinaryContainer bare;

@@ -194,6 +194,8 @@ public:
 	std::string getModuleCopyright() const;
 	void setModuleComment(const std::string& comment);
 	std::string getModuleComment() const;
+	// False, changing nothing, outside 1 to Module::MAX_TICK_FREQUENCY (the highlights: 1 to
+	// Module::MAX_STEP_HIGHLIGHT), the ranges that the module file holds.
 	bool setModuleTickFrequency(unsigned int freq);
 	unsigned int getModuleTickFrequency() const;
 	bool setModuleStepHighlight1Distance(size_t dist);

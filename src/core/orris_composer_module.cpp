@@ -25,7 +25,8 @@ std::string OrrisComposer::getModuleComment() const { return mod_->getComment();
 
 bool OrrisComposer::setModuleTickFrequency(unsigned int freq)
 {
-	if (freq == 0) return false;
+	// The module file holds what the properties dialog sets; a file of more would not open.
+	if (freq < Module::MIN_TICK_FREQUENCY || freq > Module::MAX_TICK_FREQUENCY) return false;
 	const DocumentLock lock(docMutex_);
 	mod_->setTickFrequency(freq);
 	tickCounter_->setInterruptRate(freq);
@@ -35,7 +36,7 @@ bool OrrisComposer::setModuleTickFrequency(unsigned int freq)
 unsigned int OrrisComposer::getModuleTickFrequency() const { return mod_->getTickFrequency(); }
 bool OrrisComposer::setModuleStepHighlight1Distance(size_t dist)
 {
-	if (dist == 0 || dist > UINT32_MAX) return false;
+	if (dist == 0 || dist > Module::MAX_STEP_HIGHLIGHT) return false;
 	const DocumentLock lock(docMutex_);
 	mod_->setStepHighlight1Distance(dist);
 	return true;
@@ -44,7 +45,7 @@ bool OrrisComposer::setModuleStepHighlight1Distance(size_t dist)
 size_t OrrisComposer::getModuleStepHighlight1Distance() const { return mod_->getStepHighlight1Distance(); }
 bool OrrisComposer::setModuleStepHighlight2Distance(size_t dist)
 {
-	if (dist == 0 || dist > UINT32_MAX) return false;
+	if (dist == 0 || dist > Module::MAX_STEP_HIGHLIGHT) return false;
 	const DocumentLock lock(docMutex_);
 	mod_->setStepHighlight2Distance(dist);
 	return true;

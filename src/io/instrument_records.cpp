@@ -224,9 +224,7 @@ size_t loadInstrumentSection(std::weak_ptr<InstrumentsManager> manager, const Bi
 	std::shared_ptr<InstrumentsManager> m = manager.lock();
 	if (!m) throw std::invalid_argument("No instruments manager");
 	const FileType type = FileType::Module;
-	const size_t length = ctr.readUint32(pos);
-	RecordReader section(ctr, pos, length, type);
-	section.skip(4);
+	RecordReader section = openBlock32(ctr, pos, type);
 	const size_t countAt = section.position();
 	const uint8_t count = section.readUint8();
 	section.check(count <= SLOTS, countAt);
@@ -234,11 +232,7 @@ size_t loadInstrumentSection(std::weak_ptr<InstrumentsManager> manager, const Bi
 		const size_t numberAt = section.position();
 		const uint8_t number = section.readUint8();
 		section.check(number < SLOTS, numberAt);
-		const size_t recordAt = section.position();
-		const uint32_t recordLength = section.readUint32();
-		section.check(recordLength >= 4 && recordLength - 4 <= section.remaining(), recordAt);
-		RecordReader r(ctr, recordAt, recordLength, type);
-		r.skip(4);
+		RecordReader r = section.block32();
 		const std::string name = r.readText();
 		const uint8_t kind = r.readUint8();
 		std::unique_ptr<AbstractInstrument> inst;
@@ -270,10 +264,11 @@ size_t loadInstrumentSection(std::weak_ptr<InstrumentsManager> manager, const Bi
 		default:
 			r.check(false, r.position());
 		}
+		r.expectEnd();
 		m->addInstrument(inst.get());
 		inst.release();
-		section.skip(recordLength - 4);
 	}
-	return pos + length;
+	section.expectEnd();
+	return section.end();
 }
 }

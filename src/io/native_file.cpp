@@ -83,8 +83,9 @@ NativeFileHeader readNativeHeader(const BinaryContainer& ctr, const std::string&
 	header.fileLength = ctr.readUint32(16);
 	header.version = ctr.readUint32(20);
 	if (header.version > newest) throw FileVersionError(type);
-	// A stated length past the data (up to 0xFFFFFFFF) is damage in every native file.
-	if (header.dataEnd() > ctr.size()) throw FileCorruptionError(type, NATIVE_MAGIC_SIZE);
+	// The writers state the exact size. A length past the data is damage; one short of it
+	// would drop every section behind the stated end unnoticed, and the next save the rest.
+	if (header.dataEnd() != ctr.size()) throw FileCorruptionError(type, NATIVE_MAGIC_SIZE);
 	return header;
 }
 

@@ -48,7 +48,8 @@ void fillLength8(BinaryContainer& ctr, size_t pos);
 void fillLength16(BinaryContainer& ctr, size_t pos);
 void fillLength32(BinaryContainer& ctr, size_t pos);
 
-// Checks the magic (corruption at 0) and the version (newer than newest: version error).
+// Checks the magic (corruption at 0), the version (newer than newest: version error) and
+// that the stated file length covers exactly the data (corruption at 16).
 NativeFileHeader readNativeHeader(const BinaryContainer& ctr, const std::string& magic,
 								  uint32_t newest, FileType type);
 

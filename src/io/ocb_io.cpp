@@ -17,6 +17,7 @@
 #include "io/oc_bank.h"
 #include "io/oci_io.h"
 #include "io/property_records.h"
+#include "io/record_reader.h"
 #include "io/version.h"
 
 namespace io
@@ -257,29 +258,58 @@ AbstractBank* OcbIO::load(const BinaryContainer& ctr) const
 {
 	const NativeFileHeader header = readNativeHeader(ctr, BANK_MAGIC, BANK_VERSION, FileType::Bank);
 	if (ctr.readString(24, NATIVE_TAG_SIZE) != "INSTRMNT") corrupt(24);
-	const size_t instLen = ctr.readUint32(32);
-	const size_t instEnd = 32 + instLen;
-	const size_t count = ctr.readUint8(36);
+	RecordReader section = openBlock32(ctr, 32, FileType::Bank);
+	const size_t instEnd = section.end();
+	const size_t count = section.readUint8();
 	std::vector<int> ids;
 	std::vector<std::string> names;
 	std::vector<BinaryContainer> records;
-	size_t p = 37;
+	const bool withPan = header.version >= Version::toBCD(1, 3, 0);
 	for (size_t i = 0; i < count; ++i) {
-		const int number = ctr.readUint8(p);
-		const size_t recordLen = ctr.readUint32(p + 1);
-		const size_t nameLen = ctr.readUint32(p + 5);
-		// A record holds at least its length, name and kind, and stays inside its section.
-		if (nameLen > recordLen || recordLen < 9 + nameLen || p + 1 + recordLen > instEnd) corrupt(p + 1);
+		const size_t p = section.position();
+		const int number = section.readUint8();
+		RecordReader r = section.block32();
+		const std::string name = r.readText();
+		// The fields of a known kind fill the record exactly; an unknown kind is refused when
+		// the instrument is taken out.
+		const uint8_t kind = r.readUint8();
+		const size_t pan = withPan ? 1 : 0;
+		switch (kind) {
+		case static_cast<uint8_t>(InstrumentType::FM):
+			// Envelope, LFO, the operator sequences, arpeggio, pitch, reset, 4 + 4 per operator.
+			r.skip(2 + FM_OPSEQ_PARAMS.size() + 3 + 2 * FM_OP_TYPES.size() + pan);
+			break;
+		case static_cast<uint8_t>(InstrumentType::SSG): r.skip(5); break;
+		case static_cast<uint8_t>(InstrumentType::ADPCM): r.skip(4 + pan); break;
+		case static_cast<uint8_t>(InstrumentType::Drumkit): r.skip(static_cast<size_t>(r.readUint8()) * (3 + pan)); break;
+		default: r.skip(r.remaining()); break;
+		}
+		r.expectEnd();
 		ids.push_back(number);
-		names.push_back(nameLen ? ctr.readString(p + 9, nameLen) : std::string());
-		records.push_back(ctr.getSubcontainer(p, recordLen + 1));
-		p += recordLen + 1;
+		names.push_back(name);
+		records.push_back(ctr.getSubcontainer(p, r.end() - p));
 	}
+	section.expectEnd();
 	if (ctr.readString(instEnd, NATIVE_TAG_SIZE) != "INSTPROP") corrupt(instEnd);
-	const size_t propLen = ctr.readUint32(instEnd + 8);
-	if (propLen < 4) corrupt(instEnd + 8);
-	const BinaryContainer props = propLen == 4 ? BinaryContainer() : ctr.getSubcontainer(instEnd + 12, propLen - 4);
-	return new OcBank(ids, names, records, props, header.version);
+	RecordReader props = openBlock32(ctr, instEnd + NATIVE_TAG_SIZE, FileType::Bank);
+	// The property section is the last of the file, and its groups fill it exactly.
+	if (props.end() != ctr.size()) corrupt(props.end());
+	const size_t propStart = props.position();
+	while (props.remaining() > 0) {
+		const int code = props.readUint8();
+		const size_t n = props.readUint8();
+		for (size_t k = 0; k < n; ++k) {
+			props.readUint8();
+			const size_t bodyAt = props.position();
+			const size_t width = propertyLengthWidth(code);
+			props.check(width <= props.remaining(), bodyAt);
+			const size_t length = readPropertyBodyLength(ctr, bodyAt, code);
+			props.check(length >= width && length <= props.remaining(), bodyAt);
+			props.skip(length);
+		}
+	}
+	const BinaryContainer propCtr = props.end() == propStart ? BinaryContainer() : ctr.getSubcontainer(propStart, props.end() - propStart);
+	return new OcBank(ids, names, records, propCtr, header.version);
 }
 
 AbstractInstrument* OcbIO::loadInstrument(const BinaryContainer& instCtr, const BinaryContainer& propCtr,

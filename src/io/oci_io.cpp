@@ -236,9 +236,8 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 	const uint32_t version = header.version;
 	if (ctr.readString(24, NATIVE_TAG_SIZE) != "INSTRMNT") throw FileCorruptionError(FileType::Instrument, 24);
 
-	const size_t instLen = ctr.readUint32(32);
-	RecordReader ir(ctr, 32, instLen, FileType::Instrument);
-	ir.skip(4);
+	RecordReader ir = openBlock32(ctr, 32, FileType::Instrument);
+	const size_t instLen = ir.end() - 32;
 	const std::string name = ir.readText();
 	const size_t kindAt = ir.position();
 	const uint8_t kindByte = ir.readUint8();
@@ -287,11 +286,13 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 		}
 	}
 
+	ir.expectEnd();
+
 	const size_t propTag = 32 + instLen;
 	if (ctr.readString(propTag, NATIVE_TAG_SIZE) != "INSTPROP") throw FileCorruptionError(FileType::Instrument, propTag);
-	const size_t propLen = ctr.readUint32(propTag + 8);
-	RecordReader pr(ctr, propTag + 8, propLen, FileType::Instrument);
-	pr.skip(4);
+	RecordReader pr = openBlock32(ctr, propTag + 8, FileType::Instrument);
+	// The property section is the last of the file.
+	if (pr.end() != ctr.size()) throw FileCorruptionError(FileType::Instrument, pr.end());
 
 	// First pass: every record gets its number before any is read.
 	struct Record { size_t bodyAt; int code; int number; };

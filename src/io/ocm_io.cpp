@@ -9,6 +9,7 @@
 #include "io/instrument_records.h"
 #include "io/native_file.h"
 #include "io/property_records.h"
+#include "io/record_reader.h"
 #include "io/version.h"
 #include "module/effect.h"
 #include "module/module.h"
@@ -37,6 +38,7 @@ const uint16_t FLAG_INSTRUMENT = 1 << 1;
 const uint16_t FLAG_VOLUME = 1 << 2;
 inline uint16_t flagEffectId(int k) { return static_cast<uint16_t>(1 << (3 + 2 * k)); }
 inline uint16_t flagEffectValue(int k) { return static_cast<uint16_t>(1 << (4 + 2 * k)); }
+const uint16_t FLAGS_DEFINED = (1 << (3 + 2 * Step::N_EFFECT)) - 1;
 
 [[noreturn]] void corrupt(size_t pos)
 {
@@ -70,11 +72,28 @@ void checkSavable(const Module& mod)
 		const std::string where = " in song " + std::to_string(s);
 		tooMany("bookmarks" + where, song.getBookmarkSize(), MAX_BOOKMARKS);
 		tooMany("key signatures" + where, song.getKeySignatureSize(), MAX_KEY_SIGNATURES);
+		const auto inRange = [&](const char* what, int v, int min, int max) {
+			if (v < min || v > max) {
+				throw std::out_of_range("Cannot save " + std::string(what) + " " + std::to_string(v) + where
+										+ "; the module file holds " + std::to_string(min) + " to " + std::to_string(max));
+			}
+		};
+		inRange("tempo", song.getTempo(), Song::MIN_TEMPO, Song::MAX_TEMPO);
+		inRange("speed", song.getSpeed(), Song::MIN_SPEED, Song::MAX_SPEED);
 		if (song.getGroove() < 0 || song.getGroove() > MAX_SONG_GROOVE) {
 			throw std::out_of_range("Cannot save groove number " + std::to_string(song.getGroove())
 									+ where + "; the module file holds 0 to 127");
 		}
 	}
+	const auto moduleValue = [](const char* what, size_t v, size_t min, size_t max) {
+		if (v < min || v > max) {
+			throw std::out_of_range("Cannot save " + std::string(what) + " " + std::to_string(v)
+									+ "; the module file holds " + std::to_string(min) + " to " + std::to_string(max));
+		}
+	};
+	moduleValue("tick frequency", mod.getTickFrequency(), Module::MIN_TICK_FREQUENCY, Module::MAX_TICK_FREQUENCY);
+	moduleValue("step highlight distance", mod.getStepHighlight1Distance(), 1, Module::MAX_STEP_HIGHLIGHT);
+	moduleValue("step highlight distance", mod.getStepHighlight2Distance(), 1, Module::MAX_STEP_HIGHLIGHT);
 	if (mod.getMixerType() == MixerType::CUSTOM) {
 		const auto fits = [](const char* what, double level) {
 			const int v = storedLevel(level);
@@ -267,26 +286,23 @@ private:
 		estimate_ += bytes;
 	}
 
-	size_t readSong(size_t pos, size_t limit);
-	size_t readTrack(size_t pos, size_t limit, Song& song, std::vector<bool>& read, int& orderCount);
+	void readSong(RecordReader& section);
+	void readTrack(RecordReader& songRecord, Song& song, std::vector<bool>& read, int& orderCount);
 	void readPattern(size_t pos, size_t end, Pattern& pattern, const TrackAttribute& attrib);
 };
 
-// The end of a block whose length field at lengthPos counts from fieldStart; a block that
-// reaches past its container (the enclosing block, or the data) is damaged.
-size_t blockEnd(const BinaryContainer& ctr, size_t fieldStart, size_t lengthPos, size_t limit)
+// Refuses at pos a value outside what the editors can set: the tick counter and the
+// pattern editor take the stored values as they stand.
+void checkRange(uint32_t value, uint32_t min, uint32_t max, size_t pos)
 {
-	const size_t end = fieldStart + ctr.readUint32(lengthPos);
-	if (end > limit || end > ctr.size()) corrupt(lengthPos);
-	return end;
+	if (value < min || value > max) corrupt(pos);
 }
 
 size_t ModuleReader::readModuleSection(size_t pos)
 {
-	const size_t end = blockEnd(ctr_, pos, pos, ctr_.size());
-	size_t p = pos + 4;
+	RecordReader r = openBlock32(ctr_, pos, FileType::Module);
 	const auto text = [&](void (Module::*set)(const std::string&)) {
-		const std::string s = readText(ctr_, p);
+		const std::string s = r.readText();
 		if (!s.empty()) (mod_.*set)(s);
 	};
 	text(&Module::setTitle);
@@ -294,89 +310,91 @@ size_t ModuleReader::readModuleSection(size_t pos)
 	text(&Module::setCopyright);
 	text(&Module::setComment);
 
-	const uint32_t tick = ctr_.readUint32(p);
-	if (tick == 0) corrupt(p);
-	mod_.setTickFrequency(tick);
-	p += 4;
-	const uint32_t hl1 = ctr_.readUint32(p);
-	if (hl1 == 0) corrupt(p);
+	const auto field = [&](uint32_t min, uint32_t max) {
+		const size_t at = r.position();
+		const uint32_t v = r.readUint32();
+		checkRange(v, min, max, at);
+		return v;
+	};
+	mod_.setTickFrequency(field(Module::MIN_TICK_FREQUENCY, Module::MAX_TICK_FREQUENCY));
+	const uint32_t hl1 = field(1, Module::MAX_STEP_HIGHLIGHT);
 	mod_.setStepHighlight1Distance(hl1);
-	p += 4;
 	if (version_ > Version::toBCD(1, 0, 2)) {
-		const uint32_t hl2 = ctr_.readUint32(p);
-		if (hl2 == 0) corrupt(p);
-		mod_.setStepHighlight2Distance(hl2);
-		p += 4;
+		mod_.setStepHighlight2Distance(field(1, Module::MAX_STEP_HIGHLIGHT));
 	}
 	else {
-		mod_.setStepHighlight2Distance(static_cast<size_t>(hl1) * 4);
+		// Kept within what the editor shows, so that the module saves what it loaded.
+		mod_.setStepHighlight2Distance(std::min<size_t>(static_cast<size_t>(hl1) * 4, Module::MAX_STEP_HIGHLIGHT));
 	}
 
 	if (version_ >= Version::toBCD(1, 3, 0)) {
-		const uint8_t type = ctr_.readUint8(p);
-		if (type > static_cast<uint8_t>(MixerType::PC_8801_MKIISR)) corrupt(p);
+		const size_t at = r.position();
+		const uint8_t type = r.readUint8();
+		if (type > static_cast<uint8_t>(MixerType::PC_8801_MKIISR)) corrupt(at);
 		mod_.setMixerType(static_cast<MixerType>(type));
-		++p;
 		if (mod_.getMixerType() == MixerType::CUSTOM) {
-			mod_.setCustomMixerFMLevel(ctr_.readInt8(p) / 10.0);
-			mod_.setCustomMixerSSGLevel(ctr_.readInt8(p + 1) / 10.0);
+			mod_.setCustomMixerFMLevel(r.readInt8() / 10.0);
+			mod_.setCustomMixerSSGLevel(r.readInt8() / 10.0);
 		}
 	}
 	else {
 		mod_.setMixerType(MixerType::UNSPECIFIED);
 	}
-	return end;
+	r.expectEnd();
+	return r.end();
 }
 
 size_t ModuleReader::readGrooveSection(size_t pos)
 {
-	const size_t end = blockEnd(ctr_, pos, pos, ctr_.size());
-	size_t p = pos + 4;
-	const size_t count = static_cast<size_t>(ctr_.readUint8(p)) + 1;
-	++p;
+	RecordReader r = openBlock32(ctr_, pos, FileType::Module);
+	const size_t count = static_cast<size_t>(r.readUint8()) + 1;
 	for (size_t i = 0; i < count; ++i) {
-		const int number = ctr_.readUint8(p);
+		const size_t at = r.position();
+		const int number = r.readUint8();
 		// Groove 0 replaces the new module's default; the others come in ascending order.
-		if (number != 0 && static_cast<size_t>(number) != mod_.getGrooveCount()) corrupt(p);
-		const size_t len = ctr_.readUint8(p + 1);
-		if (len == 0) corrupt(p + 1);
+		if (number != 0 && static_cast<size_t>(number) != mod_.getGrooveCount()) corrupt(at);
+		const size_t len = r.readUint8();
+		if (len == 0) corrupt(at + 1);
 		std::vector<int> speeds(len);
 		// A speed of 0 ticks never reaches the next step; older builds could store one.
-		for (size_t k = 0; k < len; ++k) speeds[k] = std::max<int>(ctr_.readUint8(p + 2 + k), 1);
-		if (number != 0 && !mod_.addGroove()) corrupt(p);
+		for (size_t k = 0; k < len; ++k) speeds[k] = std::max<int>(r.readUint8(), 1);
+		if (number != 0 && !mod_.addGroove()) corrupt(at);
 		mod_.setGroove(number, speeds);
-		p += 2 + len;
 	}
-	return end;
+	r.expectEnd();
+	return r.end();
 }
 
 size_t ModuleReader::readSongSection(size_t pos)
 {
-	const size_t end = blockEnd(ctr_, pos, pos, ctr_.size());
-	size_t p = pos + 4;
-	const size_t count = ctr_.readUint8(p);
-	++p;
-	for (size_t i = 0; i < count; ++i) p = readSong(p, end);
-	return end;
+	RecordReader r = openBlock32(ctr_, pos, FileType::Module);
+	const size_t count = r.readUint8();
+	for (size_t i = 0; i < count; ++i) readSong(r);
+	r.expectEnd();
+	return r.end();
 }
 
-size_t ModuleReader::readSong(size_t pos, size_t limit)
+void ModuleReader::readSong(RecordReader& section)
 {
-	const int number = ctr_.readUint8(pos);
+	const size_t pos = section.position();
+	const int number = section.readUint8();
 	// Songs are numbered by their place: a number past the next free one would leave a
 	// song whose number is not its index.
 	if (static_cast<size_t>(number) > mod_.getSongCount()) corrupt(pos);
 	if (static_cast<size_t>(number) >= MAX_SONGS) corrupt(pos);
-	const size_t end = blockEnd(ctr_, pos + 1, pos + 1, limit);
-	size_t p = pos + 5;
-	const std::string title = readText(ctr_, p);
-	const uint32_t tempo = ctr_.readUint32(p);
-	const uint8_t grooveByte = ctr_.readUint8(p + 4);
-	const uint32_t speed = ctr_.readUint32(p + 5);
-	const size_t patternSize = static_cast<size_t>(ctr_.readUint8(p + 9)) + 1;
-	const uint8_t type = ctr_.readUint8(p + 10);
-	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(p + 10);
-	p += 11;
+	RecordReader r = section.block32();
+	const std::string title = r.readText();
+	const size_t tempoAt = r.position();
+	const uint32_t tempo = r.readUint32();
+	checkRange(tempo, Song::MIN_TEMPO, Song::MAX_TEMPO, tempoAt);
+	const uint8_t grooveByte = r.readUint8();
+	const size_t speedAt = r.position();
+	const uint32_t speed = r.readUint32();
+	checkRange(speed, Song::MIN_SPEED, Song::MAX_SPEED, speedAt);
+	const size_t patternSize = static_cast<size_t>(r.readUint8()) + 1;
+	const size_t typeAt = r.position();
+	const uint8_t type = r.readUint8();
+	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(typeAt);
 
 	// A song makes every track with all its pattern slots, steps not yet made.
 	charge(MAX_SONG_TRACKS * TRACK_PATTERNS * sizeof(Pattern), pos);
@@ -385,35 +403,36 @@ size_t ModuleReader::readSong(size_t pos, size_t limit)
 	Song& song = mod_.getSong(number);
 
 	if (version_ >= Version::toBCD(1, 6, 0)) {
-		const size_t n = ctr_.readUint8(p++);
+		const size_t n = r.readUint8();
 		for (size_t k = 0; k < n; ++k) {
-			const uint8_t t = ctr_.readUint8(p);
-			if (t >= song.getTrackCount()) corrupt(p);
+			const size_t at = r.position();
+			const uint8_t t = r.readUint8();
+			if (t >= song.getTrackCount()) corrupt(at);
 			song.getTrack(t).setVisibility(false);
-			++p;
 		}
 	}
 	if (version_ > Version::toBCD(1, 4, 0)) {
-		const size_t n = ctr_.readUint8(p++);
+		const size_t n = r.readUint8();
 		for (size_t k = 0; k < n; ++k) {
-			const std::string name = readText(ctr_, p);
-			song.addBookmark(name, ctr_.readUint8(p), ctr_.readUint8(p + 1));
-			p += 2;
+			const std::string name = r.readText();
+			const int order = r.readUint8();
+			song.addBookmark(name, order, r.readUint8());
 		}
 	}
 	if (version_ >= Version::toBCD(1, 6, 0)) {
-		const size_t n = ctr_.readUint8(p++);
+		const size_t n = r.readUint8();
 		for (size_t k = 0; k < n; ++k) {
-			const uint8_t ks = ctr_.readUint8(p);
-			if (ks >= KeySignature::TYPE_COUNT) corrupt(p);
-			song.addKeySignature(static_cast<KeySignature::Type>(ks), ctr_.readUint8(p + 1), ctr_.readUint8(p + 2));
-			p += 3;
+			const size_t at = r.position();
+			const uint8_t ks = r.readUint8();
+			if (ks >= KeySignature::TYPE_COUNT) corrupt(at);
+			const int order = r.readUint8();
+			song.addKeySignature(static_cast<KeySignature::Type>(ks), order, r.readUint8());
 		}
 	}
 
 	std::vector<bool> read(song.getTrackCount(), false);
 	int orderCount = -1;
-	while (p < end) p = readTrack(p, end, song, read, orderCount);
+	while (r.remaining() > 0) readTrack(r, song, read, orderCount);
 
 	if (version_ < Version::toBCD(1, 4, 0)) {
 		// The ADPCM track was not stored: it plays pattern 0 in every order.
@@ -433,47 +452,49 @@ size_t ModuleReader::readSong(size_t pos, size_t limit)
 	// Older builds kept bookmarks past a deleted order or a shrunk pattern size; they come
 	// back inside the song, as the edits now keep them.
 	song.keepBookmarksInside();
-	return end;
 }
 
-size_t ModuleReader::readTrack(size_t pos, size_t limit, Song& song, std::vector<bool>& read, int& orderCount)
+void ModuleReader::readTrack(RecordReader& songRecord, Song& song, std::vector<bool>& read, int& orderCount)
 {
-	const int number = ctr_.readUint8(pos);
+	const size_t pos = songRecord.position();
+	const int number = songRecord.readUint8();
 	if (static_cast<size_t>(number) >= song.getTrackCount()) corrupt(pos);
 	Track& track = song.getTrack(number);
 	// A second record of one track would pile its orders onto the first.
 	if (read[static_cast<size_t>(number)]) corrupt(pos);
 	read[static_cast<size_t>(number)] = true;
-	const size_t end = blockEnd(ctr_, pos + 1, pos + 1, limit);
-	size_t p = pos + 5;
+	RecordReader r = songRecord.block32();
 
-	const int orders = ctr_.readUint8(p) + 1;
-	if (orderCount >= 0 && orders != orderCount) corrupt(p);
+	const size_t ordersAt = r.position();
+	const int orders = r.readUint8() + 1;
+	if (orderCount >= 0 && orders != orderCount) corrupt(ordersAt);
 	orderCount = orders;
-	++p;
-	track.registerPatternToOrder(0, ctr_.readUint8(p++));
+	track.registerPatternToOrder(0, r.readUint8());
 	for (int o = 1; o < orders; ++o) {
-		const int pattern = ctr_.readUint8(p++);
+		const int pattern = r.readUint8();
 		track.insertOrderBelow(o - 1);
 		track.registerPatternToOrder(o, pattern);
 	}
-	if (version_ > Version::toBCD(1, 2, 0)) track.setEffectDisplayWidth(ctr_.readUint8(p++));
+	if (version_ > Version::toBCD(1, 2, 0)) track.setEffectDisplayWidth(r.readUint8());
 
 	const TrackAttribute attrib = track.getAttribute();
 	std::vector<bool> charged(TRACK_PATTERNS, false);
-	while (p < end) {
-		const uint8_t patternNumber = ctr_.readUint8(p);
+	int lastPattern = -1;
+	while (r.remaining() > 0) {
+		const size_t at = r.position();
+		const uint8_t patternNumber = r.readUint8();
+		// The patterns are written once each, in ascending order.
+		if (patternNumber <= lastPattern) corrupt(at);
+		lastPattern = patternNumber;
 		Pattern& pattern = track.getPattern(patternNumber);
-		const size_t patEnd = blockEnd(ctr_, p + 1, p + 1, end);
+		const RecordReader block = r.block32();
 		// A record with steps makes the pattern's whole storage of steps.
-		if (patEnd > p + 5 && !charged[patternNumber]) {
-			charge(OcmIO::patternStepsCost(pattern.getStorageSize()), p);
+		if (block.remaining() > 0 && !charged[patternNumber]) {
+			charge(OcmIO::patternStepsCost(pattern.getStorageSize()), at);
 			charged[patternNumber] = true;
 		}
-		readPattern(p + 5, patEnd, pattern, attrib);
-		p = patEnd;
+		readPattern(block.position(), block.end(), pattern, attrib);
 	}
-	return end;
 }
 
 // A pattern's steps are read from one copy of its block; a step that runs past the block's
@@ -532,12 +553,19 @@ void ModuleReader::readPattern(size_t pos, size_t end, Pattern& pattern, const T
 	const auto first = ctr_.begin() + static_cast<std::ptrdiff_t>(pos);
 	std::copy(first, first + static_cast<std::ptrdiff_t>(length), block_.begin());
 	BlockCursor c(block_, pos);
+	// The writer stores each step that holds something once, in ascending rows, with only
+	// the defined flags: a step read out of line breaks one of these long before its
+	// pattern's end, where the lengths alone would let it pass as other steps.
+	int lastRow = -1;
 	while (!c.atEnd()) {
 		const size_t rowAt = c.filePosition();
 		const uint8_t row = c.u8();
-		if (row >= pattern.getStorageSize()) corrupt(rowAt);
+		if (row >= pattern.getStorageSize() || row <= lastRow) corrupt(rowAt);
+		lastRow = row;
 		Step& step = pattern.getStep(row);
+		const size_t flagsAt = c.filePosition();
 		const uint16_t flags = c.u16();
+		if (flags == 0 || (flags & ~FLAGS_DEFINED) != 0) corrupt(flagsAt);
 		if (flags & FLAG_NOTE) {
 			const size_t at = c.filePosition();
 			int note = static_cast<int8_t>(c.u8());
@@ -602,14 +630,23 @@ void OcmIO::load(const BinaryContainer& container, std::weak_ptr<Module> mod,
 	if (!m || !im) throw std::invalid_argument("No module to load into");
 	const NativeFileHeader header = readNativeHeader(container, MODULE_MAGIC, MODULE_VERSION, FileType::Module);
 	ModuleReader reader(container, *m, header.version, budget_);
+	// Every module is saved with all five sections; one missing was cut off or overwritten.
+	bool seen[5] = {};
+	const auto mark = [&seen](int k, size_t next) {
+		seen[k] = true;
+		return next;
+	};
 	const SectionTable sections = {
-		{ "MODULE  ", [&](size_t pos, uint32_t) { return reader.readModuleSection(pos); } },
-		{ "INSTRMNT", [&](size_t pos, uint32_t v) { return loadInstrumentSection(im, container, pos, v); } },
-		{ "INSTPROP", [&](size_t pos, uint32_t v) { return loadPropertySection(im, container, pos, v); } },
-		{ "GROOVE  ", [&](size_t pos, uint32_t) { return reader.readGrooveSection(pos); } },
-		{ "SONG    ", [&](size_t pos, uint32_t) { return reader.readSongSection(pos); } },
+		{ "MODULE  ", [&](size_t pos, uint32_t) { return mark(0, reader.readModuleSection(pos)); } },
+		{ "INSTRMNT", [&](size_t pos, uint32_t v) { return mark(1, loadInstrumentSection(im, container, pos, v)); } },
+		{ "INSTPROP", [&](size_t pos, uint32_t v) { return mark(2, loadPropertySection(im, container, pos, v)); } },
+		{ "GROOVE  ", [&](size_t pos, uint32_t) { return mark(3, reader.readGrooveSection(pos)); } },
+		{ "SONG    ", [&](size_t pos, uint32_t) { return mark(4, reader.readSongSection(pos)); } },
 	};
 	walkSections(container, header, sections, FileType::Module);
+	for (const bool s : seen) {
+		if (!s) corrupt(header.dataEnd());
+	}
 	reader.finish();
 }
 }

@@ -423,6 +423,11 @@ ParsedSequence<Unit> parseSequence(RecordReader& r, const SequenceKindInfo& kind
 		else if (strict) r.check(false, r.position());
 		else seq.type = SequenceType::Absolute;
 	}
+	else if (kind.unit != UnitKind::Pan && kind.unit != UnitKind::Arpeggio && kind.unit != UnitKind::Pitch) {
+		// The kinds without a type close with an unused byte; the oldest files, whose
+		// arpeggios and pitches had no type byte either, may lack it.
+		if (rules.typeByte || r.remaining() > 0) r.readUint8();
+	}
 	return seq;
 }
 
@@ -645,6 +650,7 @@ size_t readPropertyBody(const BinaryContainer& ctr, size_t pos, int code, int n,
 		const auto seq = parseSequence<BaseUnit>(r, kind, rules);
 		applySequence(seq, baseSink(manager, code, n), baseView(manager, code, n), kind, rules);
 	}
+	r.expectEnd();
 	return pos + length;
 }
 
@@ -714,9 +720,7 @@ size_t loadPropertySection(std::weak_ptr<InstrumentsManager> manager, const Bina
 	if (!m) throw std::invalid_argument("No instruments manager");
 	const FileType type = FileType::Module;
 	const PropertyReadRules rules = PropertyReadRules::forModuleFile(version);
-	const size_t length = ctr.readUint32(pos);
-	RecordReader section(ctr, pos, length, type);
-	section.skip(4);
+	RecordReader section = openBlock32(ctr, pos, type);
 	while (section.remaining() > 0) {
 		const size_t codeAt = section.position();
 		const uint8_t code = section.readUint8();
@@ -735,6 +739,6 @@ size_t loadPropertySection(std::weak_ptr<InstrumentsManager> manager, const Bina
 			section.skip(bodyLength);
 		}
 	}
-	return pos + length;
+	return section.end();
 }
 }

@@ -91,4 +91,27 @@ void RecordReader::skip(size_t n)
 	need(n);
 	pos_ += n;
 }
+
+RecordReader RecordReader::block32()
+{
+	const size_t at = pos_;
+	const uint32_t length = readUint32();
+	check(length >= 4 && length - 4 <= remaining(), at);
+	pos_ += length - 4;
+	RecordReader inner(ctr_, at, length, type_);
+	inner.pos_ = at + 4;
+	return inner;
+}
+
+void RecordReader::expectEnd() const
+{
+	check(pos_ == end_, pos_);
+}
+
+RecordReader openBlock32(const BinaryContainer& ctr, size_t lengthPos, FileType type)
+{
+	if (lengthPos > ctr.size() || ctr.size() - lengthPos < 4) throw FileCorruptionError(type, lengthPos);
+	RecordReader whole(ctr, lengthPos, ctr.size() - lengthPos, type);
+	return whole.block32();
+}
 }

@@ -32,9 +32,16 @@ public:
 	// uint32 byte count, then the bytes.
 	std::string readText();
 	void skip(size_t n);
+	// The block whose uint32 length, counted from that field's first byte, comes next: a
+	// reader over it positioned after the length, this one moved past the block. A length
+	// shorter than its own field or reaching past this block is a FileCorruptionError at it.
+	RecordReader block32();
 
 	// Throws FileCorruptionError at pos unless ok.
 	void check(bool ok, size_t pos) const;
+	// A block whose fields end before its stated end was read as something else: refused at
+	// the first byte left over.
+	void expectEnd() const;
 
 private:
 	const BinaryContainer& ctr_;
@@ -44,4 +51,9 @@ private:
 
 	void need(size_t n) const;
 };
+
+// The block whose uint32 length, counted from its own first byte, stands at lengthPos, for
+// a reader positioned after that field; a length shorter than the field or reaching past the
+// data is a FileCorruptionError at lengthPos.
+RecordReader openBlock32(const BinaryContainer& ctr, size_t lengthPos, FileType type);
 }

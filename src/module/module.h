@@ -20,6 +20,10 @@ public:
 	static constexpr int MAX_GROOVE_SPEED = 255;
 	// A song's groove number shares its stored byte with the tempo-mode bit.
 	static constexpr int MAX_SONG_GROOVE = 127;
+	// The ranges of the module properties dialog and the step-highlight spin boxes.
+	static constexpr unsigned int MIN_TICK_FREQUENCY = 1;
+	static constexpr unsigned int MAX_TICK_FREQUENCY = 511;
+	static constexpr size_t MAX_STEP_HIGHLIGHT = 256;
 
 	Module(const std::string& filePath = "", const std::string& title = "", const std::string& author = "",
 		   const std::string& copyright = "", const std::string& comment = "", unsigned int tickFrequency = 60);

@@ -21,6 +21,11 @@ public:
 	// What the module file holds per song; the edits refuse to pass them.
 	static constexpr size_t MAX_BOOKMARKS = 255;
 	static constexpr size_t MAX_KEY_SIGNATURES = 255;
+	// The ranges of the tempo and speed spin boxes; the speed/tempo effect stays inside them too.
+	static constexpr int MIN_TEMPO = 32;
+	static constexpr int MAX_TEMPO = 255;
+	static constexpr int MIN_SPEED = 1;
+	static constexpr int MAX_SPEED = 31;
 
 	// std::invalid_argument "Invalid SongType." for a type outside the enumeration.
 	Song(int number, SongType type, const std::string& title, bool isUsedTempo,

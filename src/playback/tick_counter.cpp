@@ -1,6 +1,8 @@
 #include "playback/tick_counter.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 TickCounter::TickCounter()
 	: isPlaying_(false),
@@ -18,7 +20,7 @@ TickCounter::TickCounter()
 
 void TickCounter::setInterruptRate(unsigned int rate)
 {
-	interruptRate_ = static_cast<int>(rate);
+	interruptRate_ = static_cast<int>(std::min<unsigned int>(rate, INT_MAX));
 	updateTickDifference();
 }
 
@@ -101,17 +103,29 @@ int TickCounter::getCountsInCurrentStep() const
 
 void TickCounter::updateTickDifference()
 {
+	// The tempo is scaled in float, exactly as the int product would be where that fits.
 	tickDiff_ = (static_cast<float>(interruptRate_) * 10.0f * static_cast<float>(speed_))
-				/ static_cast<float>(tempo_ * 4)
+				/ (static_cast<float>(tempo_) * 4.0f)
 				- static_cast<float>(speed_);
 }
 
 int TickCounter::speedStepFrom(float carry)
 {
 	const float x = carry + tickDiff_;
+	// Any tempo, speed and rate the setters take: past the longest step the count stops at
+	// it (no fraction is left to carry there), never converting a float outside int.
+	if (!(std::fabs(x) < MAX_STEP_TICKS)) {
+		carry_ = 0.0f;
+		return stepTicksOf(x < 0 ? -MAX_STEP_TICKS : MAX_STEP_TICKS);
+	}
 	const int whole = static_cast<int>(x);
 	carry_ = x - static_cast<float>(whole);
-	return speed_ + whole;
+	return stepTicksOf(whole);
+}
+
+int TickCounter::stepTicksOf(int whole) const
+{
+	return static_cast<int>(std::clamp<long long>(static_cast<long long>(speed_) + whole, INT_MIN, MAX_STEP_TICKS));
 }
 
 int TickCounter::takeGrooveEntry()

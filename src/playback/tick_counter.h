@@ -16,6 +16,10 @@ enum class GrooveState : int
 class TickCounter
 {
 public:
+	// The longest step counted in tempo mode: 2^24 ticks, past where a float holds a fraction,
+	// over 77 hours at 60 Hz.
+	static constexpr int MAX_STEP_TICKS = 1 << 24;
+
 	TickCounter();
 
 	void setInterruptRate(unsigned int rate);
@@ -50,6 +54,8 @@ private:
 	void resetRest();
 	// The speed plus the whole ticks gathered from the given carry; the fraction left becomes the carry.
 	int speedStepFrom(float carry);
+	// The speed plus whole ticks, at most MAX_STEP_TICKS.
+	int stepTicksOf(int whole) const;
 	int takeGrooveEntry();
 	void startStep(int n, bool keepFullRest);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 #include "core/facade_rig.h"
 #include "instrument/instrument.h"
+#include "module/module.h"
 
 // Every state the edits can reach saves and reopens to the same bytes, and undo gives back
 // exactly what was there: the faults each case here once showed lost a user's work.
@@ -130,8 +131,14 @@ TEST_F(SaveReopenTest, TheModelRefusesWhatTheFileCannotHold)
 	EXPECT_EQ(saved(other), image);
 
 	EXPECT_FALSE(oc->setModuleTickFrequency(0));
+	EXPECT_FALSE(oc->setModuleTickFrequency(Module::MAX_TICK_FREQUENCY + 1));
 	EXPECT_FALSE(oc->setModuleStepHighlight1Distance(0));
+	EXPECT_FALSE(oc->setModuleStepHighlight1Distance(Module::MAX_STEP_HIGHLIGHT + 1));
 	EXPECT_FALSE(oc->setModuleStepHighlight2Distance(0));
+	EXPECT_FALSE(oc->setModuleStepHighlight2Distance(Module::MAX_STEP_HIGHLIGHT + 1));
+	EXPECT_EQ(oc->getModuleTickFrequency(), 60u);
+	EXPECT_TRUE(oc->setModuleTickFrequency(Module::MAX_TICK_FREQUENCY));
+	EXPECT_TRUE(oc->setModuleStepHighlight1Distance(Module::MAX_STEP_HIGHLIGHT));
 }
 
 TEST_F(SaveReopenTest, FMSettersRefuseValuesOutsideTheChipsRanges)

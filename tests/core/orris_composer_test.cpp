@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include "core/facade_rig.h"
@@ -277,6 +278,14 @@ TEST_F(FacadeTest, FailingLoadLeavesTheOpenModuleUntouched)
 	oc->setStepNote(0, fm, 0, 1, Note(3, 0, 0));
 	const auto open = saved(*oc);
 
+	// Damage that reads as another module where the reader takes the bytes as they stand.
+	const size_t songTag = static_cast<size_t>(
+		std::search(good.begin(), good.end(), std::begin("SONG    "), std::end("SONG    ") - 1) - good.begin());
+	const auto spoiled = [&good](size_t pos, uint32_t value) {
+		io::BinaryContainer c(good);
+		c.writeUint32(pos, value);
+		return c.toVector();
+	};
 	struct Case
 	{
 		const char* name;
@@ -286,6 +295,10 @@ TEST_F(FacadeTest, FailingLoadLeavesTheOpenModuleUntouched)
 		{ "magic only", std::vector<uint8_t>(good.begin(), good.begin() + 16) },
 		{ "cut in half", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)) },
 		{ "not a module", std::vector<uint8_t>(200, 0x5A) },
+		{ "stated length 0", spoiled(16, 0) },
+		{ "stated end at the song section", spoiled(16, static_cast<uint32_t>(songTag - 16)) },
+		{ "song tempo 1", spoiled(songTag + 22, 1) },
+		{ "song speed 100000000", spoiled(songTag + 27, 100000000) },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -285,17 +285,8 @@ TEST(InstrumentRecordsTest, OlderLayoutsLoadWithFallbacks)
 	EXPECT_EQ(k->getPan(41), 3);
 }
 
-TEST(InstrumentRecordsTest, LongerRecordsAndEmptySectionsAreStepped)
+TEST(InstrumentRecordsTest, AnEmptySectionHoldsNoInstrument)
 {
-	io::BinaryContainer c = SectionBuilder(2)
-								.record(1, "pad", 1, { 0, 0, 0, 0, 0 }, 17)
-								.record(2, "next", 1, { 1, 1, 1, 1, 1 })
-								.done();
-	auto m = makeManager();
-	load(c, m, CURRENT);
-	EXPECT_EQ(m->getInstrumentIndices(), (std::vector<int>{ 1, 2 }));
-	EXPECT_EQ(m->getInstrumentSharedPtr(2)->getName(), "next");
-
 	io::BinaryContainer none = SectionBuilder(0).done();
 	auto e = makeManager();
 	EXPECT_EQ(load(none, e, CURRENT), none.size());
@@ -333,6 +324,15 @@ TEST(InstrumentRecordsTest, DamagedRecordsFailAtTheirField)
 		{ "record longer than its section", recordPastSection, 14 },
 		{ "fields past the record length", shortRecord, 23 },
 		{ "fewer records than counted", missingRecord, 28 },
+		// Offsets: name "pad" 22-24, kind 25, SSG body 26-30: the first byte left over.
+		{ "record longer than its fields", SectionBuilder(2).record(1, "pad", 1, { 0, 0, 0, 0, 0 }, 17)
+											   .record(2, "next", 1, { 1, 1, 1, 1, 1 }).done(), 31 },
+		{ "section longer than its records", [] {
+			io::BinaryContainer c = SectionBuilder(1).record(1, "", 1, { 0, 0, 0, 0, 0 }).done();
+			c.appendUint8(0);
+			c.writeUint32(8, c.readUint32(8) + 1);
+			return c;
+		}(), 28 },
 	};
 	for (Case& k : cases) {
 		SCOPED_TRACE(k.name);
@@ -340,12 +340,12 @@ TEST(InstrumentRecordsTest, DamagedRecordsFailAtTheirField)
 	}
 }
 
-TEST(InstrumentRecordsTest, TruncatedSectionFailsInTheContainer)
+TEST(InstrumentRecordsTest, TruncatedSectionIsRefusedAtItsLength)
 {
 	io::BinaryContainer c = SectionBuilder(1).record(1, "name", 1, { 0, 0, 0, 0, 0 }).done();
 	for (size_t len : { size_t(9), size_t(12), size_t(20), c.size() - 1 }) {
 		SCOPED_TRACE(len);
-		EXPECT_THROW(load(c.getSubcontainer(0, len), makeManager(), CURRENT), std::out_of_range);
+		EXPECT_EQ(corruptionAt(c.getSubcontainer(0, len), CURRENT), 8u);
 	}
 }
 

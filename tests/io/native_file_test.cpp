@@ -122,18 +122,31 @@ TEST(NativeFileTest, WalksSectionsInAnyOrderUpToTheStatedEnd)
 	auto h = io::readNativeHeader(c, io::MODULE_MAGIC, 0x010601, io::FileType::Module);
 	io::walkSections(c, h, r.table(c), io::FileType::Module);
 	EXPECT_EQ(r.seen, (std::vector<std::string>{ "SONG    :s", "GROOVE  :g", "MODULE  :m", "SONG    :t" }));
+}
 
-	// A stated length shorter than the data stops the walk after the second section.
-	c.writeUint32(16, 8 + 13 * 2);
-	Recorder r2;
-	io::walkSections(c, io::readNativeHeader(c, io::MODULE_MAGIC, 0x010601, io::FileType::Module), r2.table(c), io::FileType::Module);
-	EXPECT_EQ(r2.seen.size(), 2u);
-
-	// A length of 8 or less holds no section at all.
-	c.writeUint32(16, 8);
-	Recorder r3;
-	io::walkSections(c, io::readNativeHeader(c, io::MODULE_MAGIC, 0x010601, io::FileType::Module), r3.table(c), io::FileType::Module);
-	EXPECT_TRUE(r3.seen.empty());
+// A stated length short of the data would hide the sections behind it, and the next save would
+// drop them; one past the data is damage too. Either is refused at the length field.
+TEST(NativeFileTest, HeaderRefusesAStatedLengthOtherThanTheData)
+{
+	const io::BinaryContainer c = moduleFile(0, { { "SONG", "s" }, { "GROOVE", "g" }, { "MODULE", "m" } });
+	const uint32_t exact = static_cast<uint32_t>(c.size() - 16);
+	// Each section boundary (24, 37, 50), nothing at all, and one byte either side of the end.
+	for (const uint32_t length : { 8u, 8u + 13u, 8u + 26u, 0u, exact - 1, exact + 1 }) {
+		SCOPED_TRACE(length);
+		io::BinaryContainer bad(c.toVector());
+		bad.writeUint32(16, length);
+		try {
+			io::readNativeHeader(bad, io::MODULE_MAGIC, 0x010601, io::FileType::Module);
+			ADD_FAILURE() << "accepted";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getPosition(), 16u);
+		}
+	}
+	// A byte appended behind a file that states its own length is refused the same way.
+	io::BinaryContainer trailing(c.toVector());
+	trailing.appendUint8(0);
+	EXPECT_THROW(io::readNativeHeader(trailing, io::MODULE_MAGIC, 0x010601, io::FileType::Module), io::FileCorruptionError);
 }
 
 TEST(NativeFileTest, BadSectionsFailAtTheirTag)

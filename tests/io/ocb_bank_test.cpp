@@ -276,6 +276,76 @@ TEST(OcbBank, ReadsOlderBankVersions)
 	EXPECT_EQ(toneNoise(0x010001), (std::vector<int>{ 1, 32, 33 }));
 }
 
+size_t corruptionAt(const Bytes& c)
+{
+	try {
+		load(c);
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getFileType(), io::FileType::Bank);
+		return e.getPosition();
+	}
+	return SIZE_MAX;
+}
+
+// Inserts a byte at pos and counts it in the file length and each uint32 length field given.
+Bytes withByteInside(const Bytes& good, size_t pos, uint8_t byte, const std::vector<size_t>& lengths)
+{
+	std::vector<uint8_t> v = good.toVector();
+	v.insert(v.begin() + static_cast<std::ptrdiff_t>(pos), byte);
+	Bytes c(v);
+	c.writeUint32(16, good.readUint32(16) + 1);
+	for (const size_t at : lengths) c.writeUint32(at, good.readUint32(at) + 1);
+	return c;
+}
+
+// The stated file length covers the bank exactly, and every instrument record's fields fill
+// its stated length: a bank cut at its property section, or a record with a byte more or less,
+// is refused when it is opened, where the damage shows.
+TEST(OcbBank, RefusesALengthThatDoesNotMatchWhatItHolds)
+{
+	auto src = filled();
+	const Bytes good = save(src, { fixture::FM_LEAD, fixture::SSG_SOUND, fixture::ADPCM_SOUND, fixture::DRUMS });
+	const size_t L = good.readUint32(32);
+	const size_t prop = 32 + L;
+	for (const uint32_t length : { 0u, static_cast<uint32_t>(prop - 16), static_cast<uint32_t>(good.size() - 17) }) {
+		Bytes bad(good.toVector());
+		bad.writeUint32(16, length);
+		EXPECT_EQ(corruptionAt(bad), 16u) << "stated length " << length;
+	}
+	Bytes trailing(good.toVector());
+	trailing.appendUint8(0);
+	EXPECT_EQ(corruptionAt(trailing), 16u) << "a byte behind the stated end";
+	EXPECT_EQ(corruptionAt(withByteInside(good, prop, 0, { 32 })), prop) << "instrument section a byte longer";
+	EXPECT_EQ(corruptionAt(withByteInside(good, good.size(), 0, {})), good.size()) << "a byte after the last section";
+
+	// Each record (one of every kind): a byte more is refused at that byte, a byte less where
+	// its last field crosses its end.
+	size_t p = 37;
+	for (int i = 0; i < 4; ++i) {
+		SCOPED_TRACE("record " + std::to_string(i));
+		const size_t end = p + 1 + good.readUint32(p + 1);
+		EXPECT_EQ(corruptionAt(withByteInside(good, end, 0, { 32, p + 1 })), end) << "a byte more";
+		Bytes shorter(good.toVector());
+		shorter.writeUint32(p + 1, good.readUint32(p + 1) - 1);
+		const size_t pos = corruptionAt(shorter);
+		EXPECT_GT(pos, p) << "a byte less";
+		EXPECT_LT(pos, end) << "a byte less";
+		p = end;
+	}
+	ASSERT_EQ(p, prop);
+
+	// A property record with a byte more is refused when an instrument takes it.
+	const size_t envLength = prop + 12 + 2 + 1;  // code, count, number, then the FM envelope's length
+	ASSERT_EQ(good.readUint8(prop + 12), io::PROPERTY_ENVELOPE_FM);
+	const size_t envEnd = envLength + good.readUint8(envLength);
+	Bytes longer = withByteInside(good, envEnd, 0, { prop + 8 });
+	longer.writeUint8(envLength, static_cast<uint8_t>(good.readUint8(envLength) + 1));
+	auto bank = load(longer);
+	auto m = std::make_shared<InstrumentsManager>(true);
+	EXPECT_THROW(std::unique_ptr<AbstractInstrument>(bank->loadInstrument(0, m, 0)), io::FileCorruptionError);
+}
+
 TEST(OcbBank, ReportsEachFaultAtItsPosition)
 {
 	auto src = filled();

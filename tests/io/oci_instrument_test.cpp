@@ -294,6 +294,69 @@ TEST(OciInstrument, ReportsEachFaultAtItsPosition)
 	}
 }
 
+size_t corruptionAt(const std::vector<uint8_t>& v)
+{
+	auto m = std::make_shared<InstrumentsManager>(true);
+	try {
+		std::unique_ptr<AbstractInstrument>(io::OciIO().load(Bytes(v), "file name", m, 100));
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getFileType(), io::FileType::Instrument);
+		return e.getPosition();
+	}
+	return SIZE_MAX;
+}
+
+// Inserts a byte at pos and counts it in each uint32 length field given (and the file's).
+std::vector<uint8_t> withByteInside(const Bytes& good, size_t pos, uint8_t byte, const std::vector<size_t>& lengths)
+{
+	std::vector<uint8_t> v = good.toVector();
+	v.insert(v.begin() + static_cast<std::ptrdiff_t>(pos), byte);
+	Bytes c(v);
+	c.writeUint32(16, good.readUint32(16) + 1);
+	for (const size_t at : lengths) c.writeUint32(at, good.readUint32(at) + 1);
+	return c.toVector();
+}
+
+// The stated file length covers the file exactly, and each record's fields fill its stated
+// length: a file cut at its property section, or with a byte more or less in a record, is
+// refused where the damage shows, never read as another instrument.
+TEST(OciInstrument, RefusesALengthThatDoesNotMatchWhatItHolds)
+{
+	auto src = filled();
+	for (const int inst : { fixture::FM_LEAD, fixture::DRUMS }) {
+		SCOPED_TRACE("instrument " + std::to_string(inst));
+		const Bytes good = save(src, inst);
+		const size_t L = good.readUint32(32);
+		const size_t prop = 32 + L;          // the property section's tag
+		const size_t record = prop + 12;     // its first record's code
+		const size_t width = good.readUint8(record) == io::PROPERTY_SAMPLE_ADPCM ? 4 : 1;
+		const size_t recordEnd = record + 1 + (width == 1 ? good.readUint8(record + 1) : good.readUint32(record + 1));
+		for (const uint32_t length : { 0u, static_cast<uint32_t>(prop - 16), static_cast<uint32_t>(good.size() - 17) }) {
+			Bytes c(good.toVector());
+			c.writeUint32(16, length);
+			EXPECT_EQ(corruptionAt(c.toVector()), 16u) << "stated length " << length;
+		}
+		std::vector<uint8_t> trailing = good.toVector();
+		trailing.push_back(0);
+		EXPECT_EQ(corruptionAt(trailing), 16u) << "a byte behind the stated end";
+
+		EXPECT_EQ(corruptionAt(withByteInside(good, prop, 0, { 32 })), prop) << "instrument section a byte longer";
+		EXPECT_EQ(corruptionAt(withByteInside(good, good.size(), 0, {})), good.size()) << "a byte after the last section";
+		EXPECT_EQ(corruptionAt(withByteInside(good, good.size(), 0xFF, { prop + 8 })), good.size())
+			<< "property section a byte longer";
+		std::vector<uint8_t> longer = withByteInside(good, recordEnd, 0, { prop + 8 });
+		ASSERT_NE(longer[record + 1], 0xFF);
+		++longer[record + 1];  // the low byte of its length, whatever the width
+		EXPECT_EQ(corruptionAt(longer), recordEnd) << "property record a byte longer";
+		std::vector<uint8_t> shorter = good.toVector();
+		--shorter[32];
+		const size_t pos = corruptionAt(shorter);
+		EXPECT_GE(pos, 36u) << "instrument section a byte shorter";
+		EXPECT_LE(pos, prop) << "instrument section a byte shorter";
+	}
+}
+
 TEST(OciInstrument, IgnoresIndicesThatNameNoRecordAndRefusesRecordsThatNoKeyNames)
 {
 	auto src = filled();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -278,6 +279,14 @@ TEST(OcmModule, RefusesOnSaveWhatItsFieldsCannotHold)
 		} },
 		{ "FM level 12.8 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerFMLevel(12.8); } },
 		{ "SSG level -12.9 dB", [](Module& m) { m.setMixerType(MixerType::CUSTOM); m.setCustomMixerSSGLevel(-12.9); } },
+		// Values the reader refuses: a file holding them could not be opened again.
+		{ "tick frequency 512", [](Module& m) { m.setTickFrequency(512); } },
+		{ "step highlight 1 of 257", [](Module& m) { m.setStepHighlight1Distance(257); } },
+		{ "step highlight 2 of 0", [](Module& m) { m.setStepHighlight2Distance(0); } },
+		{ "tempo 31", [](Module& m) { m.getSong(0).setTempo(31); } },
+		{ "tempo 256", [](Module& m) { m.getSong(0).setTempo(256); } },
+		{ "speed 0", [](Module& m) { m.getSong(0).setSpeed(0); } },
+		{ "speed 32", [](Module& m) { m.getSong(0).setSpeed(32); } },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -305,10 +314,14 @@ struct Writer
 	uint32_t version;
 	Bytes c;
 
+	// Every module file holds all five sections; finish() adds the ones a case leaves out.
+	bool hasModule = false, hasGroove = false, hasSong = false;
+
 	explicit Writer(uint32_t v) : version(v) { io::appendNativeHeader(c, io::MODULE_MAGIC, v); }
 
 	void moduleSection(uint32_t tick = 60, uint32_t hl1 = 4, uint32_t hl2 = 16, uint8_t mixer = 2)
 	{
+		hasModule = true;
 		size_t p = io::beginSection(c, "MODULE");
 		for (int k = 0; k < 4; ++k) io::appendText(c, "");
 		c.appendUint32(tick);
@@ -319,6 +332,7 @@ struct Writer
 	}
 	void grooveSection(const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& grooves)
 	{
+		hasGroove = true;
 		size_t p = io::beginSection(c, "GROOVE");
 		c.appendUint8(static_cast<uint8_t>(grooves.size() - 1));
 		for (const auto& g : grooves) {
@@ -340,6 +354,7 @@ struct Writer
 	};
 	void songSection(const std::vector<SongSpec>& songs)
 	{
+		hasSong = true;
 		size_t p = io::beginSection(c, "SONG");
 		c.appendUint8(static_cast<uint8_t>(songs.size()));
 		for (const SongSpec& s : songs) {
@@ -387,6 +402,13 @@ struct Writer
 	}
 	Bytes finish()
 	{
+		if (!hasModule) moduleSection();
+		const size_t inst = io::beginSection(c, "INSTRMNT");
+		c.appendUint8(0);
+		io::fillLength32(c, inst);
+		io::fillLength32(c, io::beginSection(c, "INSTPROP"));
+		if (!hasGroove) grooveSection({ { 0, { 6, 6 } } });
+		if (!hasSong) songSection({ SongSpec() });
 		io::finishNativeFile(c);
 		return c;
 	}
@@ -459,6 +481,19 @@ TEST(OcmModule, UpgradesOlderVersionsWhileReading)
 	}
 }
 
+// Files up to 1.0.2 have no second highlight: it is four times the first, within what the
+// editor shows, so that the module saves what it loaded.
+TEST(OcmModule, DerivesTheSecondHighlightOfOldFilesWithinTheEditorsRange)
+{
+	for (const auto& [hl1, hl2] : std::vector<std::pair<uint32_t, size_t>>{ { 4, 16 }, { 64, 256 }, { 100, 256 }, { 256, 256 } }) {
+		Writer w(0x010002);
+		w.moduleSection(60, hl1);
+		const Fresh f = load(w.finish());
+		EXPECT_EQ(f.mod->getStepHighlight2Distance(), hl2) << "highlight 1 of " << hl1;
+		EXPECT_NO_THROW(load(save(f))) << "highlight 1 of " << hl1;
+	}
+}
+
 TEST(OcmModule, ReadsBookmarksAndKeySignaturesFromTheirVersions)
 {
 	struct Case { uint32_t version; size_t bookmarks; KeySignature::Type firstKey; };
@@ -481,17 +516,6 @@ TEST(OcmModule, ReadsBookmarksAndKeySignaturesFromTheirVersions)
 		ASSERT_EQ(song.getKeySignatureSize(), 1u);
 		EXPECT_EQ(song.getKeySignature(0).type, c.firstKey);
 	}
-}
-
-TEST(OcmModule, KeepsTheNewModuleWithoutGrooveOrSongSections)
-{
-	Writer w(0x010601);
-	w.moduleSection(30);
-	const Fresh f = load(w.finish());
-	EXPECT_EQ(f.mod->getTickFrequency(), 30u);
-	EXPECT_EQ(f.mod->getGrooveCount(), 1u);
-	EXPECT_EQ(f.mod->getGroove(0), (std::vector<int>{ 6, 6 }));
-	EXPECT_EQ(f.mod->getSongCount(), 1u);
 }
 
 // Offsets of the fixtures below: header 24, "MODULE  " tag 8 + length 4 + 4 empty texts 16.
@@ -680,6 +704,292 @@ TEST(OcmModule, RefusesALengthPastTheData)
 		bad.writeUint32(at, static_cast<uint32_t>(good.size()));
 		EXPECT_THROW(load(bad), io::FileCorruptionError) << "length at " << at;
 	}
+}
+
+// Where the parts of a saved module stand, found by walking its layout: the fixtures below
+// damage one field or one record of a file the writer made.
+struct Layout
+{
+	std::map<std::string, size_t> tags;  // offset of each section's tag
+	size_t song0 = 0;                     // song 0's number byte
+	size_t tempo = 0, speed = 0;
+	size_t track0 = 0;                    // the first track record's number byte
+	size_t pattern0 = 0;                  // that track's first pattern record's number byte
+
+	explicit Layout(const Bytes& c)
+	{
+		for (size_t p = 24; p < c.size(); p += 8 + c.readUint32(p + 8)) tags[c.readString(p, 8)] = p;
+		song0 = tags.at("SONG    ") + 13;
+		tempo = song0 + 9 + c.readUint32(song0 + 5);
+		speed = tempo + 5;
+		size_t p = tempo + 11;
+		p += 1 + c.readUint8(p);  // hidden tracks
+		for (size_t n = c.readUint8(p++); n > 0; --n) p += 4 + c.readUint32(p) + 2;
+		p += 1 + 3 * static_cast<size_t>(c.readUint8(p));
+		track0 = p;
+		pattern0 = track0 + 5 + 1 + (c.readUint8(track0 + 5) + 1u) + 1;
+	}
+	size_t section(const char* tag) const { return tags.at(tag); }
+	size_t module() const { return section("MODULE  "); }
+	// The first property record of a group: the offset of its body's length field.
+	size_t property(const Bytes& c, int code, size_t& width) const
+	{
+		const size_t end = section("INSTPROP") + 8 + c.readUint32(section("INSTPROP") + 8);
+		for (size_t p = section("INSTPROP") + 12; p < end;) {
+			const int group = c.readUint8(p);
+			const size_t count = c.readUint8(p + 1);
+			const size_t w = group <= 1 ? 1 : group == 0x40 ? 4 : 2;
+			p += 2;
+			for (size_t k = 0; k < count; ++k) {
+				if (group == code) {
+					width = w;
+					return p + 1;
+				}
+				p += 1 + (w == 1 ? c.readUint8(p + 1) : w == 2 ? c.readUint16(p + 1) : c.readUint32(p + 1));
+			}
+		}
+		throw std::logic_error("no such property record");
+	}
+};
+
+// One song with steps in a pattern of its first track, instruments of every kind, and their
+// properties: a record of every kind the file has.
+Fresh everyRecordModule()
+{
+	Fresh f;
+	fixture::fillInstruments(*f.inst);
+	Pattern& pat = f.mod->getSong(0).getTrack(0).getPattern(0);
+	Step& full = pat.getStep(0);
+	full.setNoteNumber(48);
+	full.setInstrumentNumber(1);
+	full.setVolume(0x40);
+	for (int k = 0; k < Step::N_EFFECT; ++k) {
+		full.setEffectID(k, "0A");
+		full.setEffectValue(k, 0x10 + k);
+	}
+	pat.getStep(1).setNoteNumber(50);
+	pat.getStep(5).setVolume(0x20);
+	pat.getStep(5).setEffectID(1, "0V");
+	return f;
+}
+
+size_t corruptionAt(const Bytes& c)
+{
+	try {
+		load(c);
+	}
+	catch (const io::FileCorruptionError& e) {
+		EXPECT_EQ(e.getFileType(), io::FileType::Module);
+		return e.getPosition();
+	}
+	return SIZE_MAX;
+}
+
+// A module holds its tempo, speed and the module's tick frequency and step highlights inside
+// what the editors set: the tick counter and the pattern editor take them as they stand.
+TEST(OcmModule, RefusesSettingsOutsideWhatTheEditorsSet)
+{
+	const Bytes good = save(Fresh());
+	const Layout at(good);
+	const size_t tick = at.module() + 12 + 16;
+	struct Case { const char* name; size_t pos; uint32_t value; };
+	const Case cases[] = {
+		{ "tick frequency 0", tick, 0 },
+		{ "tick frequency 512", tick, 512 },
+		{ "tick frequency 0xFFFFFFFF", tick, 0xFFFFFFFF },
+		{ "step highlight 1 of 0", tick + 4, 0 },
+		{ "step highlight 1 of 257", tick + 4, 257 },
+		{ "step highlight 2 of 0", tick + 8, 0 },
+		{ "step highlight 2 of 257", tick + 8, 257 },
+		{ "tempo 1", at.tempo, 1 },
+		{ "tempo 31", at.tempo, 31 },
+		{ "tempo 256", at.tempo, 256 },
+		{ "tempo 0x7FFFFFFF", at.tempo, 0x7FFFFFFF },
+		{ "speed 0", at.speed, 0 },
+		{ "speed 32", at.speed, 32 },
+		{ "speed 100000000", at.speed, 100000000 },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes bad(good.toVector());
+		bad.writeUint32(c.pos, c.value);
+		EXPECT_EQ(corruptionAt(bad), c.pos);
+	}
+	// The ends of each range load.
+	for (const auto& [pos, values] : std::vector<std::pair<size_t, std::pair<uint32_t, uint32_t>>>{
+			 { tick, { 1, 511 } }, { tick + 4, { 1, 256 } }, { tick + 8, { 1, 256 } },
+			 { at.tempo, { 32, 255 } }, { at.speed, { 1, 31 } } }) {
+		for (const uint32_t v : { values.first, values.second }) {
+			Bytes ok(good.toVector());
+			ok.writeUint32(pos, v);
+			EXPECT_NO_THROW(load(ok)) << v << " at " << pos;
+		}
+	}
+}
+
+// The largest and smallest settings the editors allow, in songs of both types, save and load
+// byte for byte.
+TEST(OcmModule, TheEditorsExtremesRoundTripByteIdentically)
+{
+	Fresh f;
+	Module& m = *f.mod;
+	m.setTickFrequency(Module::MAX_TICK_FREQUENCY);
+	m.setStepHighlight1Distance(Module::MAX_STEP_HIGHLIGHT);
+	m.setStepHighlight2Distance(1);
+	while (m.getGrooveCount() < static_cast<size_t>(Module::MAX_SONG_GROOVE) + 1) ASSERT_TRUE(m.addGroove());
+	m.setGroove(Module::MAX_SONG_GROOVE, std::vector<int>(Module::MAX_GROOVE_SPEEDS, Module::MAX_GROOVE_SPEED));
+	m.addSong(0, SongType::FM3chExpanded, "", false, Song::MAX_TEMPO, Module::MAX_SONG_GROOVE, Song::MAX_SPEED, 256);
+	m.addSong(1, SongType::Standard, "", true, Song::MIN_TEMPO, 0, Song::MIN_SPEED, 1);
+	for (int s = 0; s < 2; ++s) {
+		Song& song = m.getSong(s);
+		Track& track = song.getTrack(static_cast<int>(song.getTrackCount()) - 1);
+		for (int o = 1; o < 256; ++o) song.insertOrderBelow(o - 1);
+		track.registerPatternToOrder(255, 255);
+		Step& step = track.getPattern(255).getStep(static_cast<int>(song.getDefaultPatternSize()) - 1);
+		step.setNoteNumber(95);
+		step.setInstrumentNumber(127);
+		step.setVolume(255);
+		for (int k = 0; k < Step::N_EFFECT; ++k) {
+			step.setEffectID(k, "0Z");
+			step.setEffectValue(k, 255);
+		}
+	}
+	const Bytes first = save(f);
+	const Fresh back = load(first);
+	EXPECT_EQ(save(back).toVector(), first.toVector());
+	EXPECT_EQ(back.mod->getTickFrequency(), Module::MAX_TICK_FREQUENCY);
+	EXPECT_EQ(back.mod->getSong(0).getTempo(), Song::MAX_TEMPO);
+	EXPECT_EQ(back.mod->getSong(0).getSpeed(), Song::MAX_SPEED);
+	EXPECT_EQ(back.mod->getSong(0).getGroove(), Module::MAX_SONG_GROOVE);
+	EXPECT_EQ(back.mod->getSong(1).getTempo(), Song::MIN_TEMPO);
+	EXPECT_EQ(back.mod->getSong(1).getDefaultPatternSize(), 1u);
+}
+
+// A stated file length short of the data would open the sections before it as the whole
+// module, and the next save would write that over the file: it is refused at the field.
+TEST(OcmModule, RefusesAFileLengthThatEndsBeforeTheFile)
+{
+	const Bytes good = save(everyRecordModule());
+	const Layout at(good);
+	std::vector<std::pair<std::string, uint32_t>> cases = { { "length 0", 0 }, { "one byte short", good.size() - 17 } };
+	for (const auto& [tag, pos] : at.tags) cases.push_back({ "ending at " + tag, static_cast<uint32_t>(pos - 16) });
+	for (const auto& [name, length] : cases) {
+		SCOPED_TRACE(name);
+		Bytes bad(good.toVector());
+		bad.writeUint32(16, length);
+		EXPECT_EQ(corruptionAt(bad), 16u);
+	}
+	// Trailing bytes behind a file that states its own length are refused alike.
+	Bytes trailing(good.toVector());
+	trailing.appendUint8(0);
+	EXPECT_EQ(corruptionAt(trailing), 16u);
+}
+
+// Every saved module holds all five sections; a file without one is refused at its end.
+TEST(OcmModule, RefusesAModuleWithoutASectionEverySavedModuleHas)
+{
+	const Bytes good = save(everyRecordModule());
+	const Layout at(good);
+	ASSERT_EQ(at.tags.size(), 5u);
+	for (const auto& [tag, pos] : at.tags) {
+		SCOPED_TRACE(tag);
+		std::vector<uint8_t> v = good.toVector();
+		const size_t length = 8 + good.readUint32(pos + 8);
+		v.erase(v.begin() + static_cast<std::ptrdiff_t>(pos), v.begin() + static_cast<std::ptrdiff_t>(pos + length));
+		Bytes bad(v);
+		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
+		EXPECT_EQ(corruptionAt(bad), v.size());
+	}
+}
+
+// Where a record states its length, its fields fill it exactly: a record with a byte more
+// is refused at that byte, one with a byte less where its last field crosses the end. Read
+// otherwise, the bytes after a damaged field would pass as other records and the next save
+// would be shorter.
+TEST(OcmModule, RefusesARecordWhoseFieldsDoNotFillItsLength)
+{
+	const Bytes good = save(everyRecordModule());
+	const Layout at(good);
+	const auto sectionLength = [&](const char* tag) { return std::make_pair(at.section(tag) + 8, size_t{ 4 }); };
+	size_t envWidth = 0, seqWidth = 0, sampleWidth = 0;
+	const size_t env = at.property(good, 0x00, envWidth);
+	const size_t seq = at.property(good, 0x28, seqWidth);
+	const size_t sample = at.property(good, 0x40, sampleWidth);
+	const std::pair<size_t, size_t> file = { 16, 4 }, song = { at.song0 + 1, 4 }, track = { at.track0 + 1, 4 };
+	const std::pair<size_t, size_t> instrument = { at.section("INSTRMNT") + 14, 4 };
+	struct Case
+	{
+		const char* name;
+		std::vector<std::pair<size_t, size_t>> lengths;  // the record's own length field last
+		uint8_t extra;  // a byte the parent would otherwise take as the start of its next record
+	};
+	const Case cases[] = {
+		{ "module section", { file, sectionLength("MODULE  ") }, 0 },
+		{ "instrument section", { file, sectionLength("INSTRMNT") }, 0 },
+		{ "instrument record", { file, sectionLength("INSTRMNT"), instrument }, 0 },
+		{ "property section", { file, sectionLength("INSTPROP") }, 0xFF },
+		{ "FM envelope record", { file, sectionLength("INSTPROP"), { env, envWidth } }, 0 },
+		{ "arpeggio record", { file, sectionLength("INSTPROP"), { seq, seqWidth } }, 0 },
+		{ "sample record", { file, sectionLength("INSTPROP"), { sample, sampleWidth } }, 0 },
+		{ "groove section", { file, sectionLength("GROOVE  ") }, 0 },
+		{ "song section", { file, sectionLength("SONG    ") }, 0 },
+		{ "song record", { file, sectionLength("SONG    "), song }, 0xFF },
+		{ "track record", { file, sectionLength("SONG    "), song, track }, 0 },
+		{ "pattern record", { file, sectionLength("SONG    "), song, track, { at.pattern0 + 1, 4 } }, 0 },
+	};
+	const auto readLength = [](const Bytes& c, std::pair<size_t, size_t> f) -> size_t {
+		return f.second == 1 ? c.readUint8(f.first) : f.second == 2 ? c.readUint16(f.first) : c.readUint32(f.first);
+	};
+	const auto writeLength = [](Bytes& c, std::pair<size_t, size_t> f, size_t v) {
+		if (f.second == 1) c.writeUint8(f.first, static_cast<uint8_t>(v));
+		else if (f.second == 2) c.writeUint16(f.first, static_cast<uint16_t>(v));
+		else c.writeUint32(f.first, static_cast<uint32_t>(v));
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::pair<size_t, size_t> own = c.lengths.back();
+		const size_t end = own.first + readLength(good, own);
+		// A byte more, inside every enclosing length.
+		std::vector<uint8_t> v = good.toVector();
+		v.insert(v.begin() + static_cast<std::ptrdiff_t>(end), c.extra);
+		Bytes longer(v);
+		for (const auto& f : c.lengths) writeLength(longer, f, readLength(good, f) + 1);
+		EXPECT_EQ(corruptionAt(longer), end) << "a byte more";
+		// A byte less: the parent then reads the record's last byte as its own.
+		Bytes shorter(good.toVector());
+		writeLength(shorter, own, readLength(good, own) - 1);
+		const size_t pos = corruptionAt(shorter);
+		EXPECT_GE(pos, own.first) << "a byte less";
+		EXPECT_LT(pos, end + 8) << "a byte less";
+	}
+}
+
+// A bit of a step's flags changed makes the rest of its pattern record read as other steps;
+// the steps as written (ascending rows, only defined flags, none empty) tell them apart.
+TEST(OcmModule, RefusesAStepWhoseFlagsWereDamaged)
+{
+	const Bytes good = save(everyRecordModule());
+	const Layout at(good);
+	const size_t flags = at.pattern0 + 5 + 1;  // of the step at row 0, which holds every field
+	const size_t patternEnd = at.pattern0 + 1 + good.readUint32(at.pattern0 + 1);
+	ASSERT_EQ(good.readUint16(flags), 0x7FF);
+	for (int bit = 0; bit < 16; ++bit) {
+		SCOPED_TRACE("bit " + std::to_string(bit));
+		Bytes bad(good.toVector());
+		bad.writeUint16(flags, static_cast<uint16_t>(0x7FF ^ (1 << bit)));
+		const size_t pos = corruptionAt(bad);
+		EXPECT_GE(pos, at.pattern0 + 5);
+		EXPECT_LT(pos, patternEnd);
+	}
+	// A later step with no flag at all, or rows out of order.
+	const size_t row1 = flags + 2 + 1 + 1 + 1 + 4 * 3;
+	ASSERT_EQ(good.readUint8(row1), 1);
+	Bytes empty(good.toVector());
+	empty.writeUint16(row1 + 1, 0);
+	EXPECT_EQ(corruptionAt(empty), row1 + 1);
+	Bytes backwards(good.toVector());
+	backwards.writeUint8(row1, 0);
+	EXPECT_EQ(corruptionAt(backwards), row1);
 }
 
 // The model a file asks for is counted before it is made: the file's bytes, every pattern slot of

@@ -142,3 +142,32 @@ TEST(TickCounterTest, InvalidValuesFromFilesNeverThrowOrStall)
 		EXPECT_NO_THROW(EXPECT_EQ(stepLengths(tc, 2).back(), c.expectedLength));
 	}
 }
+
+// The setters take any value (the facade's and the effects' are in range, but nothing else
+// guards the counter): a step never counts past the longest step, never below one tick, and
+// values inside the editors' ranges keep their exact lengths.
+TEST(TickCounterTest, ExtremeTempoSpeedAndRateCountWithinOneTickAndTheLongestStep)
+{
+	struct Case { const char* name; unsigned rate; int tempo; int speed; int firstStep; };
+	const int longest = TickCounter::MAX_STEP_TICKS;
+	const Case cases[] = {
+		{ "tempo 1, speed 100000000", 60, 1, 100000000, longest },
+		{ "tempo 0x7FFFFFFF", 60, 0x7FFFFFFF, 6, 1 },
+		{ "speed 0x7FFFFFFF", 60, 150, 0x7FFFFFFF, longest },
+		{ "the largest rate", 0xFFFFFFFFu, 32, 31, longest },
+		{ "rate 0", 0, 150, 6, 1 },
+		{ "the editors' slowest: 511 Hz, tempo 32, speed 31", 511, 32, 31, 1237 },
+		{ "the editors' fastest: 1 Hz, tempo 255, speed 1", 1, 255, 1, 1 },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		TickCounter tc = playingCounter(c.rate, c.tempo, c.speed);
+		EXPECT_EQ(tc.countUp(), 0);
+		EXPECT_EQ(tc.getCountsInCurrentStep(), c.firstStep);
+		// A change mid-step recomputes the step from the same bounds.
+		tc.setSpeed(c.speed);
+		EXPECT_EQ(tc.getCountsInCurrentStep(), c.firstStep);
+		tc.setGrooveState(GrooveState::Off);
+		EXPECT_EQ(tc.getCountsInCurrentStep(), c.firstStep);
+	}
+}

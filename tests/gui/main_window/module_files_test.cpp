@@ -549,6 +549,11 @@ TEST_F(ModuleFilesTest, EveryDemoModuleLoadsAndPlays)
 		auto window = fx.makeWindow(demo(static_cast<int>(i)));
 		EXPECT_TRUE(fx.services->fileErrors.empty());
 		EXPECT_GE(window->form()->instrumentList->count(), 3);
+		// Opened as written: saved again it is the same file, byte for byte.
+		io::BinaryContainer again;
+		window->core()->saveModule(again);
+		const QByteArray file = readAll(demo(static_cast<int>(i)));
+		EXPECT_TRUE(again.toVector() == std::vector<uint8_t>(file.begin(), file.end())) << "saves differently";
 		window->form()->actionPlay_From_Start->trigger();
 		std::vector<int16_t> all;
 		for (int k = 0; k < 100; ++k) {
