@@ -9,13 +9,6 @@
 
 namespace
 {
-std::vector<int> numbers(int n)
-{
-	std::vector<int> v;
-	for (int i = 0; i < n; ++i) v.push_back(i);
-	return v;
-}
-
 class SelectionDialogTest : public testing::Test
 {
 protected:
