@@ -151,7 +151,7 @@ TEST_F(FacadeSoundTest, LiveNotesSoundOnEverySource)
 		const auto tone = window(r.left, 0.05, 0.3);
 		EXPECT_LT(rms(window(silence.left, 0.0, 0.15)), 5.0);
 		EXPECT_GT(rms(tone), 100.0);
-		if (c.checkPitch) EXPECT_NEAR(toneFrequency(tone), 440.0, 4.4);
+		if (c.checkPitch) { EXPECT_NEAR(toneFrequency(tone), 440.0, 4.4); }
 		oc->jamKeyOff(JamKey::LowA);
 	}
 }

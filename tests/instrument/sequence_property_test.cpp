@@ -137,7 +137,7 @@ TEST(SequencePropertyTest, EditsWhileANoteSoundsNeverReadPastTheUnits)
 		play(*it, c.before);
 		for (int i = 0; i < c.remove; ++i) ASSERT_TRUE(seq->removeSequenceUnit());
 		seq->setRelease(c.edited);
-		if (c.after.empty()) EXPECT_EQ(it->data().data, -1);
+		if (c.after.empty()) { EXPECT_EQ(it->data().data, -1); }
 		EXPECT_EQ(show(play(*it, c.after)), c.expected);
 	}
 }

@@ -270,7 +270,7 @@ TEST(DmpIOTest, SsgPresetBuildsVolumeAndArpeggioSequences)
 		EXPECT_EQ(ssg->getEnvelopeEnabled(), !c.vol.empty());
 		EXPECT_EQ(ssg->getArpeggioEnabled(), !c.arp.empty());
 		EXPECT_FALSE(ssg->getWaveformEnabled());
-		if (!c.vol.empty()) EXPECT_EQ(units(man->getEnvelopeSSGSequence(ssg->getEnvelopeNumber())), c.wantVol);
+		if (!c.vol.empty()) { EXPECT_EQ(units(man->getEnvelopeSSGSequence(ssg->getEnvelopeNumber())), c.wantVol); }
 		if (!c.arp.empty()) {
 			EXPECT_EQ(units(man->getArpeggioSSGSequence(ssg->getArpeggioNumber())), c.wantArp);
 			EXPECT_EQ(man->getArpeggioSSGType(ssg->getArpeggioNumber()), c.wantType);

@@ -216,7 +216,7 @@ TEST(FfDatIOTest, ShiftJisNamesDecodeToUtf8)
 		EXPECT_EQ(io::foreign::fromShiftJis(c.bytes), c.utf8);
 	}
 	// Bytes that are no Shift-JIS never pass through raw: the result is valid UTF-8.
-	for (const std::string bad : { std::string("A\x83"), std::string("\x83\x20z"), std::string("\xFD\xFE\xFF") }) {
+	for (const std::string& bad : { std::string("A\x83"), std::string("\x83\x20z"), std::string("\xFD\xFE\xFF") }) {
 		const std::string out = io::foreign::fromShiftJis(bad);
 		EXPECT_EQ(QString::fromUtf8(out.data(), static_cast<int>(out.size())).toStdString(), out);
 		EXPECT_EQ(out.find('\x83'), std::string::npos);

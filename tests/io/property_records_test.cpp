@@ -254,7 +254,7 @@ TEST(PropertyRecordsTest, UnitCountsReleasesAndTypes)
 			}
 			EXPECT_EQ(got, k.units);
 			EXPECT_EQ(rel.getType(), k.release.getType());
-			if (k.release.getType() != R::NoRelease) EXPECT_EQ(rel.getBeginPos(), k.release.getBeginPos());
+			if (k.release.getType() != R::NoRelease) { EXPECT_EQ(rel.getBeginPos(), k.release.getBeginPos()); }
 			EXPECT_EQ(loops, k.loops);
 		}
 	}

@@ -63,7 +63,7 @@ TEST(RegistryHandlers, EveryRegisteredExtensionResolvesToItsHandler)
 	const auto inst = io::InstrumentIO::getInstance();
 	const auto bank = io::BankIO::getInstance();
 	for (const std::string& ext : extensions(inst->getLoadExtensionList())) {
-		for (const std::string path : { "d/x." + ext, "D/X." + std::string(1, static_cast<char>(std::toupper(ext[0]))) + ext.substr(1) }) {
+		for (const std::string& path : { "d/x." + ext, "D/X." + std::string(1, static_cast<char>(std::toupper(ext[0]))) + ext.substr(1) }) {
 			SCOPED_TRACE(path);
 			EXPECT_TRUE(inst->isLoadable(ext));
 			try {

@@ -116,7 +116,7 @@ TEST(TfiVgiIOTest, WholeByteValuesAreClampedToTheChip)
 			const OpValues v = readOp(*man, fm->getEnvelopeNumber(), op);
 			EXPECT_TRUE(withinChipRange(v)) << describe(v);
 		}
-		if (fm->getLFOEnabled()) EXPECT_EQ(man->getLFOFMparameter(fm->getLFONumber(), FMLFOParameter::AMS), 3);
+		if (fm->getLFOEnabled()) { EXPECT_EQ(man->getLFOFMparameter(fm->getLFONumber(), FMLFOParameter::AMS), 3); }
 	}
 }
 

@@ -271,7 +271,7 @@ TEST(AdpcmBEngine, EveryRepeatPlaysAsTheOneBeforeAndEveryThirdHoldsASample)
 		SCOPED_TRACE("loop " + std::to_string(i));
 		EXPECT_TRUE(lengths[i] == shortest || lengths[i] == shortest + 1);
 		if (lengths[i] > shortest) ++longer;
-		if (i >= 3) EXPECT_EQ(lengths[i], lengths[i - 3]);
+		if (i >= 3) { EXPECT_EQ(lengths[i], lengths[i - 3]); }
 	}
 	EXPECT_EQ(longer, lengths.size() / 3);
 }

@@ -48,7 +48,7 @@ TEST(ScreenFitTest, fits_a_window_into_the_available_area_moving_and_shrinking_i
 	for (const Case& c : cases) {
 		const QRect got = ScreenFit::fit(c.rect, c.available);
 		EXPECT_EQ(got, c.expected) << c.name << ": got " << text(got) << ", expected " << text(c.expected);
-		if (c.available.isValid()) EXPECT_TRUE(ScreenFit::isInside(got, c.available)) << c.name;
+		if (c.available.isValid()) { EXPECT_TRUE(ScreenFit::isInside(got, c.available)) << c.name; }
 	}
 }
 

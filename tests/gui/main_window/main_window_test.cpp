@@ -153,7 +153,7 @@ TEST(MainWindowFormTest, EveryActionHasItsTextShortcutIconAndStartState)
 		EXPECT_EQ(action->text(), row.text);
 		EXPECT_EQ(action->shortcut(), QKeySequence(row.shortcut));
 		EXPECT_EQ(!action->icon().isNull(), row.hasIcon);
-		if (row.hasIcon) EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << "the icon resource does not load";
+		if (row.hasIcon) { EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << "the icon resource does not load"; }
 		EXPECT_EQ(action->isCheckable(), row.checkable);
 		EXPECT_EQ(action->isChecked(), row.checked);
 		EXPECT_EQ(action->isEnabled(), row.enabled);

@@ -275,7 +275,7 @@ TEST_F(ModuleFilesTest, AFailedBackupSaysWhyAndKeepsTheFileAndTheModifiedMark)
 		if (::geteuid() != 0) QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 		EXPECT_TRUE(window->isWindowModified());
 		EXPECT_EQ(readAll(path), before);
-		if (c.oldBackup) EXPECT_EQ(readAll(path + ".bak"), oldBackup) << "the old backup was lost";
+		if (c.oldBackup) { EXPECT_EQ(readAll(path + ".bak"), oldBackup) << "the old backup was lost"; }
 		ASSERT_EQ(fx.services->messages.size(), 1u);
 		EXPECT_EQ(fx.services->messages[0].text, "Failed to backup module. " + c.reason(dir));
 		EXPECT_TRUE(fx.services->fileErrors.empty()) << "the save itself was not tried";

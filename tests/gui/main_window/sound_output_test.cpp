@@ -73,7 +73,7 @@ TEST_P(SoundOutputChoice, OpensTheConfiguredPairOrTheFirstThatOpensAndKeepsNoFai
 	EXPECT_EQ(choice.device.toStdString(), c.chosen.second.toStdString());
 	EXPECT_EQ(choice.replacedConfigured, c.replaced);
 	EXPECT_EQ(stream.attempts, c.attempts);
-	if (!c.opened) EXPECT_FALSE(choice.detail.isEmpty()) << "a failure says why";
+	if (!c.opened) { EXPECT_FALSE(choice.detail.isEmpty()) << "a failure says why"; }
 }
 
 sound_output::Request configured(const char* backend, const char* device)

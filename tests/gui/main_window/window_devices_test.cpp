@@ -100,7 +100,7 @@ TEST_F(WindowDevicesTest, ConfiguredKeysTriggerTheirActions)
 	auto window = fx.makeWindow();
 	window->show();
 	window->activateWindow();
-	QTest::qWaitForWindowActive(window.get(), 2000);
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000)) << "shortcuts reach only an active window";
 	Ui::MainWindow* ui = window->form();
 	struct Case
 	{
