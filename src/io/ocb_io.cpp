@@ -300,12 +300,7 @@ AbstractBank* OcbIO::load(const BinaryContainer& ctr) const
 		const size_t n = props.readUint8();
 		for (size_t k = 0; k < n; ++k) {
 			props.readUint8();
-			const size_t bodyAt = props.position();
-			const size_t width = propertyLengthWidth(code);
-			props.check(width <= props.remaining(), bodyAt);
-			const size_t length = readPropertyBodyLength(ctr, bodyAt, code);
-			props.check(length >= width && length <= props.remaining(), bodyAt);
-			props.skip(length);
+			props.skip(checkedPropertyBodyLength(ctr, props, code));
 		}
 	}
 	const BinaryContainer propCtr = props.end() == propStart ? BinaryContainer() : ctr.getSubcontainer(propStart, props.end() - propStart);

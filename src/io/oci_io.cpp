@@ -304,9 +304,7 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 		const uint8_t code = pr.readUint8();
 		const size_t bodyAt = pr.position();
 		pr.check(isPropertyCode(code) && codeFitsKind(code, kind), codeAt);
-		pr.check(propertyLengthWidth(code) <= pr.remaining(), bodyAt);
-		const size_t len = readPropertyBodyLength(ctr, bodyAt, code);
-		pr.check(len >= propertyLengthWidth(code) && len <= pr.remaining(), bodyAt);
+		const size_t len = checkedPropertyBodyLength(ctr, pr, code);
 		if (kind == InstrumentType::Drumkit && keysOfSample.count(sampleRecords++) == 0) {
 			throw FileCorruptionError(FileType::Instrument, codeAt);
 		}

@@ -61,6 +61,13 @@ void checkSavable(const Module& mod)
 									+ "; the module file holds at most " + std::to_string(max));
 		}
 	};
+	// A value of the module, or of a song where names it, outside what its field holds.
+	const auto inRange = [](const char* what, long long v, long long min, long long max, const std::string& where = "") {
+		if (v < min || v > max) {
+			throw std::out_of_range("Cannot save " + std::string(what) + " " + std::to_string(v) + where
+									+ "; the module file holds " + std::to_string(min) + " to " + std::to_string(max));
+		}
+	};
 	tooMany("songs", mod.getSongCount(), MAX_SONGS);
 	tooMany("grooves", mod.getGrooveCount(), MAX_GROOVES);
 	for (size_t g = 0; g < mod.getGrooveCount(); ++g) {
@@ -72,28 +79,13 @@ void checkSavable(const Module& mod)
 		const std::string where = " in song " + std::to_string(s);
 		tooMany("bookmarks" + where, song.getBookmarkSize(), MAX_BOOKMARKS);
 		tooMany("key signatures" + where, song.getKeySignatureSize(), MAX_KEY_SIGNATURES);
-		const auto inRange = [&](const char* what, int v, int min, int max) {
-			if (v < min || v > max) {
-				throw std::out_of_range("Cannot save " + std::string(what) + " " + std::to_string(v) + where
-										+ "; the module file holds " + std::to_string(min) + " to " + std::to_string(max));
-			}
-		};
-		inRange("tempo", song.getTempo(), Song::MIN_TEMPO, Song::MAX_TEMPO);
-		inRange("speed", song.getSpeed(), Song::MIN_SPEED, Song::MAX_SPEED);
-		if (song.getGroove() < 0 || song.getGroove() > MAX_SONG_GROOVE) {
-			throw std::out_of_range("Cannot save groove number " + std::to_string(song.getGroove())
-									+ where + "; the module file holds 0 to 127");
-		}
+		inRange("tempo", song.getTempo(), Song::MIN_TEMPO, Song::MAX_TEMPO, where);
+		inRange("speed", song.getSpeed(), Song::MIN_SPEED, Song::MAX_SPEED, where);
+		inRange("groove number", song.getGroove(), 0, MAX_SONG_GROOVE, where);
 	}
-	const auto moduleValue = [](const char* what, size_t v, size_t min, size_t max) {
-		if (v < min || v > max) {
-			throw std::out_of_range("Cannot save " + std::string(what) + " " + std::to_string(v)
-									+ "; the module file holds " + std::to_string(min) + " to " + std::to_string(max));
-		}
-	};
-	moduleValue("tick frequency", mod.getTickFrequency(), Module::MIN_TICK_FREQUENCY, Module::MAX_TICK_FREQUENCY);
-	moduleValue("step highlight distance", mod.getStepHighlight1Distance(), 1, Module::MAX_STEP_HIGHLIGHT);
-	moduleValue("step highlight distance", mod.getStepHighlight2Distance(), 1, Module::MAX_STEP_HIGHLIGHT);
+	inRange("tick frequency", mod.getTickFrequency(), Module::MIN_TICK_FREQUENCY, Module::MAX_TICK_FREQUENCY);
+	inRange("step highlight distance", static_cast<long long>(mod.getStepHighlight1Distance()), 1, Module::MAX_STEP_HIGHLIGHT);
+	inRange("step highlight distance", static_cast<long long>(mod.getStepHighlight2Distance()), 1, Module::MAX_STEP_HIGHLIGHT);
 	if (mod.getMixerType() == MixerType::CUSTOM) {
 		const auto fits = [](const char* what, double level) {
 			const int v = storedLevel(level);

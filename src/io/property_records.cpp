@@ -620,6 +620,16 @@ size_t readPropertyBodyLength(const BinaryContainer& ctr, size_t pos, int code)
 	}
 }
 
+size_t checkedPropertyBodyLength(const BinaryContainer& ctr, const RecordReader& r, int code)
+{
+	const size_t at = r.position();
+	const size_t width = propertyLengthWidth(code);
+	r.check(width <= r.remaining(), at);
+	const size_t length = readPropertyBodyLength(ctr, at, code);
+	r.check(length >= width && length <= r.remaining(), at);
+	return length;
+}
+
 size_t readPropertyBody(const BinaryContainer& ctr, size_t pos, int code, int n, InstrumentsManager& manager,
 						const PropertyReadRules& rules, FileType type)
 {

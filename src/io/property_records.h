@@ -13,6 +13,7 @@ class InstrumentsManager;
 // uint16 for every sequence).
 namespace io
 {
+class RecordReader;
 constexpr int PROPERTY_ENVELOPE_FM = 0x00;
 constexpr int PROPERTY_LFO_FM = 0x01;
 constexpr int PROPERTY_OPERATOR_SEQUENCE_FM_FIRST = 0x02;  // + FMEnvelopeParameter AL..DT4
@@ -55,6 +56,9 @@ bool isPropertyCode(int code);
 size_t propertyLengthWidth(int code);
 // The value of the length field of the body at pos.
 size_t readPropertyBodyLength(const BinaryContainer& ctr, size_t pos, int code);
+// The length of the body whose length field stands at the reader's position, which must cover
+// that field and end inside the reader's block (a FileCorruptionError at the field otherwise).
+size_t checkedPropertyBodyLength(const BinaryContainer& ctr, const RecordReader& r, int code);
 
 // Reads the body whose length field stands at pos into property n of the code's kind and
 // returns pos + the body length. Everything is read and checked before the manager is

@@ -75,8 +75,9 @@ public:
 	std::shared_ptr<FileHistory> fileHistory() const { return fileHistory_; }
 
 	void assignADPCMSamples();
-	// An instrument editor's edit of a sample: stored like the above, but a song that plays
-	// goes on with it.
+	// An instrument editor's edit of a sample: every sample written into the chip's memory with
+	// only the tick source paused, so a song that plays goes on with it. The above stops the
+	// song first.
 	void assignEditedADPCMSamples();
 	void openModule(const QString& path);
 	void funcLoadInstrument(const QString& path);
@@ -227,8 +228,6 @@ private:
 	void showMidiFailedDialog(const QString& detail);
 	void showStreamRateWarningDialog(unsigned int rate);
 	void showNotice(QMessageBox::Icon icon, const QString& title, const QString& text);
-	// Writes every sample into the chip's memory with the tick source paused.
-	void writeADPCMSampleMemory();
 	// Sizes and places the window from the settings, inside the screen it comes back on.
 	void placeOnScreen(bool isFirstLaunch);
 	void showToolWindow(QWidget& form);

@@ -303,7 +303,7 @@ void MainWindow::assignADPCMSamples()
 {
 	bt_->stopPlaySong();
 	lockWidgets(false);
-	writeADPCMSampleMemory();
+	assignEditedADPCMSamples();
 }
 
 void MainWindow::assignEditedADPCMSamples()
@@ -311,11 +311,6 @@ void MainWindow::assignEditedADPCMSamples()
 	// The song is heard on with the new sample. Only the tick source pauses while the memory is
 	// written, so neither the tick nor the render of the audio thread meets the upload, and the
 	// song resumes where it was (a sample sounding then ends; its next note plays the new one).
-	writeADPCMSampleMemory();
-}
-
-void MainWindow::writeADPCMSampleMemory()
-{
 	stopTickSource();
 	const bool ok = bt_->assignSampleADPCMRawSamples();
 	instForms_->onInstrumentADPCMSampleMemoryUpdated();
