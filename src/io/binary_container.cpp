@@ -74,6 +74,12 @@ void BinaryContainer::appendBinaryContainer(const BinaryContainer& other)
 
 void BinaryContainer::appendBinaryContainer(BinaryContainer&& other)
 {
+	// Into an empty container the bytes move: a large module's file is built apart, then handed on.
+	if (buf_.empty() && &other != this) {
+		buf_ = std::move(other.buf_);
+		other.buf_.clear();
+		return;
+	}
 	appendBinaryContainer(static_cast<const BinaryContainer&>(other));
 }
 

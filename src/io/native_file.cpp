@@ -96,16 +96,15 @@ void walkSections(const BinaryContainer& ctr, const NativeFileHeader& header,
 	// A stated length past the data would drop every section behind the damage unnoticed.
 	if (end > ctr.size()) throw FileCorruptionError(type, NATIVE_MAGIC_SIZE);
 	size_t pos = NATIVE_FIRST_SECTION;
+	std::vector<bool> seen(readers.size(), false);
 	while (pos < end) {
 		const std::string tag = ctr.readString(pos, NATIVE_TAG_SIZE);
-		const SectionReader* reader = nullptr;
-		for (const auto& entry : readers) {
-			if (entry.first == tag) {
-				reader = &entry.second;
-				break;
-			}
-		}
-		if (!reader) throw FileCorruptionError(type, pos);
+		size_t k = 0;
+		while (k < readers.size() && readers[k].first != tag) ++k;
+		// No writer puts a section twice: read again, a copy would merge into the first.
+		if (k == readers.size() || seen[k]) throw FileCorruptionError(type, pos);
+		seen[k] = true;
+		const SectionReader* reader = &readers[k].second;
 		const size_t next = (*reader)(pos + NATIVE_TAG_SIZE, header.version);
 		if (next <= pos) throw FileCorruptionError(type, pos);
 		if (next > end) throw FileCorruptionError(type, pos + NATIVE_TAG_SIZE);

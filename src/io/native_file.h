@@ -59,7 +59,8 @@ using SectionReader = std::function<size_t(size_t lengthPos, uint32_t version)>;
 using SectionTable = std::vector<std::pair<std::string, SectionReader>>;
 
 // Walks the sections from offset 24 to the stated end, handing each to its reader; an
-// unknown tag, or a reader that would not move forward, is a corruption error at the tag.
+// unknown tag, a tag met a second time, or a reader that would not move forward, is a
+// corruption error at the tag.
 void walkSections(const BinaryContainer& ctr, const NativeFileHeader& header,
 				  const SectionTable& readers, FileType type);
 

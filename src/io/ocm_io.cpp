@@ -176,7 +176,12 @@ size_t saveStep(uint8_t* out, const Step& step, int row)
 	return n;
 }
 
-void saveTrack(BinaryContainer& ctr, const Track& track)
+// What a song takes of the heap when it is opened, before any pattern has steps: every track
+// with all its pattern slots. The reader and the writer count it alike.
+const size_t SONG_HEAP_COST = MAX_SONG_TRACKS * TRACK_PATTERNS * sizeof(Pattern);
+
+// heap grows by what the reader will count for the track's patterns.
+void saveTrack(BinaryContainer& ctr, const Track& track, size_t patternSize, size_t& heap)
 {
 	ctr.appendUint8(static_cast<uint8_t>(track.getAttribute().number));
 	const size_t lenPos = appendLengthPlaceholder32(ctr);
@@ -199,6 +204,8 @@ void saveTrack(BinaryContainer& ctr, const Track& track)
 			if (step.hasEvent()) used += saveStep(buf.data() + used, step, row);
 		}
 		buf.resize(used);
+		// The reader makes a pattern's steps, at the song's pattern size, for a record with any.
+		if (used > 0) heap += OcmIO::patternStepsCost(patternSize);
 		ctr.appendUint8(static_cast<uint8_t>(p));
 		ctr.appendUint32(static_cast<uint32_t>(buf.size() + 4));  // counted from its own field
 		ctr.appendVector(buf);
@@ -206,12 +213,14 @@ void saveTrack(BinaryContainer& ctr, const Track& track)
 	fillLength32(ctr, lenPos);
 }
 
-void saveSongSection(BinaryContainer& ctr, const Module& mod)
+// heap grows by what the reader will count for the songs.
+void saveSongSection(BinaryContainer& ctr, const Module& mod, size_t& heap)
 {
 	const size_t lenPos = beginSection(ctr, "SONG");
 	ctr.appendUint8(static_cast<uint8_t>(mod.getSongCount()));
 	for (size_t s = 0; s < mod.getSongCount(); ++s) {
 		const Song& song = mod.getSong(static_cast<int>(s));
+		heap += SONG_HEAP_COST;
 		ctr.appendUint8(static_cast<uint8_t>(s));
 		const size_t songLenPos = appendLengthPlaceholder32(ctr);
 		appendText(ctr, song.getTitle());
@@ -243,7 +252,7 @@ void saveSongSection(BinaryContainer& ctr, const Module& mod)
 			ctr.appendUint8(static_cast<uint8_t>(ks.order));
 			ctr.appendUint8(static_cast<uint8_t>(ks.step));
 		}
-		for (const auto& a : attribs) saveTrack(ctr, song.getTrack(a.number));
+		for (const auto& a : attribs) saveTrack(ctr, song.getTrack(a.number), song.getDefaultPatternSize(), heap);
 		fillLength32(ctr, songLenPos);
 	}
 	fillLength32(ctr, lenPos);
@@ -389,7 +398,7 @@ void ModuleReader::readSong(RecordReader& section)
 	if (type > static_cast<uint8_t>(SongType::FM3chExpanded)) corrupt(typeAt);
 
 	// A song makes every track with all its pattern slots, steps not yet made.
-	charge(MAX_SONG_TRACKS * TRACK_PATTERNS * sizeof(Pattern), pos);
+	charge(SONG_HEAP_COST, pos);
 	mod_.addSong(number, static_cast<SongType>(type), title, (grooveByte & 0x80) != 0,
 				 static_cast<int>(tempo), grooveByte & 0x7F, static_cast<int>(speed), patternSize);
 	Song& song = mod_.getSong(number);
@@ -605,13 +614,24 @@ void OcmIO::save(BinaryContainer& container, std::weak_ptr<Module> mod,
 	if (!m || !im) throw std::invalid_argument("No module to save");
 	checkSavable(*m);
 
-	appendNativeHeader(container, MODULE_MAGIC, MODULE_VERSION);
-	saveModuleSection(container, *m);
-	writeInstrumentSection(container, *im);
-	writeModulePropertySection(container, *im);
-	saveGrooveSection(container, *m);
-	saveSongSection(container, *m);
-	finishNativeFile(container);
+	// Built apart, so that a refused save appends nothing.
+	BinaryContainer file;
+	appendNativeHeader(file, MODULE_MAGIC, MODULE_VERSION);
+	saveModuleSection(file, *m);
+	writeInstrumentSection(file, *im);
+	writeModulePropertySection(file, *im);
+	saveGrooveSection(file, *m);
+	size_t heap = 0;
+	saveSongSection(file, *m, heap);
+	finishNativeFile(file);
+	// The reader refuses a file past its budget as damaged, so nothing past it may be saved:
+	// it would never open again. The estimate is the reader's own, from the file's size on.
+	if (file.size() > budget_ || heap > budget_ - file.size()) {
+		throw std::length_error("Cannot save the module: opening it again would need more than "
+								+ std::to_string(budget_ >> 20) + " MiB of memory. Remove songs, "
+								"or clear patterns that hold steps, or make the songs' pattern size smaller.");
+	}
+	container.appendBinaryContainer(std::move(file));
 }
 
 void OcmIO::load(const BinaryContainer& container, std::weak_ptr<Module> mod,

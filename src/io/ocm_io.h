@@ -15,7 +15,9 @@ namespace io
 //
 // save checks first that everything fits its field (songs, bookmarks and key signatures
 // counted in 8 bits, mixer levels in a signed byte of tenths of a dB, grooves) and throws
-// std::length_error or std::out_of_range, appending nothing, when it does not.
+// std::length_error or std::out_of_range, appending nothing, when it does not. It refuses
+// alike, with std::length_error, a module that load would refuse for its memory budget (the
+// same estimate, counted from the written bytes), so that whatever saves opens again.
 //
 // Before a song and before each pattern's steps are made, load adds what they will take of the
 // heap to an estimate that starts at the file's own size (instruments, properties and samples

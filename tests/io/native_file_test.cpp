@@ -117,11 +117,11 @@ TEST(NativeFileTest, HeaderChecksMagicAndVersion)
 
 TEST(NativeFileTest, WalksSectionsInAnyOrderUpToTheStatedEnd)
 {
-	io::BinaryContainer c = moduleFile(0, { { "SONG", "s" }, { "GROOVE", "g" }, { "MODULE", "m" }, { "SONG", "t" } });
+	io::BinaryContainer c = moduleFile(0, { { "SONG", "s" }, { "GROOVE", "g" }, { "MODULE", "m" } });
 	Recorder r;
 	auto h = io::readNativeHeader(c, io::MODULE_MAGIC, 0x010601, io::FileType::Module);
 	io::walkSections(c, h, r.table(c), io::FileType::Module);
-	EXPECT_EQ(r.seen, (std::vector<std::string>{ "SONG    :s", "GROOVE  :g", "MODULE  :m", "SONG    :t" }));
+	EXPECT_EQ(r.seen, (std::vector<std::string>{ "SONG    :s", "GROOVE  :g", "MODULE  :m" }));
 }
 
 // A stated length short of the data would hide the sections behind it, and the next save would
@@ -162,8 +162,11 @@ TEST(NativeFileTest, BadSectionsFailAtTheirTag)
 	zeroPad.writeString(24 + 6, std::string(2, '\0'));
 	io::BinaryContainer zeroLength = moduleFile(0, { { "MODULE", "mmmm" } });
 	zeroLength.writeUint32(32, 0);
+	// No writer repeats a section; read twice, the copies would merge into one module.
+	io::BinaryContainer twice = moduleFile(0, { { "SONG", "s" }, { "MODULE", "m" }, { "SONG", "s" } });
 	Case cases[] = {
 		{ "lower-case tag", lower, 37 },
+		{ "a section a second time", twice, 50 },
 		{ "zero bytes for padding", zeroPad, 24 },
 		{ "section length 0 reads its length field as a tag", zeroLength, 32 },
 	};

@@ -634,7 +634,8 @@ TEST(OcmModule, RefusesAFileOfMoreSongsThanItCanSave)
 	for (int s = 1; s < 255; ++s) f.mod->addSong(SongType::Standard, "");
 	EXPECT_FALSE(f.mod->addSong(SongType::Standard, ""));
 	const std::vector<uint8_t> bytes = save(f).toVector();
-	// A second song section adding a 256th song.
+	// A second song section adding a 256th song: refused at its tag, as one section holds at
+	// most 255 songs and no writer repeats it.
 	Bytes twice(bytes);
 	const size_t songTag = [&] {
 		for (size_t i = 24;; ++i) {
@@ -668,7 +669,7 @@ TEST(OcmModule, RefusesAFileOfMoreSongsThanItCanSave)
 		ADD_FAILURE() << "loaded";
 	}
 	catch (const io::FileCorruptionError& e) {
-		EXPECT_EQ(e.getPosition(), songTag + 8 + sectionLength + 13);
+		EXPECT_EQ(e.getPosition(), songTag + 8 + sectionLength);
 	}
 }
 
@@ -902,6 +903,25 @@ TEST(OcmModule, RefusesAModuleWithoutASectionEverySavedModuleHas)
 	}
 }
 
+// No writer repeats a section: a copy of one, appended whole, would merge into the first (a
+// sequence of ten steps read as nineteen), so the second copy is refused at its tag.
+TEST(OcmModule, RefusesASectionThatComesTwice)
+{
+	const Bytes good = save(everyRecordModule());
+	const Layout at(good);
+	for (const auto& [tag, pos] : at.tags) {
+		SCOPED_TRACE(tag);
+		std::vector<uint8_t> v = good.toVector();
+		const size_t length = 8 + good.readUint32(pos + 8);
+		const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(pos),
+										v.begin() + static_cast<std::ptrdiff_t>(pos + length));
+		v.insert(v.end(), copy.begin(), copy.end());
+		Bytes bad(v);
+		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
+		EXPECT_EQ(corruptionAt(bad), good.size());
+	}
+}
+
 // Where a record states its length, its fields fill it exactly: a record with a byte more
 // is refused at that byte, one with a byte less where its last field crosses the end. Read
 // otherwise, the bytes after a damaged field would pass as other records and the next save
@@ -1024,6 +1044,80 @@ TEST(OcmModule, RefusesAModelPastTheMemoryBudget)
 	// The default budget holds the largest real modules.
 	EXPECT_EQ(io::OcmIO::MEMORY_BUDGET, size_t{ 512 } << 20);
 	EXPECT_NO_THROW(load(file));
+}
+
+// Whatever saves opens again: the save counts the reader's own estimate and refuses, appending
+// nothing, a module the reader would refuse for its budget. For each module the smallest budget
+// that opens its file is searched for; the save must succeed at it and fail one byte below.
+TEST(OcmModule, SavesExactlyWhatTheMemoryBudgetOpens)
+{
+	struct Case
+	{
+		const char* name;
+		std::function<void(Module&)> build;
+	};
+	const Case cases[] = {
+		{ "a new module", [](Module&) {} },
+		{ "one step in every pattern of a track",
+		  [](Module& m) {
+			  Track& track = m.getSong(0).getTrack(3);
+			  for (int p = 0; p < static_cast<int>(Track::PATTERN_COUNT); ++p) track.getPattern(p).getStep(p % 64).setVolume(2);
+		  } },
+		{ "songs of other types and pattern sizes",
+		  [](Module& m) {
+			  m.addSong(1, SongType::FM3chExpanded, "", true, 90, 0, 6, 256);
+			  m.addSong(2, SongType::Standard, "", true, 90, 0, 6, 1);
+			  for (int s = 0; s < 3; ++s) {
+				  Song& song = m.getSong(s);
+				  for (size_t t = 0; t < song.getTrackCount(); ++t) {
+					  song.getTrack(static_cast<int>(t)).getPattern(static_cast<int>(t)).getStep(0).setNoteNumber(12);
+				  }
+			  }
+		  } },
+		{ "steps hidden past a shrunk pattern size, which the file does not hold",
+		  [](Module& m) {
+			  Song& song = m.getSong(0);
+			  song.getTrack(0).getPattern(0).getStep(40).setNoteNumber(3);
+			  song.getTrack(1).getPattern(0).getStep(4).setNoteNumber(3);
+			  song.setDefaultPatternSize(32);
+		  } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Fresh f;
+		c.build(*f.mod);
+		const Bytes file = save(f);
+		const auto opensWithin = [&](size_t budget) {
+			try {
+				Fresh g;
+				io::OcmIO(budget).load(file, g.mod, g.inst);
+				return true;
+			}
+			catch (const io::FileMemoryBudgetError&) {
+				return false;
+			}
+		};
+		size_t low = file.size(), high = io::OcmIO::MEMORY_BUDGET;  // refused at low, opens at high
+		ASSERT_FALSE(opensWithin(low));
+		ASSERT_TRUE(opensWithin(high));
+		while (high - low > 1) {
+			const size_t mid = low + (high - low) / 2;
+			(opensWithin(mid) ? high : low) = mid;
+		}
+		Bytes saved;
+		EXPECT_NO_THROW(io::OcmIO(high).save(saved, f.mod, f.inst));
+		EXPECT_EQ(saved.toVector(), file.toVector());
+		Bytes refused;
+		refused.appendUint8(0x5A);
+		try {
+			io::OcmIO(high - 1).save(refused, f.mod, f.inst);
+			ADD_FAILURE() << "saved past the budget";
+		}
+		catch (const std::length_error& e) {
+			EXPECT_NE(std::string(e.what()).find("memory"), std::string::npos) << e.what();
+		}
+		EXPECT_EQ(refused.toVector(), std::vector<uint8_t>{ 0x5A });
+	}
 }
 
 TEST(OcmModule, RejectsWrongMagicNewerVersionAndTruncation)
