@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 #include <vector>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QSettings>
@@ -16,6 +17,7 @@
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
 #include "configuration/file_history.h"
+#include "configuration/user_store.h"
 
 namespace io
 {
@@ -694,14 +696,13 @@ const std::vector<StoredColorGroup> STORED_COLORS = {
 	} },
 };
 
-bool writePalette(QSettings& s, const ColorPalette& palette)
+void writePalette(QSettings& s, const ColorPalette& palette)
 {
 	for (const StoredColorGroup& group : STORED_COLORS) {
 		s.beginGroup(group.name);
 		for (const StoredColor& color : group.colors) s.setValue(color.key, (palette.*color.member).name(QColor::HexArgb));
 		s.endGroup();
 	}
-	return finish(s);
 }
 
 bool readPalette(QSettings& s, ColorPalette& palette)
@@ -736,67 +737,76 @@ bool isUsableSchemePath(const QString& file)
 	return isUsableStorePath(file, MAX_SCHEME_FILE_SIZE);
 }
 
-// The settings store reads its whole file as it opens, so the file is checked before: its
-// place is that of a sibling store of the same organisation, which nothing ever writes.
-bool isUsableUserStore(const QString& application)
+// The settings store reads its whole file as it opens; one far larger than the program writes
+// is not ours to read.
+bool isReadable(const QString& application)
 {
-	const QSettings sibling(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME,
-							QStringLiteral("OrrisComposerLocation"));
-	const QString file = QFileInfo(sibling.fileName()).absolutePath() + "/" + application + ".ini";
-	return isUsableStorePath(file, MAX_USER_STORE_SIZE);
+	return isReadableUserStore(application, MAX_USER_STORE_SIZE);
 }
 }
 
-bool saveConfiguration(std::weak_ptr<Configuration> config)
+namespace
+{
+void writeConfiguration(QSettings& settings, const Configuration* cfg)
+{
+	saveInternal(settings, *cfg);
+	saveGeneral(settings, *cfg);
+
+	settings.beginGroup("Editing");
+	writeSize(settings, "pageJumpLength", cfg->getPageJumpLength());
+	writeSize(settings, "editableStep", cfg->getEditableStep());
+	settings.setValue("keyRepetition", cfg->getKeyRepetition());
+	settings.endGroup();
+
+	settings.beginGroup("WaveView");
+	settings.setValue("frameRate", cfg->getFrameRate());
+	settings.endGroup();
+
+	settings.beginGroup("NoteNames");
+	settings.setValue("notationSystem", cfg->getNotationSystem());
+	settings.endGroup();
+
+	saveKeys(settings, *cfg);
+	saveSound(settings, *cfg);
+
+	settings.beginGroup("Midi");
+	settings.setValue("midiEnabled", cfg->getMidiEnabled());
+	writeString(settings, "midiAPI", cfg->getMidiAPI());
+	writeString(settings, "inputPort", cfg->getInputPort());
+	settings.endGroup();
+
+	settings.beginGroup("Mixer");
+	settings.setValue("mixerVolumeMaster", cfg->getMixerVolumeMaster());
+	settings.setValue("mixerVolumeFM", cfg->getMixerVolumeFM());
+	settings.setValue("mixerVolumeSSG", cfg->getMixerVolumeSSG());
+	settings.endGroup();
+
+	saveFMEnvelopeTexts(settings, *cfg);
+
+	settings.beginGroup("Appearance");
+	writeString(settings, "patternEditorHeaderFont", cfg->getPatternEditorHeaderFont());
+	writeString(settings, "patternEditorRowsFont", cfg->getPatternEditorRowsFont());
+	writeString(settings, "orderListHeaderFont", cfg->getOrderListHeaderFont());
+	writeString(settings, "orderListRowsFont", cfg->getOrderListRowsFont());
+	settings.endGroup();
+}
+
+// The reason of a save that threw: nothing of the store is known to be written.
+void failedWith(QString* why)
+{
+	if (why) *why = QCoreApplication::translate("SettingsFile", "The settings could not be written.");
+}
+}
+
+bool saveConfiguration(std::weak_ptr<Configuration> config, QString* why)
 {
 	try {
 		std::shared_ptr<Configuration> cfg = config.lock();
-		if (!cfg || !isUsableUserStore(APPLICATION)) return false;
-		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
-		saveInternal(settings, *cfg);
-		saveGeneral(settings, *cfg);
-
-		settings.beginGroup("Editing");
-		writeSize(settings, "pageJumpLength", cfg->getPageJumpLength());
-		writeSize(settings, "editableStep", cfg->getEditableStep());
-		settings.setValue("keyRepetition", cfg->getKeyRepetition());
-		settings.endGroup();
-
-		settings.beginGroup("WaveView");
-		settings.setValue("frameRate", cfg->getFrameRate());
-		settings.endGroup();
-
-		settings.beginGroup("NoteNames");
-		settings.setValue("notationSystem", cfg->getNotationSystem());
-		settings.endGroup();
-
-		saveKeys(settings, *cfg);
-		saveSound(settings, *cfg);
-
-		settings.beginGroup("Midi");
-		settings.setValue("midiEnabled", cfg->getMidiEnabled());
-		writeString(settings, "midiAPI", cfg->getMidiAPI());
-		writeString(settings, "inputPort", cfg->getInputPort());
-		settings.endGroup();
-
-		settings.beginGroup("Mixer");
-		settings.setValue("mixerVolumeMaster", cfg->getMixerVolumeMaster());
-		settings.setValue("mixerVolumeFM", cfg->getMixerVolumeFM());
-		settings.setValue("mixerVolumeSSG", cfg->getMixerVolumeSSG());
-		settings.endGroup();
-
-		saveFMEnvelopeTexts(settings, *cfg);
-
-		settings.beginGroup("Appearance");
-		writeString(settings, "patternEditorHeaderFont", cfg->getPatternEditorHeaderFont());
-		writeString(settings, "patternEditorRowsFont", cfg->getPatternEditorRowsFont());
-		writeString(settings, "orderListHeaderFont", cfg->getOrderListHeaderFont());
-		writeString(settings, "orderListRowsFont", cfg->getOrderListRowsFont());
-		settings.endGroup();
-
-		return finish(settings);
+		if (!cfg) return false;
+		return writeUserStore(APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& s) { writeConfiguration(s, cfg.get()); }, why);
 	}
 	catch (...) {
+		failedWith(why);
 		return false;
 	}
 }
@@ -805,7 +815,7 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 {
 	try {
 		std::shared_ptr<Configuration> cfg = config.lock();
-		if (!cfg || !isUsableUserStore(APPLICATION)) return false;
+		if (!cfg || !isReadable(APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		// No file is the first launch; an unreadable one is a failed read. Either way nothing changes.
 		if (!QFileInfo::exists(settings.fileName())) return false;
@@ -862,14 +872,14 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 	}
 }
 
-bool savePalette(const ColorPalette* palette)
+bool savePalette(const ColorPalette* palette, QString* why)
 {
 	try {
-		if (!palette || !isUsableUserStore(APPLICATION)) return false;
-		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
-		return writePalette(settings, *palette);
+		if (!palette) return false;
+		return writeUserStore(APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& s) { writePalette(s, *palette); }, why);
 	}
 	catch (...) {
+		failedWith(why);
 		return false;
 	}
 }
@@ -879,7 +889,8 @@ bool savePalette(const QString& file, const ColorPalette* palette)
 	try {
 		if (!palette || !isUsableSchemePath(file)) return false;
 		QSettings settings(file, QSettings::IniFormat);
-		return writePalette(settings, *palette);
+		writePalette(settings, *palette);
+		return finish(settings);
 	}
 	catch (...) {
 		return false;
@@ -889,7 +900,7 @@ bool savePalette(const QString& file, const ColorPalette* palette)
 bool loadPalette(ColorPalette* palette)
 {
 	try {
-		if (!palette || !isUsableUserStore(APPLICATION)) return false;
+		if (!palette || !isReadable(APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, APPLICATION);
 		return readPalette(settings, *palette);
 	}
@@ -919,21 +930,22 @@ bool loadPalette(const QString& file, ColorPalette* palette)
 	}
 }
 
-bool saveFileHistory(std::weak_ptr<FileHistory> history)
+bool saveFileHistory(std::weak_ptr<FileHistory> history, QString* why)
 {
 	try {
 		std::shared_ptr<FileHistory> h = history.lock();
-		if (!h || !isUsableUserStore(FILE_HISTORY_APPLICATION)) return false;
-		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, FILE_HISTORY_APPLICATION);
-		settings.beginWriteArray("fileHistory");
-		for (std::size_t i = 0; i < h->size(); ++i) {
-			settings.setArrayIndex(static_cast<int>(i));
-			settings.setValue("path", h->at(i));
-		}
-		settings.endArray();
-		return finish(settings);
+		if (!h) return false;
+		return writeUserStore(FILE_HISTORY_APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& settings) {
+			settings.beginWriteArray("fileHistory");
+			for (std::size_t i = 0; i < h->size(); ++i) {
+				settings.setArrayIndex(static_cast<int>(i));
+				settings.setValue("path", h->at(i));
+			}
+			settings.endArray();
+		}, why);
 	}
 	catch (...) {
+		failedWith(why);
 		return false;
 	}
 }
@@ -942,7 +954,7 @@ bool loadFileHistory(std::weak_ptr<FileHistory> history)
 {
 	try {
 		std::shared_ptr<FileHistory> h = history.lock();
-		if (!h || !isUsableUserStore(FILE_HISTORY_APPLICATION)) return false;
+		if (!h || !isReadable(FILE_HISTORY_APPLICATION)) return false;
 		QSettings settings(QSettings::IniFormat, QSettings::UserScope, ORGANIZATION_NAME, FILE_HISTORY_APPLICATION);
 		if (settings.status() != QSettings::NoError) return false;
 		const int n = std::min(settings.beginReadArray("fileHistory"), MAX_HISTORY_ELEMENTS);

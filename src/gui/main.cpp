@@ -53,7 +53,7 @@ int main(int argc, char** argv)
 							 &MainWindow::onApplicationStateChanged);
 			window.show();
 			result = app.exec();
-			io::saveConfiguration(config);
+			window.saveSettings();
 			if (result != 0) {
 				QMessageBox::critical(nullptr, QObject::tr("Error"), QObject::tr("An unknown error occurred."));
 			}

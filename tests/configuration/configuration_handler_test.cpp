@@ -959,38 +959,86 @@ TEST(SettingsFile, UnwritableStoresReportFailure)
 	const QString blocker = box.directory() + "/not-a-directory";
 	SettingsSandbox::writeFile(blocker, "x");
 	QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker);
-	EXPECT_FALSE(io::saveConfiguration(std::make_shared<Configuration>()));
+	// Each says why, naming the folder it could not make.
+	QString why;
+	EXPECT_FALSE(io::saveConfiguration(std::make_shared<Configuration>(), &why));
+	EXPECT_TRUE(why.contains("cannot be created") && why.contains(blocker)) << why.toStdString();
 	ColorPalette palette;
-	EXPECT_FALSE(io::savePalette(&palette));
+	why.clear();
+	EXPECT_FALSE(io::savePalette(&palette, &why));
+	EXPECT_FALSE(why.isEmpty());
 	auto history = std::make_shared<FileHistory>();
 	history->addFile("/a.ocm");
-	EXPECT_FALSE(io::saveFileHistory(history));
+	why.clear();
+	EXPECT_FALSE(io::saveFileHistory(history, &why));
+	EXPECT_FALSE(why.isEmpty());
 }
 }
 
 namespace
 {
-// Far larger than any settings file the program writes: neither read nor rewritten.
-TEST(SettingsFile, OversizedStoresAreLeftAlone)
+// A store far larger than the program writes, or one that is no INI text, is damage: it is not
+// read (the defaults stay), and the next save writes an ordinary store in its place, which
+// the start after reads. Before, such a file was never written again and every change of a
+// setting was lost.
+TEST(SettingsFile, AStoreTooLargeOrTooDamagedToReadIsWrittenAfresh)
 {
-	SettingsSandbox box;
-	const QByteArray huge = QByteArray("[Sound]\nemulator=0\n") + QByteArray(17 << 20, ';');
-	SettingsSandbox::writeFile(box.settingsFile(), huge);
-	SettingsSandbox::writeFile(box.historyFile(), QByteArray("[fileHistory]\nsize=1\n1\\path=/x.ocm\n") + QByteArray(17 << 20, ';'));
+	const QByteArray binary = [] {
+		QByteArray b;
+		for (int i = 0; i < 4096; ++i) b.append(static_cast<char>((i * 151 + 7) % 256));
+		return b;
+	}();
+	struct Case
+	{
+		const char* name;
+		QByteArray head, tail;  // of both stores
+		bool read;  // whether a load takes anything of it
+	};
+	// The settings class finds the second one damaged only as it parses the group, and then
+	// reports every later write of that file as failed.
+	const Case cases[] = {
+		{ "over 16 MiB", "", QByteArray(17 << 20, ';'), false },
+		{ "a group never closed, then binary bytes", "[Keys\n", binary, true },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.settingsFile(), "[Sound]\nemulator=0\n" + k.head + k.tail);
+		SettingsSandbox::writeFile(box.historyFile(), "[fileHistory]\nsize=1\n1\\path=/x.ocm\n" + k.head + k.tail);
 
-	auto c = std::make_shared<Configuration>();
-	EXPECT_FALSE(io::loadConfiguration(c));
-	EXPECT_EQ(c->getEmulator(), 1);
-	EXPECT_FALSE(io::saveConfiguration(c));
-	ColorPalette palette;
-	EXPECT_FALSE(io::loadPalette(&palette));
-	EXPECT_FALSE(io::savePalette(&palette));
-	auto history = std::make_shared<FileHistory>();
-	history->addFile("/kept.ocm");
-	EXPECT_FALSE(io::loadFileHistory(history));
-	EXPECT_EQ(history->size(), 1u);
-	EXPECT_FALSE(io::saveFileHistory(history));
-	EXPECT_EQ(QFileInfo(box.settingsFile()).size(), huge.size());
+		auto c = std::make_shared<Configuration>();
+		ColorPalette palette;
+		auto history = std::make_shared<FileHistory>();
+		if (!k.read) {
+			EXPECT_FALSE(io::loadConfiguration(c));
+			EXPECT_EQ(c->getEmulator(), 1);
+			EXPECT_FALSE(io::loadPalette(&palette));
+			EXPECT_FALSE(io::loadFileHistory(history));
+		}
+		history->clearHistory();
+		history->addFile("/kept.ocm");
+
+		c->setEmulator(2);
+		palette.patternEditorBackground = QColor(1, 2, 3);
+		QString why = "untouched";
+		EXPECT_TRUE(io::saveConfiguration(c, &why));
+		EXPECT_TRUE(io::savePalette(&palette, &why));
+		EXPECT_TRUE(io::saveFileHistory(history, &why));
+		EXPECT_EQ(why, "untouched");
+		EXPECT_LT(QFileInfo(box.settingsFile()).size(), 64 << 10);
+		EXPECT_EQ(QDir(box.directory() + "/OrrisComposer").entryList(QDir::Files).size(), 2) << "no temporary file left";
+
+		auto next = std::make_shared<Configuration>();
+		EXPECT_TRUE(io::loadConfiguration(next));
+		EXPECT_EQ(next->getEmulator(), 2);
+		ColorPalette read;
+		EXPECT_TRUE(io::loadPalette(&read));
+		EXPECT_EQ(read.patternEditorBackground, QColor(1, 2, 3));
+		auto readHistory = std::make_shared<FileHistory>();
+		EXPECT_TRUE(io::loadFileHistory(readHistory));
+		ASSERT_EQ(readHistory->size(), 1u);
+		EXPECT_EQ(readHistory->at(0), "/kept.ocm");
+	}
 }
 
 TEST(SettingsFile, DirectoryInPlaceOfTheFileIsNotAStore)
@@ -999,7 +1047,10 @@ TEST(SettingsFile, DirectoryInPlaceOfTheFileIsNotAStore)
 	QDir().mkpath(box.settingsFile());
 	auto c = std::make_shared<Configuration>();
 	EXPECT_FALSE(io::loadConfiguration(c));
-	EXPECT_FALSE(io::saveConfiguration(c));
+	QString why;
+	EXPECT_FALSE(io::saveConfiguration(c, &why));
+	EXPECT_TRUE(why.contains("not a file")) << why.toStdString();
+	EXPECT_TRUE(QFileInfo(box.settingsFile()).isDir());
 }
 }
 

@@ -83,6 +83,10 @@ public:
 	void funcLoadInstrument(const QString& path);
 	void funcImportInstrumentsFromBank(const QString& path);
 	void changeConfiguration();
+	// Writes the settings, and with withColors the colours too, into the settings file. A failed
+	// write says so once, with its reason, and returns false. The program's entry calls it as
+	// it ends.
+	bool saveSettings(bool withColors = false);
 	int findRowFromInstrumentList(int number) const;
 	bool showUndoResetWarningDialog(const QString& text);
 

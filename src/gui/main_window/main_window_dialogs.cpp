@@ -138,8 +138,19 @@ void MainWindow::on_actionConfiguration_triggered()
 	connect(&dialog, &ConfigurationDialog::applyPressed, this, &MainWindow::changeConfiguration);
 	if (services_->execDialog(dialog) != QDialog::Accepted) return;
 	changeConfiguration();
-	io::saveConfiguration(config_);
-	io::savePalette(palette_.get());
+	saveSettings(true);
+}
+
+bool MainWindow::saveSettings(bool withColors)
+{
+	QString why;
+	// One write failing is enough: the other would only fail for the same reason.
+	const bool saved = io::saveConfiguration(config_, &why) && (!withColors || io::savePalette(palette_.get(), &why));
+	if (!saved) {
+		// A settings change the user made must not vanish without a word.
+		services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to save the settings.") + " " + why);
+	}
+	return saved;
 }
 
 void MainWindow::on_action_Go_To_triggered()

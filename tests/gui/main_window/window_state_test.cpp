@@ -237,3 +237,46 @@ TEST_F(WindowStateTest, ASettingsFileWithoutAValidGeometryOpensTheFirstStartGeom
 		EXPECT_EQ(fx.config->getMainWindowWidth(), window->width()) << "the setting follows";
 	}
 }
+
+// A settings file too large to read gives the defaults once: the next save writes an ordinary
+// file in its place, which the start after reads. A save that fails says why, once for the
+// settings and the colours together, from the configuration dialog and at the end alike.
+TEST_F(WindowStateTest, SettingsSavesReplaceAFileTooLargeToReadAndSayWhyTheyFail)
+{
+	const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "OrrisComposer", "OrrisComposer").fileName();
+	QDir().mkpath(QFileInfo(file).path());
+	{
+		QFile f(file);
+		ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+		f.write("[Sound]\nemulator=0\n");
+		f.write(QByteArray(17 << 20, ';'));
+	}
+	*fx.config = Configuration();
+	ASSERT_FALSE(io::loadConfiguration(fx.config)) << "too large to read";
+	{
+		auto window = fx.makeWindow(QString(), true);
+		fx.config->setFrameRate(42);
+		fx.services->onDialog = [](QDialog&) { return int(QDialog::Accepted); };
+		window->form()->actionConfiguration->trigger();
+		EXPECT_TRUE(fx.services->messages.empty()) << fx.services->messages.front().text.toStdString();
+		EXPECT_TRUE(window->saveSettings());
+	}
+	EXPECT_LT(QFileInfo(file).size(), 1 << 20);
+	auto read = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(read)) << "the next start reads the settings";
+	EXPECT_EQ(read->getFrameRate(), 42);
+
+	// A folder in the file's place cannot be replaced: each save says so.
+	ASSERT_TRUE(QFile::remove(file));
+	ASSERT_TRUE(QDir().mkpath(file));
+	auto window = fx.makeWindow();
+	window->form()->actionConfiguration->trigger();
+	ASSERT_EQ(fx.services->messages.size(), 1u);
+	const ScriptedServices::Message& m = fx.services->messages.front();
+	EXPECT_EQ(m.icon, QMessageBox::Critical);
+	EXPECT_EQ(m.title, "Error");
+	EXPECT_TRUE(m.text.startsWith("Failed to save the settings. ") && m.text.contains(QDir::toNativeSeparators(file)))
+		<< m.text.toStdString();
+	EXPECT_FALSE(window->saveSettings());
+	EXPECT_EQ(fx.services->messages.size(), 2u);
+}
