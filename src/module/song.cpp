@@ -67,13 +67,6 @@ size_t checkedIndex(const List& list, int i)
 	return static_cast<size_t>(i);
 }
 
-std::vector<int> orderPatterns(const Track& track)
-{
-	std::vector<int> patterns;
-	for (size_t o = 0; o < track.getOrderSize(); ++o) patterns.push_back(track.getOrderInfo(static_cast<int>(o)).pattern);
-	return patterns;
-}
-
 bool holdsSteps(const Track& track)
 {
 	for (size_t p = 0; p < Track::PATTERN_COUNT; ++p) {
@@ -83,12 +76,6 @@ bool holdsSteps(const Track& track)
 		}
 	}
 	return false;
-}
-
-bool repeatsAPattern(std::vector<int> patterns)
-{
-	std::sort(patterns.begin(), patterns.end());
-	return std::adjacent_find(patterns.begin(), patterns.end()) != patterns.end();
 }
 
 constexpr KeySignature DEFAULT_KEY_SIGNATURE = {KeySignature::DEFAULT_TYPE, 0, 0};
@@ -278,17 +265,11 @@ std::vector<TrackAttribute> Song::getTracksLosingWorkOnTypeChange(SongType newTy
 	// Only the way back to the standard layout removes tracks: the operators 2-4 of FM 3.
 	if (newType == type || newType != SongType::Standard) return losing;
 
-	// Row edits go to every track alike, and a new row plays the first free pattern of its
-	// track, so every track nobody typed into holds the same list: the one most tracks share.
-	std::vector<std::vector<int>> lists;
-	for (const Track& track : tracks) lists.push_back(orderPatterns(track));
-	const auto shared = std::max_element(lists.begin(), lists.end(), [&lists](const auto& a, const auto& b) {
-		return std::count(lists.begin(), lists.end(), a) < std::count(lists.begin(), lists.end(), b);
-	});
+	// An order list over blank patterns plays nothing: only a track with a step that holds
+	// something, in any of its patterns, loses music.
 	for (int k = 0; k < EXTRA_OPERATOR_TRACK_COUNT; ++k) {
 		const size_t n = static_cast<size_t>(FIRST_EXTRA_OPERATOR_TRACK + k);
-		const bool typed = repeatsAPattern(lists[n]) || lists[n] != *shared;
-		if (typed || holdsSteps(tracks[n])) losing.push_back(tracks[n].getAttribute());
+		if (holdsSteps(tracks[n])) losing.push_back(tracks[n].getAttribute());
 	}
 	return losing;
 }

@@ -79,11 +79,10 @@ public:
 	// Converts between the 16-track and the 19-track layout; new FM 3 operator tracks
 	// start as copies of FM 3 operator 1.
 	void changeType(SongType type);
-	// The tracks the change to the type would remove while they hold work of the user, in
-	// track order: a step that is not blank in any of their patterns (past the pattern size
-	// too), an order row playing a pattern another row of the track plays, or an order list
-	// other than the one most tracks of the song share (the one row edits give every track
-	// nobody typed into). Empty when the change removes no track or only untouched ones.
+	// The tracks the change to the type would remove while they hold music, in track order:
+	// a step that is not blank in any of their patterns (past the pattern size too). An order
+	// list over blank patterns plays nothing, so it does not count. Empty when the change
+	// removes no track or only ones without notes.
 	std::vector<TrackAttribute> getTracksLosingWorkOnTypeChange(SongType type) const;
 
 	// Bookmarks, kept in the order added or last sorted/swapped. addBookmark returns the new

@@ -154,8 +154,21 @@ TEST(SongTest, TracksLosingWorkOnTheWayBackToStandard)
 			 s.getTrack(3).getPattern(0).getStep(60).setInstrumentNumber(1);
 			 s.setDefaultPatternSize(32);
 		 }, {3}},
-		{"an_order_entry_typed", [](Song& s) { s.getTrack(5).registerPatternToOrder(0, 7); }, {5}},
-		{"a_pattern_played_twice", [](Song& s) { s.getTrack(3).registerPatternToOrder(2, 0); }, {3}},
+		// Order lists over blank patterns carry no music, however they were made.
+		{"an_order_entry_typed_over_a_blank_pattern", [](Song& s) { s.getTrack(5).registerPatternToOrder(0, 7); }, {}},
+		{"a_blank_pattern_played_twice", [](Song& s) { s.getTrack(3).registerPatternToOrder(2, 0); }, {}},
+		{"an_order_duplicated_on_every_track", [](Song& s) {
+			 s.insertOrderBelow(0);
+			 for (size_t t = 0; t < s.getTrackCount(); ++t) {
+				 Track& track = s.getTrack(static_cast<int>(t));
+				 track.registerPatternToOrder(1, track.getOrderInfo(0).pattern);
+			 }
+		 }, {}},
+		{"notes_in_op2_and_op3_and_orders_typed_in_op4", [](Song& s) {
+			 s.getTrack(3).getPattern(1).getStep(0).setNoteNumber(40);
+			 s.getTrack(4).getPattern(2).getStep(0).setNoteNumber(41);
+			 for (int o = 0; o < 3; ++o) s.getTrack(5).registerPatternToOrder(o, 9 - o);
+		 }, {3, 4}},
 		{"rows_deleted_and_inserted_on_every_track", [](Song& s) {
 			 s.deleteOrder(0);
 			 s.insertOrderBelow(0);

@@ -263,18 +263,24 @@ TEST_F(WindowDialogsTest, ASongTypeChangeThatRemovesNotesSaysSoFirst)
 		ui->actionModule_Properties->trigger();
 	};
 	fx.services->questionAnswer = QMessageBox::Yes;
+	// Ctrl+D once: both orders play the blank pattern 00 on every track.
+	ui->actionDuplicate_Order->trigger();
+	ASSERT_EQ(core.getOrderSize(0), 2u);
 	setType(1);
 	ASSERT_EQ(core.getSongStyle(0).type, SongType::FM3chExpanded);
 	ASSERT_EQ(fx.services->messages.size(), 1u);
 	EXPECT_EQ(fx.services->messages[0].text, reset.mid(1)) << "a conversion that removes nothing asks as ever";
 
-	// Untouched operator tracks go with the question of old.
+	// Operator tracks whose orders play only blank patterns go with the question of old.
 	setType(0);
 	ASSERT_EQ(core.getSongStyle(0).type, SongType::Standard);
 	ASSERT_EQ(fx.services->messages.size(), 1u);
 	EXPECT_EQ(fx.services->messages[0].text, reset.mid(1));
 
+	// Three orders, notes only in FM3-OP2 and FM3-OP3: FM3-OP4 loses nothing.
 	setType(1);
+	ui->actionDuplicate_Order->trigger();
+	ASSERT_EQ(core.getOrderSize(0), 3u);
 	core.setStepNote(0, 3, 0, 0, Note(48));  // FM3-OP2
 	core.setStepNote(0, 4, 0, 4, Note(52));  // FM3-OP3
 	ui->actionNew_Instrument->trigger();
