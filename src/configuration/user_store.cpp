@@ -57,6 +57,8 @@ bool writeFreshStore(const QString& file, const std::function<void(QSettings&)>&
 		setReason(why, writeFailureReason(file));
 		return false;
 	}
+	// The new store keeps the mode of the file it replaces, as a rewrite in place would.
+	if (QFileInfo::exists(file)) temporary.setPermissions(QFileInfo(file).permissions());
 	temporary.close();
 	bool written = false;
 	{
