@@ -12,6 +12,8 @@ set -euo pipefail
 
 dir="${1:?usage: font-sets.sh DIR}"
 mkdir -p "$dir"
+# FONTCONFIG_FILE takes a relative name as one under the system's configuration folder.
+dir="$(cd "$dir" && pwd)"
 system_conf=/etc/fonts/fonts.conf
 
 # write_set NAME MONOSPACE SANS_SERIF
@@ -40,7 +42,7 @@ EOF
     if [ "$generic" = monospace ]; then want="$2"; else want="$3"; fi
     got="$(FONTCONFIG_FILE="$file" fc-match -f '%{family[0]}' "$generic")"
     if [ "$got" != "$want" ]; then
-      echo "font-sets: the $1 set wants \"$want\" for $generic, fontconfig gives \"$got\" (scripts/install-deps.sh installs it)" >&2
+      echo "font-sets: the $1 set wants \"$want\" for $generic, fontconfig gives \"$got\"; is it installed (scripts/install-deps.sh)?" >&2
       status=1
     fi
   done
