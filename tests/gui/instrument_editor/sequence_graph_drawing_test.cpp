@@ -116,6 +116,16 @@ void checkCaptions(const QImage& img, const Geometry& geo, const ColorPalette& p
 }
 
 using CP = ColorPalette;
+
+// The label of visible row r (row 7 at the top): its number, on the row's baseline, read in the
+// label column across the row's height.
+Caption rowLabel(int r)
+{
+	return {"label of visible row", QString::number(ROWS - 1 - r),
+			[r](const Geometry& q) { return QRect(0, q.rowTop(r), q.labelWidth, q.rowH(r)); },
+			[r](QPainter& p, const Geometry& q, const QString& t) { p.drawText(1, q.rowBaseline(r), t); }, nullptr,
+			&CP::sequenceEditorLabelText};
+}
 }
 
 TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
@@ -189,11 +199,7 @@ TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
 		return [x, baseline](QPainter& p, const Geometry& q, const QString& t) { p.drawText(x, baseline(q), t); };
 	};
 	std::vector<Caption> captions;
-	for (int r = 0; r < ROWS; ++r) {
-		captions.push_back({"label of visible row", QString::number(ROWS - 1 - r),
-							[r](const Geometry& q) { return QRect(0, q.rowTop(r), q.labelWidth, q.rowH(r)); },
-							atBaseline(1, [r](const Geometry& q) { return q.rowBaseline(r); }), nullptr, &CP::sequenceEditorLabelText});
-	}
+	for (int r = 0; r < ROWS; ++r) captions.push_back(rowLabel(r));
 	captions.push_back({"loop strip caption", "Loop", [](const Geometry& q) { return QRect(0, q.loopY, q.labelWidth, q.fontHeight); },
 						atBaseline(1, [](const Geometry& q) { return q.loopBaseline(); }), &CP::sequenceEditorLoopBackground,
 						&CP::sequenceEditorLoopText});
@@ -304,14 +310,21 @@ TEST_F(SequenceGraphDrawing, HoverShadeAndOmittedLabels)
 	}
 	g.setEnabled(true);
 
+	// A labelled row shows its label where the rules put it; any other row's part of the label
+	// column stays background. Read as the text drawn, not as pixels of the full label colour:
+	// the edges of an antialiased glyph are blends, and a thin one may have no full pixel at all.
 	g.setLabelDiaplayMode(true);
 	const QImage img = grab();
 	for (int r = 0; r < ROWS; ++r) {
-		bool ink = false;
+		SCOPED_TRACE("visible row " + std::to_string(r));
+		if (r == 0 || r == ROWS / 2 || r == ROWS - 1) {
+			checkCaptions(img, geo, *palette, {rowLabel(r)});
+			continue;
+		}
+		int inked = 0;
 		for (int y = geo.rowTop(r); y < geo.rowTop(r) + geo.rowH(r); ++y)
-			for (int x = 0; x < geo.labelWidth; ++x) ink = ink || img.pixelColor(x, y) == palette->sequenceEditorLabelText;
-		const bool labelled = r == 0 || r == ROWS / 2 || r == ROWS - 1;
-		EXPECT_EQ(ink, labelled) << "visible row " << r;
+			for (int x = 0; x < geo.labelWidth; ++x) inked += img.pixelColor(x, y) != QColor(Qt::black);
+		EXPECT_EQ(inked, 0) << "an omitted label is drawn";
 	}
 }
 
