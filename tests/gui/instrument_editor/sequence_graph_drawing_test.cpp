@@ -2,6 +2,8 @@
 // loop and release exercise each drawing rule, and a table of the palette colour expected at
 // named points (and of the captions expected in named places). The places are worked out from
 // the graph's geometry rules here, not taken from the widget.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,13 +222,20 @@ TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
 						&CP::sequenceEditorReleaseText});
 	checkCaptions(img, geo, *palette, captions);
 
-	// The cell text is drawn in its own colour inside the cell.
-	bool textInk = false;
+	// The cell text is drawn in its own colour inside the cell: some of its pixels lie nearer
+	// that colour than the cell's. Not pixels of the full colour: an antialiased glyph of thin
+	// strokes may have none.
+	int textInk = 0;
 	const QRect cell(geo.colX(2), geo.rowTop(7 - VALUES[2]), geo.colW(2), geo.rowH(7 - VALUES[2]));
+	const auto distance = [](QRgb a, QRgb b) {
+		return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+	};
 	for (int y = cell.top(); y <= cell.bottom(); ++y)
-		for (int x = cell.left(); x <= cell.right(); ++x)
-			textInk = textInk || img.pixelColor(x, y) == palette->sequenceEditorCellText;
-	EXPECT_TRUE(textInk) << "the text of column 2 is not drawn in its cell";
+		for (int x = cell.left(); x <= cell.right(); ++x) {
+			const QRgb px = img.pixel(x, y);
+			textInk += distance(px, palette->sequenceEditorCellText.rgb()) < distance(px, palette->sequenceEditorCell.rgb());
+		}
+	EXPECT_GE(textInk, 4) << "the text of column 2 is not drawn in its cell";
 }
 
 // The counted loop's caption follows its count; an endless loop shows "Loop " and nothing more;
