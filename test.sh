@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # starts the services the tests need and runs the whole suite: the thread tests again under
-# ThreadSanitizer, a short fuzzing run of every file reader, and every unit test.
+# ThreadSanitizer, a short fuzzing run of every file reader, every unit test with the DejaVu
+# fonts, and the window's tests once more with the Noto fonts.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -24,6 +25,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
+# The fonts the window is drawn with, chosen here, not by what the machine happens to prefer:
+# the DejaVu set of a bare install for the main run, the Noto set of a desktop for the second.
+FONT_SETS="$PWD/$BUILD/font-sets"
+./scripts/font-sets.sh "$FONT_SETS"
+export FONTCONFIG_FILE="$FONT_SETS/dejavu.conf"
+
 # Services the tests talk to (a private sound server), stopped again on exit.
 source scripts/test-services.sh
 start_test_services
@@ -38,4 +45,8 @@ if [ -n "$tsan_targets" ]; then
 fi
 
 (cd "$BUILD" && ctest -j"$JOBS" --output-on-failure --timeout 600) || status=$?
+
+echo "The window's tests again with the Noto fonts:"
+FONTCONFIG_FILE="$FONT_SETS/noto.conf" ORRIS_SCREENSHOT_DIR="$PWD/$BUILD/screenshots-noto" \
+  ctest --test-dir "$BUILD" -L '^gui' -j"$JOBS" --output-on-failure --timeout 600 || status=$?
 exit "$status"

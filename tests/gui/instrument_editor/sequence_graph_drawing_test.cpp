@@ -2,6 +2,8 @@
 // loop and release exercise each drawing rule, and a table of the palette colour expected at
 // named points (and of the captions expected in named places). The places are worked out from
 // the graph's geometry rules here, not taken from the widget.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,6 +118,16 @@ void checkCaptions(const QImage& img, const Geometry& geo, const ColorPalette& p
 }
 
 using CP = ColorPalette;
+
+// The label of visible row r (row 7 at the top): its number, on the row's baseline, read in the
+// label column across the row's height.
+Caption rowLabel(int r)
+{
+	return {"label of visible row", QString::number(ROWS - 1 - r),
+			[r](const Geometry& q) { return QRect(0, q.rowTop(r), q.labelWidth, q.rowH(r)); },
+			[r](QPainter& p, const Geometry& q, const QString& t) { p.drawText(1, q.rowBaseline(r), t); }, nullptr,
+			&CP::sequenceEditorLabelText};
+}
 }
 
 TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
@@ -189,11 +201,7 @@ TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
 		return [x, baseline](QPainter& p, const Geometry& q, const QString& t) { p.drawText(x, baseline(q), t); };
 	};
 	std::vector<Caption> captions;
-	for (int r = 0; r < ROWS; ++r) {
-		captions.push_back({"label of visible row", QString::number(ROWS - 1 - r),
-							[r](const Geometry& q) { return QRect(0, q.rowTop(r), q.labelWidth, q.rowH(r)); },
-							atBaseline(1, [r](const Geometry& q) { return q.rowBaseline(r); }), nullptr, &CP::sequenceEditorLabelText});
-	}
+	for (int r = 0; r < ROWS; ++r) captions.push_back(rowLabel(r));
 	captions.push_back({"loop strip caption", "Loop", [](const Geometry& q) { return QRect(0, q.loopY, q.labelWidth, q.fontHeight); },
 						atBaseline(1, [](const Geometry& q) { return q.loopBaseline(); }), &CP::sequenceEditorLoopBackground,
 						&CP::sequenceEditorLoopText});
@@ -214,13 +222,20 @@ TEST_F(SequenceGraphDrawing, EachPartShowsItsPaletteColourWhereTheRulesPutIt)
 						&CP::sequenceEditorReleaseText});
 	checkCaptions(img, geo, *palette, captions);
 
-	// The cell text is drawn in its own colour inside the cell.
-	bool textInk = false;
+	// The cell text is drawn in its own colour inside the cell: some of its pixels lie nearer
+	// that colour than the cell's. Not pixels of the full colour: an antialiased glyph of thin
+	// strokes may have none.
+	int textInk = 0;
 	const QRect cell(geo.colX(2), geo.rowTop(7 - VALUES[2]), geo.colW(2), geo.rowH(7 - VALUES[2]));
+	const auto distance = [](QRgb a, QRgb b) {
+		return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+	};
 	for (int y = cell.top(); y <= cell.bottom(); ++y)
-		for (int x = cell.left(); x <= cell.right(); ++x)
-			textInk = textInk || img.pixelColor(x, y) == palette->sequenceEditorCellText;
-	EXPECT_TRUE(textInk) << "the text of column 2 is not drawn in its cell";
+		for (int x = cell.left(); x <= cell.right(); ++x) {
+			const QRgb px = img.pixel(x, y);
+			textInk += distance(px, palette->sequenceEditorCellText.rgb()) < distance(px, palette->sequenceEditorCell.rgb());
+		}
+	EXPECT_GE(textInk, 4) << "the text of column 2 is not drawn in its cell";
 }
 
 // The counted loop's caption follows its count; an endless loop shows "Loop " and nothing more;
@@ -304,14 +319,21 @@ TEST_F(SequenceGraphDrawing, HoverShadeAndOmittedLabels)
 	}
 	g.setEnabled(true);
 
+	// A labelled row shows its label where the rules put it; any other row's part of the label
+	// column stays background. Read as the text drawn, not as pixels of the full label colour:
+	// the edges of an antialiased glyph are blends, and a thin one may have no full pixel at all.
 	g.setLabelDiaplayMode(true);
 	const QImage img = grab();
 	for (int r = 0; r < ROWS; ++r) {
-		bool ink = false;
+		SCOPED_TRACE("visible row " + std::to_string(r));
+		if (r == 0 || r == ROWS / 2 || r == ROWS - 1) {
+			checkCaptions(img, geo, *palette, {rowLabel(r)});
+			continue;
+		}
+		int inked = 0;
 		for (int y = geo.rowTop(r); y < geo.rowTop(r) + geo.rowH(r); ++y)
-			for (int x = 0; x < geo.labelWidth; ++x) ink = ink || img.pixelColor(x, y) == palette->sequenceEditorLabelText;
-		const bool labelled = r == 0 || r == ROWS / 2 || r == ROWS - 1;
-		EXPECT_EQ(ink, labelled) << "visible row " << r;
+			for (int x = 0; x < geo.labelWidth; ++x) inked += img.pixelColor(x, y) != QColor(Qt::black);
+		EXPECT_EQ(inked, 0) << "an omitted label is drawn";
 	}
 }
 

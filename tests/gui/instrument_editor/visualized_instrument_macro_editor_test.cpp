@@ -257,7 +257,9 @@ TEST_F(MacroEditorTest, LoadingLoopsAndReleaseRedrawsTheCachedImage)
 
 // Rows lower than the font (the SSG envelope's 16 rows in a short window) label only every
 // k-th row, and no two labels touch; tall rows keep a label each. Read from the grabbed image:
-// the label ink forms bands of rows, one per label, none higher than a line of text.
+// the label ink forms bands of rows, one per label, none higher than a line of text. Any tint
+// of the label colour over the black column is ink: the hairlines of a thin font are faint
+// blends, and a band cut at them would count one label twice.
 TEST_F(MacroEditorTest, RowLabelsNeverOverlapHoweverLowTheRows)
 {
 	palette->sequenceEditorLabelText = QColor(255, 0, 0);
@@ -274,7 +276,7 @@ TEST_F(MacroEditorTest, RowLabelsNeverOverlapHoweverLowTheRows)
 			bool ink = false;
 			for (int x = 0; x < g.labelWidth_ && !ink; ++x) {
 				const QColor c = img.pixelColor(x, y);
-				ink = c.red() > 120 && c.green() < 80 && c.blue() < 80;
+				ink = c.red() > 0 && c.green() == 0 && c.blue() == 0;
 			}
 			if (ink) ++run;
 			else if (run) bands.push_back(std::exchange(run, 0));

@@ -112,7 +112,7 @@ protected:
 	{
 		gui_test::settle(100);
 		const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-		EXPECT_TRUE(screen.save(QStringLiteral(ORRIS_SCREENSHOT_DIR "/") + name + ".png", "PNG")) << name.toStdString();
+		EXPECT_TRUE(screen.save(gui_test::screenshotDir() + "/" + name + ".png", "PNG")) << name.toStdString();
 	}
 
 	// Opens the editor of the instrument in the row and takes its picture.

@@ -60,21 +60,27 @@ void distinctPalette(ColorPalette& c)
 struct DrawingRig : EditorRig
 {
 	static constexpr int CURSOR_STEP = 8;
+	// Whole rows the grid shows above and below the centred cursor row: above it, the previous
+	// order's step 8 of 16-step patterns (16 rows); below it, once playback has moved the cursor
+	// three rows on, the first rows of the order after next but not its step 8 (23 to 28 rows).
+	static constexpr int ROWS_ABOVE = 16;
+	static constexpr int ROWS_BELOW = 24;
 
-	// Tall enough that step 23 shows below the centred cursor row whatever the system's fixed font.
 	DrawingRig() : EditorRig(900, 720, SongType::Standard, 3)
 	{
 		distinctPalette(*palette);
-		editor->show();
-		QApplication::setActiveWindow(editor.get());
-		panel->setFocus();
-		EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
 		config->setReverseFMVolumeOrder(true);
 		core->addInstrument(1, InstrumentType::FM, "Bass");
 		core->addInstrument(2, InstrumentType::SSG, "Square");
 		core->addInstrument(3, InstrumentType::ADPCM, "Voice");
 		core->setEffectDisplayWidth(0, 0, 1);
 		editor->setVisibleTracks({0, 1, 6, 9, 15});
+		fitToRowsFont();
+		editor->show();
+		QApplication::setActiveWindow(editor.get());
+		panel->setFocus();
+		EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+		expectRowsAroundCursor();
 		// Raw cell values, as the song stores them: note, instrument, volume, then id and value
 		// of each effect.
 		const struct
@@ -115,6 +121,24 @@ struct DrawingRig : EditorRig
 		panel->moveCursorToRight(panel->calculateColumnDistance(0, 0, 1, 0));
 		EXPECT_EQ(panel->cursorPosition(), (PatternPosition{1, 0, 1, CURSOR_STEP}));
 		panel->redrawAll();
+	}
+
+	// Sizes the grid from the metrics of the fonts it draws with, whatever the system's fonts are:
+	// as many rows on each side of the cursor row as the larger need, the five tracks and a strip
+	// of no track right of them.
+	void fitToRowsFont()
+	{
+		const auto& m = panel->metrics();
+		const int rows = 2 * std::max(ROWS_ABOVE, ROWS_BELOW) + 1;
+		const QSize around = editor->size() - panel->size();
+		editor->resize(around + QSize(panel->calculateTracksWidthWithRowNum(0, 4) + 8 * m.charWidth, m.headerHeight + rows * m.rowHeight));
+	}
+	void expectRowsAroundCursor() const
+	{
+		const auto& m = panel->metrics();
+		const int top = panel->rowGeometry().cursorRowTopInWidget;
+		EXPECT_GE(top - ROWS_ABOVE * m.rowHeight, m.headerHeight) << "the fixture wants rows above the cursor row";
+		EXPECT_LE(top + (ROWS_BELOW + 1) * m.rowHeight, panel->height()) << "the fixture wants rows below the cursor row";
 	}
 
 	QImage shot() const { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); }

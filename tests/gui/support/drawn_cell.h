@@ -110,11 +110,12 @@ inline std::function<void(QPainter&)> textCentred(const QString& text, const QRe
 	};
 }
 
-// The cell shows what draw paints, to within a few edge pixels of the glyphs.
+// The cell shows what draw paints, to within a few edge pixels of the glyphs. A single pixel of
+// ink is enough to compare against: the hyphen of a thin font may be no more than two.
 inline void expectShows(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw)
 {
 	const Result r = compare(shot, cell, draw);
-	EXPECT_GE(r.ink, 4) << "nothing expected to be seen";
+	EXPECT_GE(r.ink, 1) << "nothing expected to be seen";
 	EXPECT_LE(r.wrong, r.ink / 16) << r.wrong << " of " << r.ink << " pixels wrong; " << r.where;
 }
 

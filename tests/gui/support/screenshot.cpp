@@ -20,10 +20,16 @@ void settle(int milliseconds)
 	} while (timer.elapsed() < milliseconds);
 }
 
+QString screenshotDir()
+{
+	const QString path = qEnvironmentVariable("ORRIS_SCREENSHOT_DIR", QStringLiteral(ORRIS_SCREENSHOT_DIR));
+	QDir().mkpath(path);
+	return path;
+}
+
 QString saveScreenshot(QWidget& widget, const QString& name)
 {
-	QDir dir(QStringLiteral(ORRIS_SCREENSHOT_DIR));
-	if (!dir.exists()) QDir().mkpath(dir.path());
+	const QDir dir(screenshotDir());
 	widget.show();
 	widget.raise();
 	EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget, 5000)) << "window not exposed: " << name.toStdString();

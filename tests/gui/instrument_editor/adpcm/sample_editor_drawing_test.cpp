@@ -412,8 +412,14 @@ TEST(SampleEditorDrawingRules, each_view_option_shows_or_hides_its_lines_and_the
 				if (x <= textBox.right() && !bar.nearEdge(x) && bar.under(x) == bar.under(from)) continue;
 				if (x - from >= 6) {
 					const QRect cell(from, 1, x - from, bar.height - 2);
-					drawn_cell::expectShows(shot, cell, drawn_cell::textCentred(bar.text(), bar.rect().translated(-cell.topLeft()),
-																				readableOn(bar.under(from)), font));
+					// Laid out in the bar's own rectangle, as the bar lays it out, then moved to the
+					// stretch: centred in a rectangle that starts left of the image, the text may land
+					// a fraction of a pixel elsewhere, which a font of hairline strokes shows.
+					const QColor ink = readableOn(bar.under(from));
+					drawn_cell::expectShows(shot, cell, [&](QPainter& p) {
+						p.translate(-cell.topLeft());
+						drawn_cell::textCentred(bar.text(), bar.rect(), ink, font)(p);
+					});
 				}
 				while (x <= textBox.right() && bar.nearEdge(x)) ++x;
 				from = x;
