@@ -36,7 +36,7 @@ class QLabel;
 class QListWidgetItem;
 class QLineEdit;
 class QMessageBox;
-class WelcomeDialog;
+class TextDialog;
 class WheelSpinBox;
 class WindowServices;
 class AbstractInstrument;
@@ -195,7 +195,7 @@ private:
 	std::unique_ptr<BookmarkManagerForm> bmManForm_;
 	std::unique_ptr<CommentEditDialog> commentDiag_;
 	std::unique_ptr<KeySignatureManagerForm> ksManForm_;
-	std::unique_ptr<WelcomeDialog> welcomeBox_;
+	std::unique_ptr<TextDialog> welcomeBox_;
 	std::atomic<bool> bankJamMidiCtrl_;
 	std::unique_ptr<InstrumentSelectionDialog> instSelDiag_;
 	int tickEventMethod_;
