@@ -10,6 +10,9 @@ S98ExportSettingsDialog::S98ExportSettingsDialog(QWidget* parent)
 	setTargetForm({ui->ym2608RadioButton, ui->ym2612RadioButton, ui->ym2203RadioButton, nullptr,
 				   ui->ay8910PsgRadioButton, ui->ym2149PsgRadioButton, ui->supportFmChannelsLabel, ui->supportSsgLabel,
 				   ui->supportRhythmLabel, ui->supportAdpcmLabel});
+	// The form's size, or more where the fonts in use need it to show everything; on a screen
+	// too short for that (720 pixels high, a title bar above), the body scrolls.
+	resize(size().expandedTo(sizeHint()));
 }
 
 S98ExportSettingsDialog::~S98ExportSettingsDialog()

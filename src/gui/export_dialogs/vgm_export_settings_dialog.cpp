@@ -20,11 +20,13 @@ VgmExportSettingsDialog::VgmExportSettingsDialog(QWidget* parent)
 	for (QLabel* l : rowLabels) labelWidth = std::max(labelWidth, l->sizeHint().width());
 	for (QLabel* l : rowLabels) l->setFixedWidth(labelWidth);
 
-	// The notes box may shrink to two lines: with a window manager's title bar above it, the
-	// dialog must still fit a screen 720 pixels high. It grows with the dialog.
+	// The notes box may shrink to two lines, and it grows with the dialog.
 	QPlainTextEdit* notes = ui->notesPlainTextEdit;
 	const int inner = 2 * (notes->frameWidth() + static_cast<int>(notes->document()->documentMargin()));
 	notes->setMinimumHeight(2 * notes->fontMetrics().lineSpacing() + inner);
+	// The form's size, or more where the fonts in use need it to show everything; on a screen
+	// too short for that (720 pixels high, a title bar above), the body scrolls.
+	resize(size().expandedTo(sizeHint()));
 
 	setTargetForm({ui->ym2608RadioButton, ui->ym2612RadioButton, ui->ym2203RadioButton, ui->ym2610bRadioButton,
 				   ui->ay8910PsgRadioButton, ui->ym2149PsgRadioButton, ui->supportFmChannelsLabel, ui->supportSsgLabel,

@@ -31,6 +31,7 @@
 #include "gui/main_window/instrument_selection_dialog.h"
 #include "gui/main_window/main_window_tools.h"
 #include "gui/main_window/sound_output.h"
+#include "gui/main_window/text_dialog.h"
 #include "gui/main_window/window_services.h"
 #include "gui/module_dialogs/bookmark_manager_form.h"
 #include "gui/module_dialogs/comment_edit_dialog.h"
@@ -466,11 +467,7 @@ void MainWindow::setupWelcomeBox()
 		+ tr("If you're a developer yourself or would like to start being one, consider contributing to the project "
 			 "yourself. Any help would be appreciated!")
 		+ "</li></ul>";
-	welcomeBox_ = std::make_unique<QMessageBox>(QMessageBox::NoIcon, tr("Welcome"), text, QMessageBox::Ok, this,
-												Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-	welcomeBox_->setTextFormat(Qt::RichText);
-	welcomeBox_->setWindowModality(Qt::ApplicationModal);
-	welcomeBox_->setWindowFlags(welcomeBox_->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+	welcomeBox_ = std::make_unique<TextDialog>(tr("Welcome"), text, QPixmap(), this);
 }
 
 void MainWindow::setupAudioStream(bool isFirstLaunch)

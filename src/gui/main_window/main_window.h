@@ -36,6 +36,7 @@ class QLabel;
 class QListWidgetItem;
 class QLineEdit;
 class QMessageBox;
+class TextDialog;
 class WheelSpinBox;
 class WindowServices;
 class AbstractInstrument;
@@ -198,7 +199,7 @@ private:
 	std::unique_ptr<BookmarkManagerForm> bmManForm_;
 	std::unique_ptr<CommentEditDialog> commentDiag_;
 	std::unique_ptr<KeySignatureManagerForm> ksManForm_;
-	std::unique_ptr<QMessageBox> welcomeBox_;
+	std::unique_ptr<TextDialog> welcomeBox_;
 	std::atomic<bool> bankJamMidiCtrl_;
 	std::unique_ptr<InstrumentSelectionDialog> instSelDiag_;
 	int tickEventMethod_;

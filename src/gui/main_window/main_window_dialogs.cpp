@@ -13,6 +13,7 @@
 #include "gui/common/wheel_spin_box.h"
 #include "gui/configuration_dialog/configuration_dialog.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/text_dialog.h"
 #include "gui/main_window/window_services.h"
 #include "gui/module_dialogs/bookmark_manager_form.h"
 #include "gui/module_dialogs/comment_edit_dialog.h"
@@ -268,8 +269,6 @@ void MainWindow::on_actionAbout_triggered()
 										  + "<ul style=\"margin-left: 16px; -qt-list-indent: 0;\">"
 										  + (QStringList{ QString() } + LIBS).join("<li>") + "</li></ul></p><p>"
 										  + ACKNOWLEGEMENT + "</p>";
-	QMessageBox box(QMessageBox::NoIcon, tr("About"), FORMATTED_TEXT, QMessageBox::Ok, this);
-	box.setTextFormat(Qt::RichText);
-	box.setIconPixmap(QIcon(":/icon/app_icon").pixmap(44, 44));
+	TextDialog box(tr("About"), FORMATTED_TEXT, QIcon(":/icon/app_icon").pixmap(44, 44), this);
 	services_->execDialog(box);
 }

@@ -14,6 +14,7 @@
 #include "gui/common/wheel_spin_box.h"
 #include "gui/common/window_fitter.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/text_dialog.h"
 #include "gui/main_window/wave_visual.h"
 #include "gui/module_dialogs/bookmark_manager_form.h"
 #include "gui/module_dialogs/effect_list_dialog.h"

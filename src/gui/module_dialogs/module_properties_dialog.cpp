@@ -31,6 +31,9 @@ ModulePropertiesDialog::ModulePropertiesDialog(std::weak_ptr<OrrisComposer> core
 {
 	ui->setupUi(this);
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+	// The form's size, or more where the fonts in use need it to show everything; on a screen
+	// too short for that, the body scrolls.
+	resize(size().expandedTo(sizeHint()));
 	auto c = core_.lock();
 
 	const int freq = static_cast<int>(c->getModuleTickFrequency());

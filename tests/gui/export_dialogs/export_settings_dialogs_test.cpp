@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include "gui/export_dialogs/s98_export_settings_dialog.h"
@@ -291,4 +296,33 @@ TEST(ExportSettingsDialogsTest, OkConvertsTagTextsOrRefusesWithAMessage)
 	s98.accept();
 	EXPECT_EQ(s98.result(), QDialog::Accepted);
 	EXPECT_EQ(s98.getS98Tag().comment, "\u65e5\u672c\u8a9e");
+}
+
+TEST(ExportSettingsDialogsTest, the_tag_dialogs_fit_a_720_pixel_screen_even_with_a_large_interface_font)
+{
+	// Twice the interface font of the system, whichever it is: the dialogs must still be able to
+	// shrink, their bodies scrolling, to 720 pixels less a window manager's title bar.
+	const QFont systemFont = QApplication::font();
+	QFont large = systemFont;
+	large.setPointSizeF(2 * QFontInfo(systemFont).pointSizeF());
+	QApplication::setFont(large);
+	constexpr int TITLE_BAR = 40;
+	struct Case
+	{
+		const char* name;
+		std::function<std::unique_ptr<QDialog>()> make;
+	};
+	const Case cases[] = { { "VGM", [] { return std::make_unique<VgmExportSettingsDialog>(); } },
+						   { "S98", [] { return std::make_unique<S98ExportSettingsDialog>(); } } };
+	for (const Case& c : cases) {
+		const std::unique_ptr<QDialog> d = c.make();
+		EXPECT_LE(d->minimumSizeHint().height() + TITLE_BAR, 720) << c.name;
+		EXPECT_LE(d->minimumSizeHint().width(), 1280) << c.name;
+		// Where the screen has room, it opens with everything in view.
+		const auto* body = d->findChild<QScrollArea*>();
+		ASSERT_NE(body, nullptr) << c.name;
+		d->layout()->activate();
+		EXPECT_GE(body->height(), body->widget()->minimumSizeHint().height()) << c.name << ": opens scrolled";
+	}
+	QApplication::setFont(systemFont);
 }

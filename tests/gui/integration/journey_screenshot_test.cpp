@@ -59,6 +59,7 @@
 #include "gui/instrument_editor/instrument_editor.h"
 #include "gui/instrument_editor/ssg/ssg_instrument_editor.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/text_dialog.h"
 #include "gui/pattern_editor/pattern_editor.h"
 #include "gui/pattern_editor/pattern_editor_panel.h"
 #include "gui/support/screenshot.h"
@@ -294,15 +295,15 @@ protected:
 	// until then the window takes no input.
 	void closeWelcomeBox(const QString& shot = QString())
 	{
-		QMessageBox* welcome = nullptr;
+		TextDialog* welcome = nullptr;
 		ASSERT_TRUE(QTest::qWaitFor(
 			[&] {
-				return (welcome = visibleTopLevel<QMessageBox>([](QMessageBox* b) { return b->windowTitle() == "Welcome"; }));
+				return (welcome = visibleTopLevel<TextDialog>([](TextDialog* d) { return d->windowTitle() == "Welcome"; }));
 			},
 			2000))
 			<< "no welcome box on the first launch";
 		if (!shot.isEmpty()) gui_test::saveScreenshot(*welcome, shot);
-		QTest::mouseClick(welcome->button(QMessageBox::Ok), Qt::LeftButton);
+		QTest::mouseClick(welcome->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
 		EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }, 1000));
 		activateMainWindow();
 	}

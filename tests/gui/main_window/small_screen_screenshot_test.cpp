@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <QTest>
@@ -146,12 +148,18 @@ protected:
 		QWidget* fm = openEditor(window, 0, "FmInstrumentEditor", name + "_fm_editor");
 		ASSERT_NE(fm, nullptr);
 		expectFrameInside(*fm, when);
-		// The fourth operator shows whole: the editor is tall enough for all of it on this screen.
+		// The fourth operator shows whole: the editor is tall enough for all of it on this screen,
+		// unless the interface font is so large that the editor scrolls even as tall as the screen.
 		QWidget* op4 = fm->findChild<QWidget*>("op4Table");
+		auto* body = fm->findChild<QScrollArea*>("scrollArea");
 		ASSERT_NE(op4, nullptr);
+		ASSERT_NE(body, nullptr);
 		const QRect shown = op4->visibleRegion().boundingRect();
-		EXPECT_EQ(shown, op4->rect()) << when << ": the fourth operator shows only " << text(shown) << " of "
-									  << text(op4->rect());
+		const bool noRoomForAll = body->verticalScrollBar()->maximum() > 0
+								  && xFrameOf(*fm).height() == QGuiApplication::primaryScreen()->availableGeometry().height();
+		EXPECT_TRUE(shown == op4->rect() || noRoomForAll)
+			<< when << ": the fourth operator shows only " << text(shown) << " of " << text(op4->rect())
+			<< ", and the editor at " << text(xFrameOf(*fm)) << " could be taller";
 		saveWholeScreen(name + "_whole_screen_fm_editor");
 
 		// Rows 1 to 3: the new instruments take the lowest free numbers.

@@ -1,10 +1,10 @@
-#include <QMessageBox>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
 #include "gui/common/wheel_spin_box.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/text_dialog.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
 
@@ -21,7 +21,7 @@ TEST_F(WindowDevicesTest, FirstLaunchOpensTheWelcomeBoxAndStoresTheDevice)
 	fx.config->setSoundAPI("Gone");
 	fx.config->setSoundDevice("Gone too");
 	auto window = fx.makeWindow(QString(), true);
-	auto* welcome = window->findChild<QMessageBox*>();
+	auto* welcome = window->findChild<TextDialog*>();
 	ASSERT_NE(welcome, nullptr);
 	EXPECT_FALSE(welcome->isVisible()) << "it waits until the window is on screen";
 	EXPECT_TRUE(waitFor([welcome] { return welcome->isVisible(); }));

@@ -15,6 +15,7 @@
 #include "configuration/configuration_handler.h"
 #include "core/orris_composer.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/text_dialog.h"
 #include "module/note.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
@@ -173,7 +174,7 @@ TEST_F(WindowDialogsTest, SongLengthAndAbout)
 	int shown = 0;
 	QString text;
 	fx.services->onDialog = [&shown, &text](QDialog& dialog) {
-		auto* box = qobject_cast<QMessageBox*>(&dialog);
+		auto* box = qobject_cast<TextDialog*>(&dialog);
 		if (box && box->text().contains("OrrisComposer v0.6.5")) ++shown;
 		if (box) text = box->text();
 		return static_cast<int>(QDialog::Accepted);
