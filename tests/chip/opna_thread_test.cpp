@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -28,6 +29,10 @@ TEST(OPNAThreads, RenderingAlongsideGuiCallsIsSafe)
 			opna.mix(buf.data(), 512);
 			opna.setRegister(0x28, 0x00);  // playback writes from the audio thread
 			++blocks;
+			// A device asks for the next block only after a while. Without a pause the audio
+			// thread takes the chip's lock again at once, and an unfair lock (as under the
+			// thread sanitizer) can keep the calls below waiting for minutes.
+			std::this_thread::sleep_for(std::chrono::microseconds(100));
 		}
 	});
 	for (int i = 0; i < 300; ++i) {
