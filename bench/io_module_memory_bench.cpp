@@ -1,18 +1,22 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <cstdint>
 #include <memory>
 #include "instrument/instruments_manager.h"
 #include "io/binary_container.h"
 #include "io/file_io_error.h"
 #include "io/module_io.h"
+#include "io/ocm_io.h"
 #include "module/module.h"
 
 // Heap bytes a loaded module takes per byte of its file, for the worst case the format allows:
 // every pattern of every track holding a single step, so that each pattern record of a few
 // bytes makes a whole pattern of steps. The "heap_per_file_byte" counter is the ratio; the
 // "heap_mib" counter the heap the load took. Twenty-four songs would take more than the
-// reader's memory budget: the load is refused ("refused" 1) with the heap still within it.
+// reader's memory budget: the load is refused ("refused" 1) with the heap still within it. The
+// program's save refuses such a module, so that file is written here by a writer without a
+// budget, as a damaged or hostile file would come.
 namespace
 {
 io::BinaryContainer onePatternStepEverywhere(int songs)
@@ -28,7 +32,7 @@ io::BinaryContainer onePatternStepEverywhere(int songs)
 		}
 	}
 	io::BinaryContainer c;
-	io::ModuleIO::getInstance()->saveModule(c, mod, insts);
+	io::OcmIO(SIZE_MAX).save(c, mod, insts);
 	return c;
 }
 
