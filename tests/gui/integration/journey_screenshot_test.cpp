@@ -197,6 +197,25 @@ public:
 		}
 	}
 
+	// Records until the last 50 ms stay below the level (the release of a note typed before
+	// has died away), for at most the given seconds more; returns where the quiet recording ends.
+	size_t recordUntilQuiet(double level, double seconds)
+	{
+		const size_t window = rate_ / 20;
+		double until = static_cast<double>(bytes_.size() / 2) / rate_;
+		for (double waited = 0; waited < seconds; waited += 0.05) {
+			const std::vector<double> x = samples();
+			if (x.size() >= window
+					&& std::all_of(x.end() - static_cast<std::ptrdiff_t>(window), x.end(),
+								   [level](double v) { return std::abs(v) < level; })) {
+				break;
+			}
+			until += 0.05;
+			recordUntil(until);
+		}
+		return static_cast<size_t>(bytes_.size() / 2);
+	}
+
 	std::vector<double> samples() const
 	{
 		std::vector<double> out(static_cast<size_t>(bytes_.size()) / 2);
@@ -845,19 +864,24 @@ TEST_F(JourneyTest, ThePlayingSongReachesTheSoundServer)
 	makeTheSong("journey_pulse_");
 	if (HasFatalFailure()) return;
 
-	// Record the sink, play from the start, and stop after a pass and a half of the song.
+	// Record the sink, play from the start, and stop after a pass and a half of the song. The
+	// release of the last note typed may still sound as the recording starts: play starts once
+	// it has died away, and the song is looked for only after that.
 	const uint32_t rate = 48000;
+	const double onsetLevel = 1000;
 	MonitorRecorder recorder(sink, rate);
 	recorder.recordUntil(0.3);
+	const size_t quiet = recorder.recordUntilQuiet(onsetLevel / 4, 3.0);
 	QTest::keyClick(window.get(), Qt::Key_F5);
 	ASSERT_TRUE(window->isPlaying());
-	recorder.recordUntil(3.0);
+	recorder.recordUntil(static_cast<double>(quiet) / rate + 2.7);
 	QTest::keyClick(window.get(), Qt::Key_F8);
-	const std::vector<double> sound = recorder.samples();
+	const std::vector<double> all = recorder.samples();
 	EXPECT_FALSE(window->core()->isPlaySong());
-	ASSERT_GT(sound.size(), rate * 2u) << "the sink's monitor gave too little sound";
+	ASSERT_GT(all.size(), quiet + rate * 2u) << "the sink's monitor gave too little sound";
+	const std::vector<double> sound(all.begin() + static_cast<std::ptrdiff_t>(quiet), all.end());
 	// The first note's attack marks the start of the first pass.
-	const size_t onset = journey::findOnset(sound, 1000);
+	const size_t onset = journey::findOnset(sound, onsetLevel);
 	ASSERT_NE(onset, std::string::npos) << "the recording is silent";
 	ASSERT_LT(onset + static_cast<size_t>(rate * 16 * STEP_SECONDS), sound.size());
 	expectTune("heard", sound, rate, onset, multiplierOf(fmMl));
