@@ -12,7 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   pulseaudio pulseaudio-utils alsa-utils sox
   jackd1
-  xvfb xauth xdotool fonts-dejavu-core fonts-noto-mono fonts-noto-core fonts-ipafont-gothic qt6-svg-dev
+  xvfb xauth xdotool fonts-dejavu-core fonts-noto-mono fonts-noto-core fontconfig fonts-ipafont-gothic qt6-svg-dev
   twm xfonts-base x11-utils libxcb1-dev
 )
 
