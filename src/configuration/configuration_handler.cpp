@@ -723,18 +723,11 @@ bool readPalette(QSettings& s, ColorPalette& palette)
 	return true;
 }
 
-bool isUsableStorePath(const QString& file, qint64 maxSize)
-{
-	const QFileInfo info(file);
-	if (!info.exists()) return true;
-	return info.isFile() && info.size() <= maxSize;
-}
-
 // A scheme path may name anything: only a missing file or a plain file of scheme size is
 // handed to the settings store (a directory, a device or a large file of another kind is not).
 bool isUsableSchemePath(const QString& file)
 {
-	return isUsableStorePath(file, MAX_SCHEME_FILE_SIZE);
+	return isReadableStoreFile(file, MAX_SCHEME_FILE_SIZE);
 }
 
 // The settings store reads its whole file as it opens; one far larger than the program writes

@@ -84,11 +84,16 @@ QString userStoreFile(const QString& application)
 	return QFileInfo(sibling.fileName()).absolutePath() + "/" + application + ".ini";
 }
 
-bool isReadableUserStore(const QString& application, qint64 maxSize)
+bool isReadableStoreFile(const QString& file, qint64 maxSize)
 {
-	const QFileInfo info(userStoreFile(application));
+	const QFileInfo info(file);
 	if (!info.exists()) return true;
 	return info.isFile() && info.size() <= maxSize;
+}
+
+bool isReadableUserStore(const QString& application, qint64 maxSize)
+{
+	return isReadableStoreFile(userStoreFile(application), maxSize);
 }
 
 bool writeUserStore(const QString& application, qint64 maxSize, const std::function<void(QSettings&)>& write,

@@ -12,7 +12,11 @@ namespace io
 // Where the store of an application lies; nothing is opened to find it.
 QString userStoreFile(const QString& application);
 
-// Whether the store may be opened to read it: missing, or a plain file of at most maxSize bytes.
+// Whether an INI file may be handed to the settings class: missing, or a plain file of at most
+// maxSize bytes (not a folder, a device or a large file of another kind).
+bool isReadableStoreFile(const QString& file, qint64 maxSize);
+
+// The same for the store of an application.
 bool isReadableUserStore(const QString& application, qint64 maxSize);
 
 // Hands the store to write and puts what it wrote on disk. A store that cannot be read as one

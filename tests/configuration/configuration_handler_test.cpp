@@ -844,11 +844,7 @@ TEST(SettingsFile, AHugeFileIsWrittenBackAtTheOrdinarySize)
 
 TEST(SettingsFile, MalformedFilesNeverBreakTheLoad)
 {
-	const QByteArray binary = [] {
-		QByteArray b;
-		for (int i = 0; i < 4096; ++i) b.append(static_cast<char>((i * 151 + 7) % 256));
-		return b;
-	}();
+	const QByteArray binary = SettingsSandbox::binaryBytes();
 	const std::pair<const char*, QByteArray> cases[] = {
 		{ "binary bytes", binary },
 		{ "unterminated group", "[Sound\nemulator=2\n[Keys\n" },
@@ -983,11 +979,7 @@ namespace
 // setting was lost.
 TEST(SettingsFile, AStoreTooLargeOrTooDamagedToReadIsWrittenAfresh)
 {
-	const QByteArray binary = [] {
-		QByteArray b;
-		for (int i = 0; i < 4096; ++i) b.append(static_cast<char>((i * 151 + 7) % 256));
-		return b;
-	}();
+	const QByteArray binary = SettingsSandbox::binaryBytes();
 	struct Case
 	{
 		const char* name;

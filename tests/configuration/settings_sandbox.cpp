@@ -71,3 +71,10 @@ void SettingsSandbox::writeFile(const QString& path, const QByteArray& bytes)
 	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write test file");
 	file.write(bytes);
 }
+
+QByteArray SettingsSandbox::binaryBytes()
+{
+	QByteArray b;
+	for (int i = 0; i < 4096; ++i) b.append(static_cast<char>((i * 151 + 7) % 256));
+	return b;
+}

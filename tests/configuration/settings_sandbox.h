@@ -16,6 +16,8 @@ public:
 	QString historyFile() const;
 	// Writes raw bytes to a path, creating its directory.
 	static void writeFile(const QString& path, const QByteArray& bytes);
+	// 4 KiB of bytes of every value, in no order a text file has: a file that is no settings file.
+	static QByteArray binaryBytes();
 
 private:
 	QTemporaryDir dir_;
