@@ -228,6 +228,10 @@ void OcbIO::save(BinaryContainer& ctr, std::weak_ptr<InstrumentsManager> instMan
 	for (int n : instNums) {
 		insts.push_back(m->getInstrumentSharedPtr(n));
 		if (!insts.back()) throw std::invalid_argument("empty instrument slot " + std::to_string(n));
+		// The reader refuses a bank that holds an instrument twice.
+		if (std::count(instNums.begin(), instNums.end(), n) > 1) {
+			throw std::invalid_argument("instrument " + std::to_string(n) + " given twice");
+		}
 	}
 	// The property choice walks the numbers in step with the sorted users.
 	std::vector<int> sorted = instNums;

@@ -402,6 +402,10 @@ TEST(OcbBank, RefusesARecordThatComesTwice)
 		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
 		EXPECT_EQ(corruptionAt(bad), c.from + c.size);
 	}
+	// Nor does the writer put an instrument in twice: what it saves opens again.
+	Bytes twice;
+	EXPECT_THROW(io::OcbIO().save(twice, src, { fixture::FM_LEAD, fixture::FM_LEAD }), std::invalid_argument);
+	EXPECT_EQ(twice.size(), 0u);
 }
 
 TEST(OcbBank, ReportsEachFaultAtItsPosition)
