@@ -1,5 +1,6 @@
 #include "io/instrument_records.h"
 #include <stdexcept>
+#include <vector>
 #include "instrument/instrument.h"
 #include "instrument/instruments_manager.h"
 #include "io/fm_io_tables.h"
@@ -162,10 +163,12 @@ void readDrumkit(RecordReader& r, InstrumentDrumkit& kit, uint32_t version)
 	const size_t countAt = r.position();
 	const uint8_t count = r.readUint8();
 	r.check(count <= KEYS, countAt);
+	std::vector<bool> read(KEYS, false);
 	for (int i = 0; i < count; ++i) {
 		const size_t keyAt = r.position();
 		const uint8_t key = r.readUint8();
 		r.check(key < KEYS, keyAt);
+		r.checkFirstReading(read, key, keyAt);
 		const int sample = readPlainNumber(r);
 		const int pitch = r.readInt8();
 		kit.setSampleEnabled(key, true);
@@ -228,10 +231,12 @@ size_t loadInstrumentSection(std::weak_ptr<InstrumentsManager> manager, const Bi
 	const size_t countAt = section.position();
 	const uint8_t count = section.readUint8();
 	section.check(count <= SLOTS, countAt);
+	std::vector<bool> read(SLOTS, false);
 	for (int i = 0; i < count; ++i) {
 		const size_t numberAt = section.position();
 		const uint8_t number = section.readUint8();
 		section.check(number < SLOTS, numberAt);
+		section.checkFirstReading(read, number, numberAt);
 		RecordReader r = section.block32();
 		const std::string name = r.readText();
 		const uint8_t kind = r.readUint8();

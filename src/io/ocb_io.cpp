@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 #include "instrument/instrument_adpcm.h"
 #include "instrument/instrument_drumkit.h"
 #include "instrument/instrument_fm.h"
@@ -227,6 +228,10 @@ void OcbIO::save(BinaryContainer& ctr, std::weak_ptr<InstrumentsManager> instMan
 	for (int n : instNums) {
 		insts.push_back(m->getInstrumentSharedPtr(n));
 		if (!insts.back()) throw std::invalid_argument("empty instrument slot " + std::to_string(n));
+		// The reader refuses a bank that holds an instrument twice.
+		if (std::count(instNums.begin(), instNums.end(), n) > 1) {
+			throw std::invalid_argument("instrument " + std::to_string(n) + " given twice");
+		}
 	}
 	// The property choice walks the numbers in step with the sorted users.
 	std::vector<int> sorted = instNums;
@@ -265,9 +270,13 @@ AbstractBank* OcbIO::load(const BinaryContainer& ctr) const
 	std::vector<std::string> names;
 	std::vector<BinaryContainer> records;
 	const bool withPan = header.version >= Version::toBCD(1, 3, 0);
+	// No writer repeats a record: a second record of one instrument would be listed twice, a
+	// key given twice would leave the kit with the second copy alone.
+	std::vector<bool> instrumentRead(UINT8_MAX + 1, false);
 	for (size_t i = 0; i < count; ++i) {
 		const size_t p = section.position();
 		const int number = section.readUint8();
+		section.checkFirstReading(instrumentRead, static_cast<size_t>(number), p);
 		RecordReader r = section.block32();
 		const std::string name = r.readText();
 		// The fields of a known kind fill the record exactly; an unknown kind is refused when
@@ -281,7 +290,16 @@ AbstractBank* OcbIO::load(const BinaryContainer& ctr) const
 			break;
 		case static_cast<uint8_t>(InstrumentType::SSG): r.skip(5); break;
 		case static_cast<uint8_t>(InstrumentType::ADPCM): r.skip(4 + pan); break;
-		case static_cast<uint8_t>(InstrumentType::Drumkit): r.skip(static_cast<size_t>(r.readUint8()) * (3 + pan)); break;
+		case static_cast<uint8_t>(InstrumentType::Drumkit): {
+			const size_t keys = r.readUint8();
+			std::vector<bool> keyRead(UINT8_MAX + 1, false);
+			for (size_t k = 0; k < keys; ++k) {
+				const size_t keyAt = r.position();
+				r.checkFirstReading(keyRead, r.readUint8(), keyAt);
+				r.skip(2 + pan);
+			}
+			break;
+		}
 		default: r.skip(r.remaining()); break;
 		}
 		r.expectEnd();
@@ -295,11 +313,20 @@ AbstractBank* OcbIO::load(const BinaryContainer& ctr) const
 	// The property section is the last of the file, and its groups fill it exactly.
 	if (props.end() != ctr.size()) corrupt(props.end());
 	const size_t propStart = props.position();
+	// One group a kind and one record a property, looked up by the first match: a copy would
+	// be passed over. The ADPCM pans alone share a code, that of the SSG pitches, in a second
+	// group of their own.
+	std::vector<int> groupsRead(UINT8_MAX + 1, 0);
 	while (props.remaining() > 0) {
+		const size_t codeAt = props.position();
 		const int code = props.readUint8();
+		const int groups = ++groupsRead[static_cast<size_t>(code)];
+		props.check(groups == 1 || (code == BANK_PAN_ADPCM_CODE && groups == 2), codeAt);
 		const size_t n = props.readUint8();
+		std::vector<bool> numberRead(UINT8_MAX + 1, false);
 		for (size_t k = 0; k < n; ++k) {
-			props.readUint8();
+			const size_t numberAt = props.position();
+			props.checkFirstReading(numberRead, props.readUint8(), numberAt);
 			props.skip(checkedPropertyBodyLength(ctr, props, code));
 		}
 	}

@@ -1,7 +1,9 @@
 #include "io/oci_io.h"
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 #include "instrument/instrument_adpcm.h"
 #include "instrument/instrument_drumkit.h"
 #include "instrument/instrument_fm.h"
@@ -267,10 +269,12 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 	else if (kind == InstrumentType::Drumkit) {
 		auto& kit = static_cast<InstrumentDrumkit&>(*inst);
 		const int count = ir.readUint8();
+		std::vector<bool> keyRead(KEY_COUNT, false);
 		for (int k = 0; k < count; ++k) {
 			const size_t keyAt = ir.position();
 			const int key = ir.readUint8();
 			ir.check(key < KEY_COUNT, keyAt);
+			ir.checkFirstReading(keyRead, static_cast<size_t>(key), keyAt);
 			const int sampleIndex = ir.readUint8();
 			const int pitch = ir.readInt8();
 			kit.setSampleEnabled(key, true);
@@ -309,6 +313,23 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 			throw FileCorruptionError(FileType::Instrument, codeAt);
 		}
 		std::vector<int>& given = taken[code];
+		// Every record is one the instrument uses. A kind has one, but for the FM arpeggios and
+		// pitches that operators name by their index and the samples that drum-kit keys name:
+		// a second one, or one that nothing names, is a copy, which would merge into the first
+		// record's property or stay in the module unused.
+		const int index = static_cast<int>(given.size());
+		const auto named = [index](const std::array<int, 5>& indices) {
+			return std::find(indices.begin(), indices.end(), index) != indices.end();
+		};
+		if (kind == InstrumentType::FM && version >= Version::toBCD(1, 1, 0) && code == PROPERTY_ARPEGGIO_FM) {
+			pr.check(named(arpIndex), codeAt);
+		}
+		else if (kind == InstrumentType::FM && version >= Version::toBCD(1, 1, 0) && code == PROPERTY_PITCH_FM) {
+			pr.check(named(pitchIndex), codeAt);
+		}
+		else if (kind != InstrumentType::Drumkit) {
+			pr.check(index == 0, codeAt);
+		}
 		const int number = findFreePropertyNumber(*m, code, given);
 		pr.check(number >= 0, bodyAt);
 		given.push_back(number);

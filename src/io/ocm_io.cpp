@@ -287,7 +287,7 @@ private:
 		estimate_ += bytes;
 	}
 
-	void readSong(RecordReader& section);
+	void readSong(RecordReader& section, std::vector<bool>& songRead);
 	void readTrack(RecordReader& songRecord, Song& song, std::vector<bool>& read, int& orderCount);
 	void readPattern(size_t pos, size_t end, Pattern& pattern, const TrackAttribute& attrib);
 };
@@ -349,11 +349,13 @@ size_t ModuleReader::readGrooveSection(size_t pos)
 {
 	RecordReader r = openBlock32(ctr_, pos, FileType::Module);
 	const size_t count = static_cast<size_t>(r.readUint8()) + 1;
+	std::vector<bool> read(MAX_GROOVES, false);
 	for (size_t i = 0; i < count; ++i) {
 		const size_t at = r.position();
 		const int number = r.readUint8();
 		// Groove 0 replaces the new module's default; the others come in ascending order.
 		if (number != 0 && static_cast<size_t>(number) != mod_.getGrooveCount()) corrupt(at);
+		r.checkFirstReading(read, static_cast<size_t>(number), at);
 		const size_t len = r.readUint8();
 		if (len == 0) corrupt(at + 1);
 		std::vector<int> speeds(len);
@@ -370,12 +372,13 @@ size_t ModuleReader::readSongSection(size_t pos)
 {
 	RecordReader r = openBlock32(ctr_, pos, FileType::Module);
 	const size_t count = r.readUint8();
-	for (size_t i = 0; i < count; ++i) readSong(r);
+	std::vector<bool> read(MAX_SONGS, false);
+	for (size_t i = 0; i < count; ++i) readSong(r, read);
 	r.expectEnd();
 	return r.end();
 }
 
-void ModuleReader::readSong(RecordReader& section)
+void ModuleReader::readSong(RecordReader& section, std::vector<bool>& songRead)
 {
 	const size_t pos = section.position();
 	const int number = section.readUint8();
@@ -383,6 +386,7 @@ void ModuleReader::readSong(RecordReader& section)
 	// song whose number is not its index.
 	if (static_cast<size_t>(number) > mod_.getSongCount()) corrupt(pos);
 	if (static_cast<size_t>(number) >= MAX_SONGS) corrupt(pos);
+	section.checkFirstReading(songRead, static_cast<size_t>(number), pos);
 	RecordReader r = section.block32();
 	const std::string title = r.readText();
 	const size_t tempoAt = r.position();

@@ -731,15 +731,20 @@ size_t loadPropertySection(std::weak_ptr<InstrumentsManager> manager, const Bina
 	const FileType type = FileType::Module;
 	const PropertyReadRules rules = PropertyReadRules::forModuleFile(version);
 	RecordReader section = openBlock32(ctr, pos, type);
+	// The writer gives each kind one group and each property of it one record.
+	std::vector<bool> groupRead(UINT8_MAX + 1, false);
 	while (section.remaining() > 0) {
 		const size_t codeAt = section.position();
 		const uint8_t code = section.readUint8();
 		section.check(isPropertyCode(code), codeAt);
+		section.checkFirstReading(groupRead, code, codeAt);
 		const uint8_t count = section.readUint8();
+		std::vector<bool> read(PROPERTY_NUMBERS, false);
 		for (int i = 0; i < count; ++i) {
 			const size_t numberAt = section.position();
 			const uint8_t n = section.readUint8();
 			section.check(n < PROPERTY_NUMBERS, numberAt);
+			section.checkFirstReading(read, n, numberAt);
 			const size_t bodyAt = section.position();
 			const size_t width = propertyLengthWidth(code);
 			section.check(width <= section.remaining(), bodyAt);

@@ -24,6 +24,12 @@ void RecordReader::check(bool ok, size_t pos) const
 	if (!ok) throw FileCorruptionError(type_, pos);
 }
 
+void RecordReader::checkFirstReading(std::vector<bool>& read, size_t id, size_t pos) const
+{
+	check(id < read.size() && !read[id], pos);
+	read[id] = true;
+}
+
 uint8_t RecordReader::readUint8()
 {
 	need(1);

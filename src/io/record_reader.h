@@ -39,6 +39,9 @@ public:
 
 	// Throws FileCorruptionError at pos unless ok.
 	void check(bool ok, size_t pos) const;
+	// Marks record id of this block as read; one read before is a FileCorruptionError at pos.
+	// No writer repeats a record, and read again a copy would merge into the first or replace it.
+	void checkFirstReading(std::vector<bool>& read, size_t id, size_t pos) const;
 	// A block whose fields end before its stated end was read as something else: refused at
 	// the first byte left over.
 	void expectEnd() const;

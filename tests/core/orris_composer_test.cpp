@@ -286,6 +286,19 @@ TEST_F(FacadeTest, FailingLoadLeavesTheOpenModuleUntouched)
 		c.writeUint32(pos, value);
 		return c.toVector();
 	};
+	// Song 0 given twice, counted in the song count and the lengths: read, the copy replaced it.
+	const auto songTwice = [&good, songTag] {
+		const size_t song = songTag + 13;
+		const size_t size = 1 + io::BinaryContainer(good).readUint32(song + 1);
+		std::vector<uint8_t> v = good;
+		v.insert(v.begin() + static_cast<std::ptrdiff_t>(song + size), good.begin() + static_cast<std::ptrdiff_t>(song),
+				 good.begin() + static_cast<std::ptrdiff_t>(song + size));
+		++v[songTag + 12];
+		io::BinaryContainer c(v);
+		c.writeUint32(songTag + 8, static_cast<uint32_t>(c.readUint32(songTag + 8) + size));
+		c.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
+		return c.toVector();
+	};
 	struct Case
 	{
 		const char* name;
@@ -299,6 +312,7 @@ TEST_F(FacadeTest, FailingLoadLeavesTheOpenModuleUntouched)
 		{ "stated end at the song section", spoiled(16, static_cast<uint32_t>(songTag - 16)) },
 		{ "song tempo 1", spoiled(songTag + 22, 1) },
 		{ "song speed 100000000", spoiled(songTag + 27, 100000000) },
+		{ "song record twice", songTwice() },
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);

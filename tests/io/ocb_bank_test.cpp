@@ -346,6 +346,68 @@ TEST(OcbBank, RefusesALengthThatDoesNotMatchWhatItHolds)
 	EXPECT_THROW(std::unique_ptr<AbstractInstrument>(bank->loadInstrument(0, m, 0)), io::FileCorruptionError);
 }
 
+// No writer repeats a record: read again, a second record of one instrument was listed twice,
+// a drum-kit key given twice left the second copy alone, and a copied property group or record
+// was passed over by the first-match look-up. The copy is refused where it starts, when the bank
+// is opened. The ADPCM pans alone stand in a second group under the SSG pitch code.
+TEST(OcbBank, RefusesARecordThatComesTwice)
+{
+	auto src = filled();
+	const Bytes good = save(src, { fixture::FM_LEAD, fixture::SSG_SOUND, fixture::ADPCM_SOUND, fixture::DRUMS });
+	ASSERT_NO_THROW(load(good));
+	const size_t L = good.readUint32(32);
+	const size_t P = 40 + L;  // the property section's length field
+	const size_t record0 = 37;
+	const auto recordSize = [&](size_t p) { return 1 + good.readUint32(p + 1); };
+	size_t kit = record0;
+	for (int i = 0; i < 3; ++i) kit += recordSize(kit);
+	ASSERT_EQ(good.readUint8(kit), fixture::DRUMS);
+	const size_t keyCount = kit + 10 + good.readUint32(kit + 5);
+	// Property groups: code, count, then per record its number and its body.
+	const auto groupSize = [&](size_t g) {
+		size_t p = g + 2;
+		for (size_t k = 0; k < good.readUint8(g + 1); ++k) p += 1 + io::readPropertyBodyLength(good, p + 1, good.readUint8(g));
+		return p - g;
+	};
+	const size_t group0 = P + 4;
+	std::vector<size_t> pitchGroups;  // the SSG pitch group, then the ADPCM pan one
+	for (size_t g = group0; g < good.size(); g += groupSize(g)) {
+		if (good.readUint8(g) == io::PROPERTY_PITCH_SSG) pitchGroups.push_back(g);
+	}
+	ASSERT_EQ(pitchGroups.size(), 2u) << "the pans of a bank share the SSG pitch code";
+	const size_t adpcmPans = pitchGroups[1];
+	struct Case
+	{
+		const char* name;
+		size_t from, size;             // the record copied, which the copy follows
+		std::vector<size_t> counts;    // count bytes that take the copy in
+		std::vector<size_t> lengths;   // uint32 length fields that take it in
+	};
+	const Case cases[] = {
+		{ "instrument record", record0, recordSize(record0), { 36 }, { 32 } },
+		{ "drum-kit key", keyCount + 1, 4, { keyCount }, { 32, kit + 1 } },
+		{ "property group", group0, groupSize(group0), {}, { P } },
+		{ "property record", group0 + 2, 1 + io::readPropertyBodyLength(good, group0 + 3, good.readUint8(group0)), { group0 + 1 }, { P } },
+		{ "third group under the SSG pitch code", adpcmPans, groupSize(adpcmPans), {}, { P } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<uint8_t> v = good.toVector();
+		const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(c.from),
+										v.begin() + static_cast<std::ptrdiff_t>(c.from + c.size));
+		v.insert(v.begin() + static_cast<std::ptrdiff_t>(c.from + c.size), copy.begin(), copy.end());
+		Bytes bad(v);
+		for (const size_t at : c.counts) bad.writeUint8(at, static_cast<uint8_t>(good.readUint8(at) + 1));
+		for (const size_t at : c.lengths) bad.writeUint32(at, static_cast<uint32_t>(good.readUint32(at) + c.size));
+		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
+		EXPECT_EQ(corruptionAt(bad), c.from + c.size);
+	}
+	// Nor does the writer put an instrument in twice: what it saves opens again.
+	Bytes twice;
+	EXPECT_THROW(io::OcbIO().save(twice, src, { fixture::FM_LEAD, fixture::FM_LEAD }), std::invalid_argument);
+	EXPECT_EQ(twice.size(), 0u);
+}
+
 TEST(OcbBank, ReportsEachFaultAtItsPosition)
 {
 	auto src = filled();

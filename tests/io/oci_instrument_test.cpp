@@ -11,10 +11,13 @@
 #include "instrument/instrument_fm.h"
 #include "instrument/instrument_ssg.h"
 #include "instrument/instruments_manager.h"
+#include "module/module.h"
 #include "io/file_corruption_error.h"
 #include "io/file_version_error.h"
 #include "io/native_file.h"
+#include "io/instrument_io.h"
 #include "io/oci_io.h"
+#include "io/ocm_io.h"
 #include "io/property_records.h"
 #include "ocm_instrument_fixture.h"
 
@@ -392,6 +395,85 @@ TEST(OciInstrument, IgnoresIndicesThatNameNoRecordAndRefusesRecordsThatNoKeyName
 	}
 	catch (const io::FileCorruptionError& e) {
 		EXPECT_EQ(e.getPosition(), at20 - 1);
+	}
+}
+
+// What the manager holds: the instrument and property sections of a module saved with it.
+std::vector<uint8_t> imageOf(const std::shared_ptr<InstrumentsManager>& m)
+{
+	Bytes c;
+	io::OcmIO().save(c, std::make_shared<Module>(), m);
+	return c.toVector();
+}
+
+// No writer repeats a record: read again, a copy of a sequence record took the first one's
+// number and merged into it (ten steps read as nineteen), and other copies stayed in the
+// manager unused. A kind holds one record, but for the FM arpeggios and pitches, one for each
+// index the operators name, and the samples of a kit, one for each index its keys name; a
+// copy of any is refused where it starts, and the manager stays as it was.
+TEST(OciInstrument, RefusesARecordThatComesTwiceAndLeavesTheManagerAsItWas)
+{
+	auto src = filled();
+	struct Case
+	{
+		const char* name;
+		int instrument;
+		int code;  // the first record of this kind is copied behind the last; -1: the first key
+	};
+	const Case cases[] = {
+		{ "FM envelope", fixture::FM_LEAD, io::PROPERTY_ENVELOPE_FM },
+		{ "FM LFO", fixture::FM_LEAD, io::PROPERTY_LFO_FM },
+		{ "FM operator sequence", fixture::FM_LEAD, io::PROPERTY_OPERATOR_SEQUENCE_FM_FIRST + static_cast<int>(FMEnvelopeParameter::AR1) },
+		{ "FM arpeggio that no operator names", fixture::FM_LEAD, io::PROPERTY_ARPEGGIO_FM },
+		{ "FM pitch that no operator names", fixture::FM_LEAD, io::PROPERTY_PITCH_FM },
+		{ "SSG envelope", fixture::SSG_SOUND, io::PROPERTY_ENVELOPE_SSG },
+		{ "SSG waveform", fixture::SSG_SOUND, io::PROPERTY_WAVEFORM_SSG },
+		{ "ADPCM sample", fixture::ADPCM_SOUND, io::PROPERTY_SAMPLE_ADPCM },
+		{ "ADPCM pan", fixture::ADPCM_SOUND, io::PROPERTY_PAN_ADPCM },
+		{ "drum-kit key", fixture::DRUMS, -1 },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes good = save(src, c.instrument);
+		const size_t L = good.readUint32(32);
+		// The copied bytes go in at copyAt, and every length over them grows by their size.
+		size_t from = 0, size = 0, copyAt = good.size();
+		std::vector<size_t> lengths = { 16 };
+		std::vector<uint8_t> v = good.toVector();
+		if (c.code < 0) {
+			const size_t count = 41 + good.readUint32(36);
+			ASSERT_EQ(good.readUint8(count - 1), static_cast<uint8_t>(InstrumentType::Drumkit));
+			from = count + 1;
+			size = 4;
+			copyAt = from + size;
+			lengths.push_back(32);
+			++v[count];
+		}
+		else {
+			from = 44 + L;
+			while (from < good.size() && good.readUint8(from) != c.code) {
+				from += 1 + io::readPropertyBodyLength(good, from + 1, good.readUint8(from));
+			}
+			ASSERT_LT(from, good.size());
+			size = 1 + io::readPropertyBodyLength(good, from + 1, c.code);
+			lengths.push_back(40 + L);
+		}
+		const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(from),
+										v.begin() + static_cast<std::ptrdiff_t>(from + size));
+		v.insert(v.begin() + static_cast<std::ptrdiff_t>(copyAt), copy.begin(), copy.end());
+		Bytes bad(v);
+		for (const size_t at : lengths) bad.writeUint32(at, static_cast<uint32_t>(good.readUint32(at) + size));
+		auto m = filled();
+		const std::vector<uint8_t> before = imageOf(m);
+		try {
+			std::unique_ptr<AbstractInstrument>(io::InstrumentIO::getInstance()->loadInstrument(bad, "copy.oci", m, 100));
+			ADD_FAILURE() << "loaded";
+		}
+		catch (const io::FileCorruptionError& e) {
+			EXPECT_EQ(e.getFileType(), io::FileType::Instrument);
+			EXPECT_EQ(e.getPosition(), copyAt);
+		}
+		EXPECT_TRUE(imageOf(m) == before) << "the manager changed";
 	}
 }
 

@@ -12,6 +12,7 @@
 #include "io/file_version_error.h"
 #include "io/native_file.h"
 #include "io/ocm_io.h"
+#include "io/property_records.h"
 #include "io/version.h"
 #include "module/module.h"
 #include "ocm_instrument_fixture.h"
@@ -919,6 +920,78 @@ TEST(OcmModule, RefusesASectionThatComesTwice)
 		Bytes bad(v);
 		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
 		EXPECT_EQ(corruptionAt(bad), good.size());
+	}
+}
+
+// The file with a copy of the size bytes at from inserted at to, each count byte given one
+// more and each uint32 length field given (all before to) and the file's own the copy longer.
+Bytes withCopy(const Bytes& good, size_t from, size_t size, size_t to, const std::vector<size_t>& counts,
+			   const std::vector<size_t>& lengths)
+{
+	std::vector<uint8_t> v = good.toVector();
+	const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(from),
+									v.begin() + static_cast<std::ptrdiff_t>(from + size));
+	v.insert(v.begin() + static_cast<std::ptrdiff_t>(to), copy.begin(), copy.end());
+	Bytes c(v);
+	for (const size_t at : counts) c.writeUint8(at, static_cast<uint8_t>(good.readUint8(at) + 1));
+	for (const size_t at : lengths) c.writeUint32(at, static_cast<uint32_t>(good.readUint32(at) + size));
+	c.writeUint32(16, static_cast<uint32_t>(good.readUint32(16) + size));
+	return c;
+}
+
+// No writer repeats a record within its section either: read again, a copy merged into the
+// first (a property group or record given twice: a sequence of two steps read as four),
+// replaced it (an instrument, song or groove, a drum-kit key), so the copy is refused where
+// it starts, however it fits its lengths and counts.
+TEST(OcmModule, RefusesARecordThatComesTwice)
+{
+	const Bytes good = save(everyRecordModule());
+	const Layout at(good);
+	const size_t instruments = at.section("INSTRMNT"), props = at.section("INSTPROP");
+	const size_t grooves = at.section("GROOVE  "), songs = at.section("SONG    ");
+	const size_t instrument0 = instruments + 13;
+	const auto instrumentSize = [&](size_t p) { return 1 + good.readUint32(p + 1); };
+	// The drum kit's record, its key count and its first key.
+	size_t kit = instrument0;
+	while (good.readUint8(kit) != fixture::DRUMS) kit += instrumentSize(kit);
+	const size_t keyCount = kit + 10 + good.readUint32(kit + 5);
+	ASSERT_EQ(good.readUint8(keyCount - 1), static_cast<uint8_t>(InstrumentType::Drumkit));
+	// Property records: the number byte, then the body with its own length field.
+	const auto recordSize = [&](int code, size_t p) -> size_t {
+		const size_t body = code <= 1 ? good.readUint8(p + 1) : code == 0x40 ? good.readUint32(p + 1) : good.readUint16(p + 1);
+		return 1 + body;
+	};
+	const auto groupSize = [&](size_t g) {
+		size_t p = g + 2;
+		for (size_t k = 0; k < good.readUint8(g + 1); ++k) p += recordSize(good.readUint8(g), p);
+		return p - g;
+	};
+	const size_t group0 = props + 12;
+	size_t envelopes = group0;
+	while (good.readUint8(envelopes) != io::PROPERTY_ENVELOPE_SSG) envelopes += groupSize(envelopes);
+	const size_t envelope = envelopes + 2;
+	const size_t groove0 = grooves + 13;
+	const size_t grooveSize = 2 + good.readUint8(groove0 + 1);
+	const size_t songSize = 1 + good.readUint32(at.song0 + 1);
+	struct Case
+	{
+		const char* name;
+		size_t from, size;              // the record copied, which the copy follows
+		std::vector<size_t> counts;     // count bytes that take the copy in
+		std::vector<size_t> lengths;    // uint32 length fields that take it in
+	};
+	const Case cases[] = {
+		{ "instrument record", instrument0, instrumentSize(instrument0), { instruments + 12 }, { instruments + 8 } },
+		{ "drum-kit key", keyCount + 1, 4, { keyCount }, { instruments + 8, kit + 1 } },
+		{ "property group", group0, groupSize(group0), {}, { props + 8 } },
+		{ "property record", envelope, recordSize(io::PROPERTY_ENVELOPE_SSG, envelope), { envelopes + 1 }, { props + 8 } },
+		{ "groove record", groove0, grooveSize, { grooves + 12 }, { grooves + 8 } },
+		{ "song record", at.song0, songSize, { songs + 12 }, { songs + 8 } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const Bytes bad = withCopy(good, c.from, c.size, c.from + c.size, c.counts, c.lengths);
+		EXPECT_EQ(corruptionAt(bad), c.from + c.size);
 	}
 }
 
