@@ -616,9 +616,10 @@ void expectOwnRowNumbers(const EditorRig& rig, const QImage& shot)
 }
 
 // Each way of moving the cursor down from the keyboard or the wheel, twice in FM1 and twice in
-// FM2, the pointer resting on the cell it clicked and stirring there at the end (a resting hand
-// still sends a move now and then): the window shows the pattern as it is, the rows that
-// scrolled under the pointer included, and a full repaint changes nothing.
+// FM2, the pointer resting on the cell it clicked; then the pointer stirs there (a resting hand
+// still sends a move now and then), or the song plays a few rows with the cursor staying. The
+// window shows the pattern as it is, the rows that scrolled under the pointer included, and a
+// full repaint changes nothing.
 TEST(PatternEditorDrawing, rows_scrolled_under_the_resting_pointer_show_the_pattern_as_it_is)
 {
 	using Colour = QColor ColorPalette::*;
@@ -648,42 +649,56 @@ TEST(PatternEditorDrawing, rows_scrolled_under_the_resting_pointer_show_the_patt
 		 "---", &ColorPalette::patternEditorDefaultStepText},
 	};
 	for (const auto& c : cases) {
-		SCOPED_TRACE(c.name);
-		EditorRig rig(900, 400);
-		focus(rig);
-		const auto& m = rig.panel->metrics();
-		const auto perStep = [&](const char* what) {
-			SCOPED_TRACE(what);
-			expectOwnRowNumbers(rig, shownGrid(rig));
-		};
-		QPoint pointer;
-		for (int track = 0; track < 2; ++track) {
-			pointer = cellPoint(rig, track, c.column, 0);
-			QTest::mouseMove(rig.panel, pointer);
-			QTest::mouseClick(rig.panel, Qt::LeftButton, Qt::NoModifier, pointer);
-			ASSERT_EQ(rig.panel->cursorPosition(), (PatternPosition{track, c.column, 0, 2 * track}));
-			perStep("after the click");
-			for (int n = 2 * track; n < 2 * track + 2; ++n) {
-				c.moveDown(rig, pointer, n);
-				perStep("after a move down");
+		for (const bool played : {false, true}) {
+			SCOPED_TRACE(testing::Message() << c.name << (played ? ", then the song plays" : ", then the pointer stirs"));
+			EditorRig rig(900, 400);
+			focus(rig);
+			const auto& m = rig.panel->metrics();
+			const auto perStep = [&](const char* what) {
+				SCOPED_TRACE(what);
+				expectOwnRowNumbers(rig, shownGrid(rig));
+			};
+			QPoint pointer;
+			for (int track = 0; track < 2; ++track) {
+				pointer = cellPoint(rig, track, c.column, 0);
+				QTest::mouseMove(rig.panel, pointer);
+				QTest::mouseClick(rig.panel, Qt::LeftButton, Qt::NoModifier, pointer);
+				ASSERT_EQ(rig.panel->cursorPosition(), (PatternPosition{track, c.column, 0, 2 * track}));
+				perStep("after the click");
+				for (int n = 2 * track; n < 2 * track + 2; ++n) {
+					c.moveDown(rig, pointer, n);
+					perStep("after a move down");
+				}
+				ASSERT_EQ(rig.panel->cursorPosition().step, 2 * track + 2);
 			}
-			ASSERT_EQ(rig.panel->cursorPosition().step, 2 * track + 2);
-		}
-		QTest::mouseMove(rig.panel, pointer + QPoint(1, 0));
-		ASSERT_EQ(rig.panel->hoveredPosition(), (PatternPosition{1, c.column, 0, 4})) << "the move reached the grid";
-		const QImage shown = shownGrid(rig);
-		{
-			SCOPED_TRACE("the pointer stirred");
+			if (played) {
+				// Only the playing row's colour moves, over the rows above the cursor.
+				rig.config->setFollowMode(false);
+				rig.core->setFollowPlay(false);
+				rig.core->startPlaySong();
+				for (int i = 0; i < 4000 && rig.core->getPlayingStepNumber() < 3; ++i) {
+					rig.core->streamCountUp();
+					rig.editor->updatePositionByStepUpdate(i == 0);
+				}
+				ASSERT_EQ(rig.core->getPlayingStepNumber(), 3);
+				ASSERT_EQ(rig.panel->cursorPosition().step, 4);
+			}
+			else {
+				QTest::mouseMove(rig.panel, pointer + QPoint(1, 0));
+				ASSERT_EQ(rig.panel->hoveredPosition(), (PatternPosition{1, c.column, 0, 4})) << "the move reached the grid";
+			}
+			const QImage shown = shownGrid(rig);
 			expectOwnRowNumbers(rig, shown);
+			if (c.row2Text) {
+				const QRect cell(trackLeft(rig, 1) + m.cellLeft(c.column), rowTopOf(rig, 2), m.cellWidth(c.column), m.rowHeight);
+				const int x = m.textLeft(c.column) - m.cellLeft(c.column);
+				drawn_cell::expectShows(
+					shown, cell, drawn_cell::textAt(c.row2Text, x, baselineIn(rig), (*rig.palette).*c.colour, rig.panel->getRowsFont()));
+			}
+			rig.panel->redrawAll();
+			const QImage full = shownGrid(rig);
+			EXPECT_TRUE(shown == full) << "against a full repaint: " << differingArea(shown, full);
+			rig.core->stopPlaySong();
 		}
-		if (c.row2Text) {
-			const QRect cell(trackLeft(rig, 1) + m.cellLeft(c.column), rowTopOf(rig, 2), m.cellWidth(c.column), m.rowHeight);
-			const int x = m.textLeft(c.column) - m.cellLeft(c.column);
-			drawn_cell::expectShows(shown, cell,
-									drawn_cell::textAt(c.row2Text, x, baselineIn(rig), (*rig.palette).*c.colour, rig.panel->getRowsFont()));
-		}
-		rig.panel->redrawAll();
-		const QImage full = shownGrid(rig);
-		EXPECT_TRUE(shown == full) << "against a full repaint: " << differingArea(shown, full);
 	}
 }
