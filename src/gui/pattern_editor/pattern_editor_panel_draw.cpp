@@ -388,6 +388,10 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 	// Layer rows that scroll into the rows area from beyond its edge.
 	int exposedHeight = 0;
 	const int exposedTop = exposedLayerTop(d, exposedHeight);
+	// A move within the row changes only cell colours, so the texts and masks already in the
+	// layers can stay, but only while the layers hold every row: after a scroll a row's texts
+	// there may be another row's.
+	const bool onlyBackground = d == 0 && !layersStale_;
 	if (d != 0) {
 		// The rows area of the image moves by turning its ring, not by copying it.
 		const int area = rowGeom_.rowsAreaHeight;
@@ -397,7 +401,6 @@ void PatternEditorPanel::quickDrawRows(int maxWidth)
 
 	const auto rows = rowPositions();
 	const std::vector<int> redraw = quickRows(rows);
-	const bool onlyBackground = d == 0;	 // a move within the row changes only cell colours
 	{
 		QPainter fore(&forePixmap_);
 		QPainter text(&textPixmap_);

@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include "gui/support/drawn_cell.h"
 #include "pattern_editor_rig.h"
 
 using pattern_rig::EditorRig;
@@ -565,4 +568,137 @@ TEST(PatternEditorDrawing, the_window_shows_the_image_after_chains_of_quick_step
 	const QImage before = shown();
 	rig.panel->redrawAll();
 	EXPECT_TRUE(before == image()) << "against a full redraw: " << differingArea(before, image());
+}
+
+namespace
+{
+// What the window shows of the grid now, without painting anew.
+QImage shownGrid(const EditorRig& rig)
+{
+	const QPoint origin = rig.panel->mapTo(rig.editor.get(), QPoint(0, 0));
+	return rig.editor->screen()
+		->grabWindow(rig.editor->winId(), origin.x(), origin.y(), rig.panel->width(), rig.panel->height())
+		.toImage()
+		.convertToFormat(QImage::Format_RGB32);
+}
+
+// Widget top of the row of a step of the cursor's order, and its text baseline.
+int rowTopOf(const EditorRig& rig, int step)
+{
+	return rig.panel->rowGeometry().cursorRowTopInWidget + (step - rig.panel->cursorPosition().step) * rig.panel->metrics().rowHeight;
+}
+
+int baselineIn(const EditorRig& rig)
+{
+	const auto& g = rig.panel->rowGeometry();
+	return g.cursorRowBaseline - g.cursorRowTop;
+}
+
+// Every whole row of the cursor's pattern in view reads its own step as its row number, in
+// its highlight colour (every 16th and every 4th step stand out).
+void expectOwnRowNumbers(const EditorRig& rig, const QImage& shot)
+{
+	const auto& m = rig.panel->metrics();
+	const auto& g = rig.panel->rowGeometry();
+	const ColorPalette& c = *rig.palette;
+	const int size = static_cast<int>(rig.core->getPatternSizeFromOrderNumber(0, rig.panel->cursorPosition().order));
+	for (int step = 0; step < size; ++step) {
+		const QRect cell(0, rowTopOf(rig, step), m.rowNumberWidth, m.rowHeight);
+		if (cell.top() < g.rowsAreaTop || cell.bottom() >= rig.panel->height()) continue;
+		const QString number = QString("%1").arg(step, 2, 16, QChar('0')).toUpper();
+		const QColor colour = step % 16 == 0  ? c.patternEditorHighlightedStep2Number
+							  : step % 4 == 0 ? c.patternEditorHighlightedStep1Number
+											  : c.patternEditorDefaultStepNumber;
+		SCOPED_TRACE("row number of step " + number.toStdString());
+		drawn_cell::expectShows(shot, cell, drawn_cell::textAt(number, 1, baselineIn(rig), colour, rig.panel->getRowsFont()));
+	}
+}
+}
+
+// Each way of moving the cursor down from the keyboard or the wheel, twice in FM1 and twice in
+// FM2, the pointer resting on the cell it clicked; then the pointer stirs there (a resting hand
+// still sends a move now and then), or the song plays a few rows with the cursor staying. The
+// window shows the pattern as it is, the rows that scrolled under the pointer included, and a
+// full repaint changes nothing.
+TEST(PatternEditorDrawing, rows_scrolled_under_the_resting_pointer_show_the_pattern_as_it_is)
+{
+	using Colour = QColor ColorPalette::*;
+	const auto keys = [](const char* const (&each)[4]) {
+		return [each](EditorRig& rig, QPoint, int n) { QTest::keyClicks(rig.panel, QString::fromLatin1(each[n])); };
+	};
+	const struct
+	{
+		const char* name;
+		int column;
+		std::function<void(EditorRig&, QPoint pointer, int n)> moveDown;  // the n-th of four
+		const char* row2Text;  // what FM2's cell of the column reads on step 2, if a text
+		Colour colour;
+	} cases[] = {
+		{"notes", 0, keys({"q", "w", "e", "r"}), "E-5", &ColorPalette::patternEditorNoteText},
+		{"key_offs", 0, keys({"-", "-", "-", "-"}), nullptr, nullptr},
+		{"instruments", 1, keys({"01", "02", "03", "04"}), "03", &ColorPalette::patternEditorErrorText},
+		{"volumes", 2, keys({"70", "71", "72", "73"}), "72", &ColorPalette::patternEditorVolumeText},
+		{"effect_ids", 3, keys({"01", "02", "03", "04"}), "03", &ColorPalette::patternEditorEffectText},
+		{"effect_values", 4, keys({"11", "12", "13", "14"}), "13", &ColorPalette::patternEditorEffectText},
+		{"wheel", 0,
+		 [](EditorRig& rig, QPoint p, int) {
+			 QWheelEvent e(p, rig.panel->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+						   Qt::NoScrollPhase, false);
+			 QApplication::sendEvent(rig.panel, &e);
+		 },
+		 "---", &ColorPalette::patternEditorDefaultStepText},
+	};
+	for (const auto& c : cases) {
+		for (const bool played : {false, true}) {
+			SCOPED_TRACE(testing::Message() << c.name << (played ? ", then the song plays" : ", then the pointer stirs"));
+			EditorRig rig(900, 400);
+			focus(rig);
+			const auto& m = rig.panel->metrics();
+			const auto perStep = [&](const char* what) {
+				SCOPED_TRACE(what);
+				expectOwnRowNumbers(rig, shownGrid(rig));
+			};
+			QPoint pointer;
+			for (int track = 0; track < 2; ++track) {
+				pointer = cellPoint(rig, track, c.column, 0);
+				QTest::mouseMove(rig.panel, pointer);
+				QTest::mouseClick(rig.panel, Qt::LeftButton, Qt::NoModifier, pointer);
+				ASSERT_EQ(rig.panel->cursorPosition(), (PatternPosition{track, c.column, 0, 2 * track}));
+				perStep("after the click");
+				for (int n = 2 * track; n < 2 * track + 2; ++n) {
+					c.moveDown(rig, pointer, n);
+					perStep("after a move down");
+				}
+				ASSERT_EQ(rig.panel->cursorPosition().step, 2 * track + 2);
+			}
+			if (played) {
+				// Only the playing row's colour moves, over the rows above the cursor.
+				rig.config->setFollowMode(false);
+				rig.core->setFollowPlay(false);
+				rig.core->startPlaySong();
+				for (int i = 0; i < 4000 && rig.core->getPlayingStepNumber() < 3; ++i) {
+					rig.core->streamCountUp();
+					rig.editor->updatePositionByStepUpdate(i == 0);
+				}
+				ASSERT_EQ(rig.core->getPlayingStepNumber(), 3);
+				ASSERT_EQ(rig.panel->cursorPosition().step, 4);
+			}
+			else {
+				QTest::mouseMove(rig.panel, pointer + QPoint(1, 0));
+				ASSERT_EQ(rig.panel->hoveredPosition(), (PatternPosition{1, c.column, 0, 4})) << "the move reached the grid";
+			}
+			const QImage shown = shownGrid(rig);
+			expectOwnRowNumbers(rig, shown);
+			if (c.row2Text) {
+				const QRect cell(trackLeft(rig, 1) + m.cellLeft(c.column), rowTopOf(rig, 2), m.cellWidth(c.column), m.rowHeight);
+				const int x = m.textLeft(c.column) - m.cellLeft(c.column);
+				drawn_cell::expectShows(
+					shown, cell, drawn_cell::textAt(c.row2Text, x, baselineIn(rig), (*rig.palette).*c.colour, rig.panel->getRowsFont()));
+			}
+			rig.panel->redrawAll();
+			const QImage full = shownGrid(rig);
+			EXPECT_TRUE(shown == full) << "against a full repaint: " << differingArea(shown, full);
+			rig.core->stopPlaySong();
+		}
+	}
 }
