@@ -335,6 +335,8 @@ private:
 
 	// Mouse and tracks.
 	bool mouseHoverd(QHoverEvent* event);
+	// Takes the cell under point p as the hovered one, repainting where the hover moved.
+	void hoverAt(const QPoint& p);
 	void toggleTrack(int trackVisIdx);
 	void soloTrack(int trackVisIdx);
 	void unmuteAll();

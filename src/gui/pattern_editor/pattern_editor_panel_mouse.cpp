@@ -13,7 +13,12 @@
 
 bool PatternEditorPanel::mouseHoverd(QHoverEvent* event)
 {
-	const QPoint p = event->position().toPoint();
+	hoverAt(event->position().toPoint());
+	return true;
+}
+
+void PatternEditorPanel::hoverAt(const QPoint& p)
+{
 	const PatternPosition old = hovPos_;
 	PatternPosition pos = NO_PATTERN_POSITION;
 
@@ -48,12 +53,13 @@ bool PatternEditorPanel::mouseHoverd(QHoverEvent* event)
 		}
 		repaintChanged();
 	}
-	return true;
 }
 
 void PatternEditorPanel::mousePressEvent(QMouseEvent* event)
 {
 	setFocus(Qt::MouseFocusReason);
+	// Rows scroll under a pointer at rest (typing, the wheel): the cell under it is taken anew.
+	hoverAt(event->position().toPoint());
 	mousePressPos_ = hovPos_;
 	doubleClickPos_ = hovPos_;
 	isPressedPlus_ = isPressedMinus_ = false;
@@ -76,6 +82,7 @@ void PatternEditorPanel::mousePressEvent(QMouseEvent* event)
 void PatternEditorPanel::mouseMoveEvent(QMouseEvent* event)
 {
 	if (!ready() || !(event->buttons() & Qt::LeftButton) || mousePressPos_.track < 0 || mousePressPos_.order < 0) return;
+	hoverAt(event->position().toPoint());
 	if (hovPos_.track >= 0 && hovPos_.order >= 0) setSelectedRectangle(mousePressPos_, hovPos_);
 
 	const int x = static_cast<int>(event->position().x());
@@ -98,6 +105,7 @@ void PatternEditorPanel::mouseMoveEvent(QMouseEvent* event)
 
 void PatternEditorPanel::mouseReleaseEvent(QMouseEvent* event)
 {
+	hoverAt(event->position().toPoint());
 	mouseReleasePos_ = hovPos_;
 	if (!ready()) return;
 	switch (event->button()) {

@@ -141,6 +141,40 @@ TEST(PatternEditorMouse, a_click_moves_the_cursor_and_a_drag_selects_without_mov
 	EXPECT_EQ(rig.panel->cursorPosition().order, 0);
 }
 
+TEST(PatternEditorMouse, a_click_after_rows_scrolled_under_the_resting_pointer_takes_the_cell_under_it)
+{
+	EditorRig rig;
+	focus(rig);
+	const QPoint onCursorRow = cellPoint(rig, 1, 0, 0);
+	hover(rig, onCursorRow);
+	// Typing scrolls the rows while the pointer stays where it is: no hover move arrives.
+	rig.panel->moveCursorToDown(3);
+	ASSERT_EQ(rig.panel->cursorPosition().step, 3);
+	for (const bool dragged : {false, true}) {
+		SCOPED_TRACE(dragged ? "a press, a drag and a release" : "a press and a release");
+		QMouseEvent press(QEvent::MouseButtonPress, onCursorRow, rig.panel->mapToGlobal(onCursorRow), Qt::LeftButton,
+						  Qt::LeftButton, Qt::NoModifier);
+		QApplication::sendEvent(rig.panel, &press);
+		const QPoint below = cellPoint(rig, 1, 0, 2);
+		const QPoint at = dragged ? below : onCursorRow;
+		if (dragged) {
+			QMouseEvent move(QEvent::MouseMove, at, rig.panel->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+							 Qt::NoModifier);
+			QApplication::sendEvent(rig.panel, &move);
+		}
+		QMouseEvent release(QEvent::MouseButtonRelease, at, rig.panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+							Qt::NoModifier);
+		QApplication::sendEvent(rig.panel, &release);
+		if (dragged) {
+			EXPECT_EQ(rig.panel->selection().upperLeft, (PatternPosition{1, 0, 0, 3}));
+			EXPECT_EQ(rig.panel->selection().lowerRight, (PatternPosition{1, 0, 0, 5}));
+		}
+		else {
+			EXPECT_EQ(rig.panel->cursorPosition(), (PatternPosition{1, 0, 0, 3})) << "the cell under the pointer";
+		}
+	}
+}
+
 TEST(PatternEditorMouse, track_headers_mute_solo_and_grow_effect_columns)
 {
 	EditorRig rig;
