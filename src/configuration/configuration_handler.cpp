@@ -735,6 +735,20 @@ bool readPalette(QSettings& s, ColorPalette& palette)
 	return true;
 }
 
+// A save without the colours (the one at exit) keeps those of the file, but not a value that a
+// load takes for a missing key: stored, it would be written back at every exit, whatever its size.
+void dropRefusedColors(QSettings& s)
+{
+	for (const StoredColorGroup& group : STORED_COLORS) {
+		s.beginGroup(group.name);
+		for (const StoredColor& color : group.colors) {
+			const QVariant value = s.value(color.key);
+			if (value.isValid() && !storedColor(value).isValid()) s.remove(color.key);
+		}
+		s.endGroup();
+	}
+}
+
 // A scheme path may name anything: only a missing file or a plain file of scheme size is
 // handed to the settings store (a directory, a device or a large file of another kind is not).
 bool isUsableSchemePath(const QString& file)
@@ -810,6 +824,7 @@ bool saveConfiguration(std::weak_ptr<Configuration> config, QString* why)
 		if (!cfg) return false;
 		return writeUserStore(APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& s) {
 			writeConfiguration(s, cfg.get());
+			dropRefusedColors(s);
 		}, why);
 	}
 	catch (...) {
@@ -951,6 +966,8 @@ bool saveFileHistory(std::weak_ptr<FileHistory> history, QString* why)
 		std::shared_ptr<FileHistory> h = history.lock();
 		if (!h) return false;
 		return writeUserStore(FILE_HISTORY_APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& settings) {
+			// Entries of a longer list, which no load keeps, would stay beyond the new size.
+			settings.remove("fileHistory");
 			settings.beginWriteArray("fileHistory");
 			for (std::size_t i = 0; i < h->size(); ++i) {
 				settings.setArrayIndex(static_cast<int>(i));
