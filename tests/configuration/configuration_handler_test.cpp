@@ -354,6 +354,23 @@ TEST(SettingsFile, LegacyKeysWinAndAreRemoved)
 	}
 }
 
+// Should a load's removal of the legacy keys not have reached the disk, a save of the settings
+// removes them, so that they cannot win over the saved settings at the next start.
+TEST(SettingsFile, ASaveRemovesTheLegacyKeysToo)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(), "[%General]\nautosetInstrument=true\nshowWaveVisual=false\n");
+	auto c = std::make_shared<Configuration>();
+	c->setInstrumentMask(true);
+	ASSERT_TRUE(io::saveConfiguration(c));
+	QSettings raw(box.settingsFile(), QSettings::IniFormat);
+	EXPECT_FALSE(raw.contains("General/autosetInstrument"));
+	EXPECT_FALSE(raw.contains("General/showWaveVisual"));
+	auto read = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(read));
+	EXPECT_TRUE(read->getInstrumentMask());
+}
+
 TEST(SettingsFile, ShortcutKeysSpelledCorrectlyAreNotRead)
 {
 	SettingsSandbox box;
