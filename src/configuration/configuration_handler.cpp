@@ -117,6 +117,9 @@ constexpr qint64 MAX_SCHEME_FILE_SIZE = 1 << 20;
 // The settings file holds some kilobytes; one far larger is not ours to read or rewrite.
 constexpr qint64 MAX_USER_STORE_SIZE = 16 << 20;
 
+// Keys of the group "General" that older versions wrote: read once, then removed from the file.
+constexpr const char* LEGACY_GENERAL_KEYS[] = { "autosetInstrument", "showWaveVisual" };
+
 // Stored values are texts of a hand-editable file. Each parser says whether the whole text is
 // a value of its type, so that a damaged entry ("abc", "", "12x", "1e999") is told apart from a
 // real 0 and can leave the setting alone.
@@ -454,10 +457,14 @@ void saveGeneral(QSettings& s, const Configuration& c)
 	s.setValue("muteHiddenTracks", c.getMuteHiddenTracks());
 	s.setValue("restoreTrackVisibility", c.getRestoreTrackVisibility());
 	s.setValue("overflowPaste", c.getOverflowPaste());
+	// Were a load's removal of them not written, they would win over these at the next start.
+	for (const char* key : LEGACY_GENERAL_KEYS) s.remove(key);
 	s.endGroup();
 }
 
-void loadGeneral(QSettings& s, Configuration& c)
+// Reads the group, and says whether it holds keys of older versions, which are to be removed
+// from the file.
+bool loadGeneral(QSettings& s, Configuration& c)
 {
 	const Reader r(s);
 	s.beginGroup("General");
@@ -482,15 +489,15 @@ void loadGeneral(QSettings& s, Configuration& c)
 	c.setRestoreTrackVisibility(r.readBool("restoreTrackVisibility", c.getRestoreTrackVisibility()));
 	c.setOverflowPaste(r.readBool("overflowPaste", c.getOverflowPaste()));
 	// Keys of older versions: they win over the current keys, and are dropped once read.
+	const bool legacy = s.contains("autosetInstrument") || s.contains("showWaveVisual");
 	if (s.contains("autosetInstrument")) {
 		if (const std::optional<bool> v = parseBool(s.value("autosetInstrument"))) c.setInstrumentMask(!*v);
-		s.remove("autosetInstrument");
 	}
 	if (s.contains("showWaveVisual")) {
 		if (const std::optional<bool> v = parseBool(s.value("showWaveVisual"))) c.setVisibleWaveView(*v);
-		s.remove("showWaveVisual");
 	}
 	s.endGroup();
+	return legacy;
 }
 
 void saveKeys(QSettings& s, const Configuration& c)
@@ -705,6 +712,12 @@ void writePalette(QSettings& s, const ColorPalette& palette)
 	}
 }
 
+// The colour a stored value names; an invalid colour for a value that names none.
+QColor storedColor(const QVariant& value)
+{
+	return (value.typeId() == QMetaType::QColor) ? value.value<QColor>() : QColor::fromString(value.toString());
+}
+
 bool readPalette(QSettings& s, ColorPalette& palette)
 {
 	if (s.status() != QSettings::NoError) return false;
@@ -714,13 +727,26 @@ bool readPalette(QSettings& s, ColorPalette& palette)
 			// A text that names no colour is treated like a missing key.
 			const QVariant value = s.value(color.key);
 			if (!value.isValid()) continue;
-			const QColor read = (value.typeId() == QMetaType::QColor) ? value.value<QColor>()
-																	  : QColor::fromString(value.toString());
+			const QColor read = storedColor(value);
 			if (read.isValid()) palette.*color.member = read;
 		}
 		s.endGroup();
 	}
 	return true;
+}
+
+// A save without the colours (the one at exit) keeps those of the file, but not a value that a
+// load takes for a missing key: stored, it would be written back at every exit, whatever its size.
+void dropRefusedColors(QSettings& s)
+{
+	for (const StoredColorGroup& group : STORED_COLORS) {
+		s.beginGroup(group.name);
+		for (const StoredColor& color : group.colors) {
+			const QVariant value = s.value(color.key);
+			if (value.isValid() && !storedColor(value).isValid()) s.remove(color.key);
+		}
+		s.endGroup();
+	}
 }
 
 // A scheme path may name anything: only a missing file or a plain file of scheme size is
@@ -796,7 +822,10 @@ bool saveConfiguration(std::weak_ptr<Configuration> config, QString* why)
 	try {
 		std::shared_ptr<Configuration> cfg = config.lock();
 		if (!cfg) return false;
-		return writeUserStore(APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& s) { writeConfiguration(s, cfg.get()); }, why);
+		return writeUserStore(APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& s) {
+			writeConfiguration(s, cfg.get());
+			dropRefusedColors(s);
+		}, why);
 	}
 	catch (...) {
 		failedWith(why);
@@ -816,7 +845,7 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 		const Reader r(settings);
 
 		loadInternal(settings, *cfg);
-		loadGeneral(settings, *cfg);
+		const bool legacy = loadGeneral(settings, *cfg);
 
 		settings.beginGroup("Editing");
 		cfg->setPageJumpLength(r.readSize("pageJumpLength", cfg->getPageJumpLength(), MIN_PAGE_JUMP, MAX_PAGE_JUMP));
@@ -856,8 +885,16 @@ bool loadConfiguration(std::weak_ptr<Configuration> config)
 		cfg->setOrderListRowsFont(r.readString("orderListRowsFont", cfg->getOrderListRowsFont(), Configuration::MAX_NAME_LENGTH));
 		settings.endGroup();
 
-		// Writes the removal of the legacy keys.
-		settings.sync();
+		// The removal of the legacy keys is a save of its own: a change made through the object
+		// that read the file would stay waiting in it after a failed write. A removal that fails
+		// is tried again by the next save.
+		if (legacy) {
+			writeUserStore(APPLICATION, MAX_USER_STORE_SIZE, [](QSettings& s) {
+				s.beginGroup("General");
+				for (const char* key : LEGACY_GENERAL_KEYS) s.remove(key);
+				s.endGroup();
+			}, nullptr);
+		}
 		return true;
 	}
 	catch (...) {
@@ -929,6 +966,8 @@ bool saveFileHistory(std::weak_ptr<FileHistory> history, QString* why)
 		std::shared_ptr<FileHistory> h = history.lock();
 		if (!h) return false;
 		return writeUserStore(FILE_HISTORY_APPLICATION, MAX_USER_STORE_SIZE, [&](QSettings& settings) {
+			// Entries of a longer list, which no load keeps, would stay beyond the new size.
+			settings.remove("fileHistory");
 			settings.beginWriteArray("fileHistory");
 			for (std::size_t i = 0; i < h->size(); ++i) {
 				settings.setArrayIndex(static_cast<int>(i));

@@ -19,10 +19,12 @@ bool isReadableStoreFile(const QString& file, qint64 maxSize);
 // The same for the store of an application.
 bool isReadableUserStore(const QString& application, qint64 maxSize);
 
-// Hands the store to write and puts what it wrote on disk. A store that cannot be read as one
-// (larger than maxSize, or no INI text) is damage, like a missing file: it is written afresh
-// beside the old file, which it then replaces, so that it is read at the next start. On failure
-// why, when given, gets the reason in the user's words and the old file stays as it was.
+// Hands the store to write, holding the keys of the old store, and puts what it wrote on disk:
+// written afresh beside the old file, which it then replaces. A store that is a link stays one,
+// and the file it leads to is replaced. A store that cannot be read as one (larger than maxSize)
+// is damage, like a missing file, and of one that is no INI text to its end, what was read
+// before the damage is kept. On failure why, when given, gets the reason in the user's words,
+// the old file stays as it was, and nothing of the failed write reaches a later load or save.
 bool writeUserStore(const QString& application, qint64 maxSize, const std::function<void(QSettings&)>& write,
 					QString* why);
 }

@@ -354,6 +354,23 @@ TEST(SettingsFile, LegacyKeysWinAndAreRemoved)
 	}
 }
 
+// Should a load's removal of the legacy keys not have reached the disk, a save of the settings
+// removes them, so that they cannot win over the saved settings at the next start.
+TEST(SettingsFile, ASaveRemovesTheLegacyKeysToo)
+{
+	SettingsSandbox box;
+	SettingsSandbox::writeFile(box.settingsFile(), "[%General]\nautosetInstrument=true\nshowWaveVisual=false\n");
+	auto c = std::make_shared<Configuration>();
+	c->setInstrumentMask(true);
+	ASSERT_TRUE(io::saveConfiguration(c));
+	QSettings raw(box.settingsFile(), QSettings::IniFormat);
+	EXPECT_FALSE(raw.contains("General/autosetInstrument"));
+	EXPECT_FALSE(raw.contains("General/showWaveVisual"));
+	auto read = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(read));
+	EXPECT_TRUE(read->getInstrumentMask());
+}
+
 TEST(SettingsFile, ShortcutKeysSpelledCorrectlyAreNotRead)
 {
 	SettingsSandbox box;
@@ -840,6 +857,65 @@ TEST(SettingsFile, AHugeFileIsWrittenBackAtTheOrdinarySize)
 	SettingsSandbox::writeFile(box.settingsFile(), envelopes.replace("1024", "100"));
 	ASSERT_TRUE(io::saveConfiguration(c));
 	EXPECT_LE(QFileInfo(box.settingsFile()).size(), ordinary + 1024);
+}
+
+// A colour text that names no colour reads as a missing key: a save of the settings alone, as
+// the one at every exit, does not carry it into the file, and keeps the colours that were read.
+TEST(SettingsFile, ColourTextsThatAreNoColourAreNotWrittenBack)
+{
+	SettingsSandbox box;
+	ColorPalette palette;
+	ASSERT_TRUE(io::saveConfiguration(std::make_shared<Configuration>()));
+	ASSERT_TRUE(io::savePalette(&palette));
+	const qint64 ordinary = QFileInfo(box.settingsFile()).size();
+	const QString junk(100000, 'x');
+	{
+		QSettings raw(box.settingsFile(), QSettings::IniFormat);
+		int colours = 0;
+		for (const char* group : { "PatternEditor", "OrderList", "InstrumentList", "Oscilloscope" }) {
+			raw.beginGroup(group);
+			for (const QString& key : raw.childKeys()) {
+				raw.setValue(key, junk);
+				++colours;
+			}
+			raw.endGroup();
+		}
+		ASSERT_EQ(colours, 52);
+		raw.setValue("OrderList/background", "#ff010203");
+	}
+
+	auto c = std::make_shared<Configuration>();
+	ASSERT_TRUE(io::loadConfiguration(c));
+	ColorPalette read;
+	ASSERT_TRUE(io::loadPalette(&read));
+	EXPECT_EQ(read.patternEditorBackground, palette.patternEditorBackground);
+	EXPECT_EQ(read.orderListBackground, QColor(1, 2, 3));
+	ASSERT_TRUE(io::saveConfiguration(c));
+	EXPECT_LE(QFileInfo(box.settingsFile()).size(), ordinary) << "a save of every setting and colour writes " << ordinary << " bytes";
+	ColorPalette again;
+	again.patternEditorBackground = QColor(9, 9, 9);
+	ASSERT_TRUE(io::loadPalette(&again));
+	EXPECT_EQ(again.patternEditorBackground, QColor(9, 9, 9)) << "no colour is stored for it";
+	EXPECT_EQ(again.orderListBackground, QColor(1, 2, 3));
+}
+
+// Only the newest entries of the recent files are kept; the save after the load does not carry
+// the others, nor their paths, into the file.
+TEST(SettingsFile, RecentFilesBeyondTheKeptOnesAreNotWrittenBack)
+{
+	SettingsSandbox box;
+	QByteArray file = "[fileHistory]\nsize=1024\n";
+	for (int i = 1; i <= 1024; ++i) file += QByteArray::number(i) + "\\path=/" + QByteArray(4000, 'p') + QByteArray::number(i) + "\n";
+	SettingsSandbox::writeFile(box.historyFile(), file);
+	auto history = std::make_shared<FileHistory>();
+	ASSERT_TRUE(io::loadFileHistory(history));
+	ASSERT_EQ(history->size(), 8u);
+	ASSERT_TRUE(io::saveFileHistory(history));
+	EXPECT_LT(QFileInfo(box.historyFile()).size(), 64 << 10);
+	auto read = std::make_shared<FileHistory>();
+	ASSERT_TRUE(io::loadFileHistory(read));
+	ASSERT_EQ(read->size(), 8u);
+	for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(read->at(i), history->at(i)) << i;
 }
 
 TEST(SettingsFile, MalformedFilesNeverBreakTheLoad)

@@ -85,7 +85,8 @@ public:
 	void funcImportInstrumentsFromBank(const QString& path);
 	void changeConfiguration();
 	// Writes the settings, and with withColors the colours too, into the settings file. A failed
-	// write says so once, with its reason, and returns false. The program's entry calls it as
+	// write says so once, with its reason, and returns false; so does a failed save of the recent
+	// files at the window's close not told yet, in the same box. The program's entry calls it as
 	// it ends.
 	bool saveSettings(bool withColors = false);
 	int findRowFromInstrumentList(int number) const;
@@ -145,6 +146,7 @@ private:
 	std::unique_ptr<QTimer> visualTimer_;
 	std::shared_ptr<QUndoStack> comStack_;
 	std::shared_ptr<FileHistory> fileHistory_;
+	QString historySaveFailure_;	// why the recent files were not saved at the close, until told
 	std::shared_ptr<InstrumentEditorManager> instForms_;
 	QListWidgetItem* renamingInstItem_;
 	QLineEdit* renamingInstEdit_;

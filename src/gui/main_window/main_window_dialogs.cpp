@@ -2,6 +2,7 @@
 // dialog the window opens from its menus.
 #include <algorithm>
 #include <cmath>
+#include <QStringList>
 #include <QLabel>
 #include <QMessageBox>
 #include "audio/audio_stream_rtaudio.h"
@@ -147,11 +148,14 @@ bool MainWindow::saveSettings(bool withColors)
 	QString why;
 	// One write failing is enough: the other would only fail for the same reason.
 	const bool saved = io::saveConfiguration(config_, &why) && (!withColors || io::savePalette(palette_.get(), &why));
-	if (!saved) {
-		// A settings change the user made must not vanish without a word.
-		services_->showMessage(this, QMessageBox::Critical, tr("Error"), tr("Failed to save the settings.") + " " + why);
-	}
-	return saved;
+	// A settings change the user made must not vanish without a word.
+	QStringList failures;
+	if (!saved) failures << tr("Failed to save the settings.") + " " + why;
+	if (!historySaveFailure_.isEmpty()) failures << tr("Failed to save the recent files.") + " " + historySaveFailure_;
+	historySaveFailure_.clear();
+	if (failures.isEmpty()) return true;
+	services_->showMessage(this, QMessageBox::Critical, tr("Error"), failures.join('\n'));
+	return false;
 }
 
 void MainWindow::on_action_Go_To_triggered()

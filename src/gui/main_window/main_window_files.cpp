@@ -378,7 +378,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 	}
 	storeWindowLayout();
 	instForms_->removeAll();
-	io::saveFileHistory(fileHistory_);
+	// Told with the settings' save at the end, in one box: the close shows none of its own.
+	QString why;
+	if (!io::saveFileHistory(fileHistory_, &why)) historySaveFailure_ = why.isEmpty() ? tr("The recent files could not be written.") : why;
 	if (bmManForm_) bmManForm_->close();
 	if (ksManForm_) ksManForm_->close();
 	event->accept();

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
+#include "configuration/file_history.h"
 #include "core/orris_composer.h"
 #include "gui/main_window/main_window.h"
 #include "ui_main_window.h"
@@ -279,4 +280,48 @@ TEST_F(WindowStateTest, SettingsSavesReplaceAFileTooLargeToReadAndSayWhyTheyFail
 		<< m.text.toStdString();
 	EXPECT_FALSE(window->saveSettings());
 	EXPECT_EQ(fx.services->messages.size(), 2u);
+}
+
+// The recent files are saved as the window closes, the settings after the event loop: a failure
+// of either is told, with its reason, in the one box of the save at the end.
+TEST_F(WindowStateTest, TheSaveAtTheEndTellsWhyTheRecentFilesFailedToo)
+{
+	const QString settingsFile = QSettings(QSettings::IniFormat, QSettings::UserScope, "OrrisComposer", "OrrisComposer").fileName();
+	const QString historyFile = QFileInfo(settingsFile).path() + "/FileHistory.ini";
+	const QString historyLine = "Failed to save the recent files. " + QDir::toNativeSeparators(historyFile) + " is not a file.";
+	const QString settingsLine = "Failed to save the settings. " + QDir::toNativeSeparators(settingsFile) + " is not a file.";
+	struct Case
+	{
+		const char* name;
+		bool settingsFail;
+		QString text;  // of the one box, or none
+	};
+	const Case cases[] = {
+		{ "both saved", false, QString() },
+		{ "the recent files failed", false, historyLine },
+		{ "both failed", true, settingsLine + "\n" + historyLine },
+	};
+	for (const Case& k : cases) {
+		SCOPED_TRACE(k.name);
+		QDir(QFileInfo(settingsFile).path()).removeRecursively();
+		ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).path()));
+		if (!k.text.isEmpty()) ASSERT_TRUE(QDir().mkpath(historyFile));
+		if (k.settingsFail) ASSERT_TRUE(QDir().mkpath(settingsFile));
+		fx.services->messages.clear();
+		auto window = fx.makeWindow();
+		window->fileHistory()->addFile("/a.ocm");
+		ASSERT_TRUE(window->close());
+		EXPECT_TRUE(fx.services->messages.empty()) << "the close says nothing yet";
+		EXPECT_EQ(window->saveSettings(), k.text.isEmpty());
+		if (k.text.isEmpty()) {
+			EXPECT_TRUE(fx.services->messages.empty());
+			EXPECT_TRUE(QFileInfo(historyFile).isFile());
+			continue;
+		}
+		ASSERT_EQ(fx.services->messages.size(), 1u);
+		const ScriptedServices::Message& m = fx.services->messages.front();
+		EXPECT_EQ(m.icon, QMessageBox::Critical);
+		EXPECT_EQ(m.title, "Error");
+		EXPECT_EQ(m.text, k.text);
+	}
 }
