@@ -333,13 +333,6 @@ std::vector<FMEnvelopeTextType> decodeTypes(const QString& text)
 	return types;
 }
 
-// A store whose writes did not reach the disk (or whose file could not be read) has failed.
-bool finish(QSettings& s)
-{
-	s.sync();
-	return s.status() == QSettings::NoError;
-}
-
 void saveInternal(QSettings& s, const Configuration& c)
 {
 	s.beginGroup("Internal");
@@ -918,9 +911,9 @@ bool savePalette(const QString& file, const ColorPalette* palette)
 {
 	try {
 		if (!palette || !isUsableSchemePath(file)) return false;
-		QSettings settings(file, QSettings::IniFormat);
-		writePalette(settings, *palette);
-		return finish(settings);
+		// Never through the settings class's own object of the file: a failed write would stay
+		// pending in it and reach the next load of the scheme.
+		return writeStoreFile(file, MAX_SCHEME_FILE_SIZE, [&](QSettings& s) { writePalette(s, *palette); }, nullptr);
 	}
 	catch (...) {
 		return false;

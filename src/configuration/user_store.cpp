@@ -131,7 +131,11 @@ bool isReadableUserStore(const QString& application, qint64 maxSize)
 bool writeUserStore(const QString& application, qint64 maxSize, const std::function<void(QSettings&)>& write,
 					QString* why)
 {
-	const QString file = userStoreFile(application);
+	return writeStoreFile(userStoreFile(application), maxSize, write, why);
+}
+
+bool writeStoreFile(const QString& file, qint64 maxSize, const std::function<void(QSettings&)>& write, QString* why)
+{
 	// A store that is a link (to a folder of dotfiles) stays one: the file it leads to is written.
 	const std::optional<QString> resolved = followLinks(file);
 	if (!resolved) {

@@ -27,4 +27,7 @@ bool isReadableUserStore(const QString& application, qint64 maxSize);
 // the old file stays as it was, and nothing of the failed write reaches a later load or save.
 bool writeUserStore(const QString& application, qint64 maxSize, const std::function<void(QSettings&)>& write,
 					QString* why);
+
+// The same for an INI file of any name (a colour scheme).
+bool writeStoreFile(const QString& file, qint64 maxSize, const std::function<void(QSettings&)>& write, QString* why);
 }

@@ -120,6 +120,35 @@ TEST(UserStore, AFailedSaveLeavesNothingForLaterLoadsAndSaves)
 	EXPECT_EQ(raw.value("Sound/emulator").toInt(), 0) << "the failed save reached the file";
 }
 
+// A colour scheme whose save failed loads as it is on disk, and the load writes nothing.
+TEST(UserStore, AFailedSchemeSaveLeavesNothingForItsNextLoad)
+{
+	SettingsSandbox box;
+	const QString scheme = box.directory() + "/skins/dusk.ini";
+	const QByteArray bytes = "[PatternEditor]\nbackground=#ff0a0b0c\n";
+	SettingsSandbox::writeFile(scheme, bytes);
+	ColorPalette failed;
+	failed.patternEditorBackground = QColor(1, 2, 3);
+	bool saved[2] = {true, true};
+	{
+		const FileSizeLimit limit(0);
+		for (bool& s : saved) s = io::savePalette(scheme, &failed);
+	}
+	EXPECT_FALSE(saved[0]);
+	EXPECT_FALSE(saved[1]);
+	ColorPalette loaded;
+	EXPECT_TRUE(io::loadPalette(scheme, &loaded));
+	EXPECT_EQ(loaded.patternEditorBackground, QColor(10, 11, 12));
+	EXPECT_EQ(contents(scheme), bytes) << "the load wrote the failed save";
+	EXPECT_EQ(QDir(QFileInfo(scheme).path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+
+	ColorPalette written;
+	written.patternEditorBackground = QColor(4, 5, 6);
+	ASSERT_TRUE(io::savePalette(scheme, &written));
+	EXPECT_TRUE(io::loadPalette(scheme, &loaded));
+	EXPECT_EQ(loaded.patternEditorBackground, QColor(4, 5, 6));
+}
+
 // A settings file that is a link into a folder of dotfiles stays a link: the store it leads to
 // is written, whether it was sound, too large or too damaged to read, and no temporary file is
 // left beside either.
