@@ -58,7 +58,7 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 					  .arg(kind);
 	}
 	else if (dynamic_cast<const io::FileVersionError*>(&e)) {
-		reason_ = tr("Could not load the %1 properly. "
+		reason_ = tr("Could not load %1 properly. "
 					 "Please make sure that you have the latest version of OrrisComposer.")
 					  .arg(file);
 	}
@@ -120,7 +120,7 @@ void FileIOErrorMessageBox::setText(const QString& file, bool isInput, io::FileT
 		text_ = tr("Failed to export to %1.").arg(file);
 		break;
 	default:
-		text_ = tr("Failed to save the %1.").arg(file);
+		text_ = tr("Failed to save %1.").arg(file);
 		break;
 	}
 }

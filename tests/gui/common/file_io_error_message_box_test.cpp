@@ -38,17 +38,19 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 		 "Could not load the module. It would need more than 512 MiB of memory, so it may be corrupted. "
 		 "Stopped at 99."},
 		{"newer instrument", {path, true, version}, "Failed to load /home/u/song.ocm.",
-		 "Could not load the /home/u/song.ocm properly. Please make sure that you have the latest version of "
+		 "Could not load /home/u/song.ocm properly. Please make sure that you have the latest version of "
 		 "OrrisComposer."},
-		{"unsupported on save", {path, false, unsupported}, "Failed to save the /home/u/song.ocm.",
+		{"unsupported on save", {path, false, unsupported}, "Failed to save /home/u/song.ocm.",
 		 "Unsupported file format."},
 		{"missing path", {path, true, missing}, "Failed to load /home/u/song.ocm.", "Path does not exist."},
 		{"plain error", {path, true, plain}, "Failed to load /home/u/song.ocm.", ""},
 		{"reading a wav", {path, true, io::FileType::WAV, "rate"}, "Failed to load /home/u/song.ocm.", "rate"},
 		{"exporting vgm", {path, false, io::FileType::VGM, "r"}, "Failed to export to /home/u/song.ocm.", "r"},
 		{"exporting s98", {path, false, io::FileType::S98, "r"}, "Failed to export to /home/u/song.ocm.", "r"},
-		{"saving a bank", {path, false, io::FileType::Bank, "r"}, "Failed to save the /home/u/song.ocm.", "r"},
-		{"saving an instrument", {path, false, io::FileType::Instrument, ""}, "Failed to save the /home/u/song.ocm.",
+		{"saving a module by its file name", {"worst_21.ocm", false, io::FileType::Module, "r"}, "Failed to save worst_21.ocm.",
+		 "r"},
+		{"saving a bank", {path, false, io::FileType::Bank, "r"}, "Failed to save /home/u/song.ocm.", "r"},
+		{"saving an instrument", {path, false, io::FileType::Instrument, ""}, "Failed to save /home/u/song.ocm.",
 		 ""},
 	};
 	for (const auto& c : cases) {

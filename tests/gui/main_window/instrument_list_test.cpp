@@ -392,7 +392,8 @@ TEST_F(InstrumentListTest, SavingProposesASafeNameAndWritesThroughATemporaryFile
 	fx.services->fileAnswers.push_back({ fx.tempPath("no_such_dir/x.oci") });
 	ui()->actionSave_To_File->trigger();
 	ASSERT_FALSE(fx.services->fileErrors.empty());
-	EXPECT_TRUE(fx.services->fileErrors.back().startsWith("Failed to save the"));
+	EXPECT_TRUE(fx.services->fileErrors.back().startsWith("Failed to save " + QDir::toNativeSeparators(fx.tempPath("no_such_dir/x.oci")) + ".\n"))
+		<< fx.services->fileErrors.back().toStdString();
 }
 
 TEST_F(InstrumentListTest, BankImportOfSeveralInstrumentsWithUndo)

@@ -188,7 +188,9 @@ TEST_F(ModuleFilesTest, AFailedWriteKeepsTheOldFileThePathAndTheModifiedState)
 	EXPECT_TRUE(window->isWindowModified());
 	EXPECT_TRUE(window->core()->getModulePath().empty()) << "the path is taken only after a good write";
 	ASSERT_EQ(fx.services->fileErrors.size(), 1u);
-	EXPECT_TRUE(fx.services->fileErrors[0].startsWith("Failed to save the"));
+	// The head line names the file itself, without an article before its path.
+	EXPECT_TRUE(fx.services->fileErrors[0].startsWith("Failed to save " + QDir::toNativeSeparators(dir + "/missing_folder/song")))
+		<< fx.services->fileErrors[0].toStdString();
 }
 
 // Ctrl+S on a full disk: the save says why, the old file stays and so does the modified mark.
