@@ -48,19 +48,6 @@ void setReason(QString* why, const QString& reason)
 // A chain of links longer than the system follows is as good as a loop.
 constexpr int MAX_LINK_HOPS = 40;
 
-// The file a chain of links ends in (which may not exist yet), or nothing when the chain loops.
-std::optional<QString> followLinks(QString path)
-{
-	for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-		const QFileInfo info(path);
-		if (!info.isSymLink()) return path;
-		const QString next = info.symLinkTarget();
-		if (next.isEmpty()) return std::nullopt;
-		path = next;
-	}
-	return std::nullopt;
-}
-
 // Writes a new store beside file and renames it over file: the rename replaces the old file in
 // one step, or not at all. Nothing is ever written through the settings class's own object of
 // file: after a failed write that object would keep the unwritten keys for the rest of the
@@ -106,6 +93,18 @@ bool writeFreshStore(const QString& file, const std::function<void(QSettings&)>&
 	temporary.setAutoRemove(false);  // it is the store now
 	return true;
 }
+}
+
+std::optional<QString> followLinks(QString path)
+{
+	for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+		const QFileInfo info(path);
+		if (!info.isSymLink()) return path;
+		const QString next = info.symLinkTarget();
+		if (next.isEmpty()) return std::nullopt;
+		path = next;
+	}
+	return std::nullopt;
 }
 
 QString userStoreFile(const QString& application)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <QSettings>
 #include <QString>
 
@@ -9,6 +10,10 @@
 // file as it opens.
 namespace io
 {
+// The file a chain of symbolic links ends in (which may not exist yet), or nothing when the
+// chain loops: a save writes there, so that a link (into a folder of dotfiles) stays a link.
+std::optional<QString> followLinks(QString path);
+
 // Where the store of an application lies; nothing is opened to find it.
 QString userStoreFile(const QString& application);
 

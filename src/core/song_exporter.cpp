@@ -16,6 +16,7 @@
 #include <QString>
 #include "chip/s98_logger.h"
 #include "chip/vgm_logger.h"
+#include "configuration/user_store.h"
 #include "instrument/instruments_manager.h"
 #include "io/binary_container.h"
 #include "io/export_io.h"
@@ -469,22 +470,6 @@ namespace song_export
 {
 namespace
 {
-// A chain of links longer than the system follows is as good as a loop.
-constexpr int kMaxLinkHops = 40;
-
-// The file a chain of links ends in (which may not exist yet), or nothing when the chain loops.
-std::optional<QString> followLinks(QString path)
-{
-	for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-		const QFileInfo info(path);
-		if (!info.isSymLink()) return path;
-		const QString next = info.symLinkTarget();
-		if (next.isEmpty()) return std::nullopt;
-		path = next;
-	}
-	return std::nullopt;
-}
-
 // A full disk gets the same words whatever the size of the save or the call that met it.
 QString failureText(int err, const QString& otherwise)
 {
@@ -540,7 +525,7 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 	};
 	if (path.empty()) return fail(QStringLiteral("No file name was given."));
 	// A link stays a link: the file it points to is what the user saves.
-	const std::optional<QString> resolved = followLinks(QString::fromStdString(path));
+	const std::optional<QString> resolved = io::followLinks(QString::fromStdString(path));
 	if (!resolved) {
 		return fail(QStringLiteral("%1 is a symbolic link that leads round in a loop, not to a file.")
 						.arg(QString::fromStdString(path)));
