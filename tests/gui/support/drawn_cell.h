@@ -56,19 +56,19 @@ struct Result
 
 // Compares a cell of the shot with the cell as the test draws it: the background found at the
 // cell's spot (backgrounds are checked by colour on their own), under what draw paints in cell
-// coordinates. The first pixel column is left out (the border).
+// coordinates. The first pixel column is left out (the border). The drawing goes straight onto
+// the opaque background, as the widgets draw theirs: text smoothed onto a transparent layer and
+// laid over afterwards blends its edges otherwise, which tells apart a band of every glyph of an
+// unhinted font.
 inline Result compare(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw)
 {
 	const QColor bg = shot.pixelColor(spot(cell));
-	QImage drawn(cell.size(), QImage::Format_ARGB32_Premultiplied);
-	drawn.fill(Qt::transparent);
-	{
-		QPainter p(&drawn);
-		draw(p);
-	}
 	QImage expected(cell.size(), QImage::Format_ARGB32_Premultiplied);
 	expected.fill(bg);
-	QPainter(&expected).drawImage(0, 0, drawn);
+	{
+		QPainter p(&expected);
+		draw(p);
+	}
 
 	Result r;
 	int minX = cell.width(), maxX = -1, minY = cell.height(), maxY = -1;
