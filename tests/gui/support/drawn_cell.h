@@ -58,8 +58,8 @@ struct Result
 // cell's spot (backgrounds are checked by colour on their own), under what draw paints in cell
 // coordinates. The first pixel column is left out (the border). The drawing goes straight onto
 // the opaque background, as the widgets draw theirs: text smoothed onto a transparent layer and
-// laid over afterwards blends its edges otherwise, which tells apart a band of every glyph of an
-// unhinted font.
+// laid over it afterwards gets other edge pixels, which for an unhinted font differ beyond the
+// tolerance across a band of every glyph.
 inline Result compare(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw)
 {
 	const QColor bg = shot.pixelColor(spot(cell));
