@@ -26,6 +26,8 @@ AudioStream::AudioStream(QObject* parent)
 	  tickUpdateFunc_(nullptr),
 	  tickUpdateUserPtr_(nullptr),
 	  tickResult_(-1),
+	  ticksGenerated_(0),
+	  ticksEmitted_(0),
 	  started_(false),
 	  quitNotifier_(false),
 	  tickSemaphore_(0)
@@ -148,7 +150,16 @@ void AudioStream::signalErrorInCallback() noexcept
 void AudioStream::generateTick()
 {
 	tickResult_ = tickUpdateFunc_(tickUpdateUserPtr_);
+	++ticksGenerated_;
 	tickSemaphore_.release();
+}
+
+bool AudioStream::ticksSignalled() const
+{
+	// Emitted never runs ahead of generated, so equal counts read in this order mean that
+	// every tick generated before the call has been signalled.
+	const uint64_t emitted = ticksEmitted_.load();
+	return emitted == ticksGenerated_.load();
 }
 
 void AudioStream::tickNotifierRun()
@@ -157,5 +168,6 @@ void AudioStream::tickNotifierRun()
 		tickSemaphore_.acquire();
 		if (quitNotifier_) break;
 		emit streamInterrupted(tickResult_.load());
+		++ticksEmitted_;
 	}
 }

@@ -67,6 +67,9 @@ protected:
 	// callback failed; the rest of the buffer is silence then.
 	bool generate(int16_t* stream, uint32_t nFrames) noexcept;
 	void generateTick();
+	// Whether streamInterrupted has been emitted for every tick generated so far. A stream
+	// that its owner's thread feeds by hand waits on it to see the ticks' signals queued.
+	bool ticksSignalled() const;
 
 private:
 	std::atomic<uint32_t> streamRate_;
@@ -79,6 +82,8 @@ private:
 	TickUpdateCallback tickUpdateFunc_;
 	void* tickUpdateUserPtr_;
 	std::atomic<int> tickResult_;
+	std::atomic<uint64_t> ticksGenerated_;
+	std::atomic<uint64_t> ticksEmitted_;
 	bool started_;
 	std::atomic<bool> quitNotifier_;
 	QSemaphore tickSemaphore_;

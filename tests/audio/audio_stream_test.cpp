@@ -19,6 +19,7 @@ class TestStream final : public AudioStream
 {
 public:
 	using AudioStream::generate;
+	using AudioStream::ticksSignalled;
 
 	void shutdown() override {}
 	std::vector<QString> getAvailableBackends() const override { return {"Test"}; }
@@ -402,6 +403,41 @@ TEST(AudioStreamTest, NotifierSignalsOncePerTickWithTheTickResult)
 	std::lock_guard<std::mutex> lock(m);
 	EXPECT_EQ(results, (std::vector<int>{1, 2, 3, 4, 5}));
 	EXPECT_TRUE(onOtherThread);
+}
+
+TEST(AudioStreamTest, TicksCountAsSignalledOnlyOnceTheNotifierEmittedEachOne)
+{
+	TestStream stream;
+	Recorder rec;
+	rec.attach(stream);
+	// The notifier's first emit waits until the test lets it go, so the ticks behind it stay
+	// unsignalled for as long as the test looks.
+	std::promise<void> release;
+	std::shared_future<void> released = release.get_future().share();
+	std::atomic<int> emitted{0};
+	QObject::connect(
+		&stream, &AudioStream::streamInterrupted, &stream,
+		[&](int) {
+			if (emitted.fetch_add(1) == 0) released.wait();
+		},
+		Qt::DirectConnection);
+	stream.initialize(1000, 40, 100, "Test", "", nullptr);  // 10 frames per tick
+	stream.start();
+	EXPECT_TRUE(stream.ticksSignalled()) << "no tick yet";
+	playBuffer(stream, 30);
+	ASSERT_EQ(rec.tickFrames.size(), 3u);
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (emitted.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+	ASSERT_EQ(emitted.load(), 1) << "the notifier did not start on the first tick";
+	EXPECT_FALSE(stream.ticksSignalled()) << "the first tick's emit has not returned";
+	release.set_value();
+	while (!stream.ticksSignalled() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+	EXPECT_TRUE(stream.ticksSignalled());
+	EXPECT_EQ(emitted.load(), 3) << "signalled before every tick's signal went out";
+	playBuffer(stream, 10);
+	EXPECT_FALSE(stream.ticksSignalled() && emitted.load() == 3) << "a new tick counts as signalled before its emit";
+	while (!stream.ticksSignalled() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+	EXPECT_EQ(emitted.load(), 4);
 }
 
 TEST(AudioStreamTest, FramesPerTickIsNeverZero)

@@ -612,7 +612,8 @@ TEST_F(JourneyTest, FromNoSettingsToAnExportedSong)
 	const uint32_t rate = services->stream->getStreamRate();
 	const std::vector<double> played = journey::mixDown(services->stream->pull(static_cast<size_t>(rate * 1.75)));
 	// 1.75 s is one pass of sixteen steps and half a step into the next: the window follows.
-	EXPECT_TRUE(QTest::qWaitFor([&] { return window->positionLabel()->text().endsWith("/01"); }, 2000))
+	ASSERT_TRUE(services->stream->deliverTicks());
+	EXPECT_TRUE(window->positionLabel()->text().endsWith("/01"))
 		<< "the shown position is " << window->positionLabel()->text().toStdString() << ", playing "
 		<< window->core()->getPlayingOrderNumber() << "/" << window->core()->getPlayingStepNumber();
 	gui_test::saveScreenshot(*window, "journey_06_playing");

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -58,6 +61,18 @@ std::vector<int16_t> PulledStream::pull(size_t frames)
 	std::vector<int16_t> out(frames * 2);
 	generate(out.data(), static_cast<uint32_t>(frames));
 	return out;
+}
+
+bool PulledStream::deliverTicks()
+{
+	QElapsedTimer timer;
+	timer.start();
+	while (!ticksSignalled()) {
+		if (timer.elapsed() > 60000) return false;
+		std::this_thread::yield();
+	}
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+	return true;
 }
 
 std::shared_ptr<AudioStream> JourneyServices::makeAudioStream()

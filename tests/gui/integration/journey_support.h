@@ -55,6 +55,10 @@ public:
 
 	// Interleaved stereo frames, rendered as the device callback would.
 	std::vector<int16_t> pull(size_t frames);
+	// Waits for the notifier thread to emit the signal of every tick pulled so far and
+	// delivers what it queued, so the window shows where the song is. False only when the
+	// notifier did not emit them within a minute (a hang).
+	bool deliverTicks();
 };
 
 // The window's questions answered by a script. Modal dialogs really run modally: a timer

@@ -31,6 +31,7 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithADemoModule)
 		fx.services->stream->pull(960);
 		gui_test::settle(5);
 	}
+	ASSERT_TRUE(fx.services->stream->deliverTicks());
 	window->updateVisuals();
 	// Still playing, so the oscilloscope and the follow position show the song.
 	gui_test::saveScreenshot(*window, "main_window");

@@ -341,9 +341,9 @@ TEST_F(MainWindowTest, PlayingASecondMovesTheShownPosition)
 	window->form()->actionPlay_From_Start->trigger();
 	for (int i = 0; i < 50; ++i) fx.services->stream->pull(960);  // one second at 48 kHz
 	fx.config->setShowRowNumberInHex(false);
-	ASSERT_TRUE(window_test::waitFor([&] { return window->positionLabel()->text().startsWith("000/0")
-		&& window->positionLabel()->text() != "000/000"; }))
-		<< window->positionLabel()->text().toStdString();
+	ASSERT_TRUE(fx.services->stream->deliverTicks());
+	const QString shown = window->positionLabel()->text();
+	EXPECT_TRUE(shown.startsWith("000/0") && shown != "000/000") << shown.toStdString();
 	EXPECT_EQ(window->tempoLabel()->text(), "150.00 BPM");
 	EXPECT_GT(window->core()->getPlayingStepNumber(), 0);
 }

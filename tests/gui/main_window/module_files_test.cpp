@@ -369,11 +369,18 @@ TEST_F(ModuleFilesTest, AFailedOpenDuringPlaybackKeepsTheCursorWherePlayHadTaken
 	window->show();
 	ASSERT_TRUE(window->core()->isFollowPlay());
 	ui->actionPlay_From_Start->trigger();
-	ASSERT_TRUE(waitFor([&] {
-		fx.services->stream->pull(960);
+	// Into the second order, the window following as it goes; a minute of song at most.
+	const auto reached = [&] {
 		return window->core()->getCurrentOrderNumber() > 0 && window->core()->getCurrentStepNumber() > 2;
-	}, 30000));
-	QCoreApplication::processEvents();
+	};
+	for (int i = 0; i < 3000 && !reached(); ++i) {
+		fx.services->stream->pull(960);
+		QCoreApplication::processEvents();
+	}
+	ASSERT_TRUE(reached());
+	// Nothing pulls from here on, so the song stands still; the window shows it once the
+	// last ticks' signals are in.
+	ASSERT_TRUE(fx.services->stream->deliverTicks());
 	const int order = window->core()->getCurrentOrderNumber();
 	const int step = window->core()->getCurrentStepNumber();
 	const PatternPosition shown = ui->patternEditor->panel()->cursorPosition();

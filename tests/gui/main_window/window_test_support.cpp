@@ -1,6 +1,7 @@
 #include "window_test_support.h"
 
 #include <cmath>
+#include <thread>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -41,6 +42,18 @@ std::vector<int16_t> PulledAudioStream::pull(size_t frames)
 	std::vector<int16_t> out(frames * 2);
 	generate(out.data(), static_cast<uint32_t>(frames));
 	return out;
+}
+
+bool PulledAudioStream::deliverTicks()
+{
+	QElapsedTimer timer;
+	timer.start();
+	while (!ticksSignalled()) {
+		if (timer.elapsed() > 60000) return false;
+		std::this_thread::yield();
+	}
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+	return true;
 }
 
 std::shared_ptr<AudioStream> ScriptedServices::makeAudioStream()

@@ -43,6 +43,10 @@ public:
 
 	// Renders frames as the device callback would; interleaved stereo.
 	std::vector<int16_t> pull(size_t frames);
+	// Hands the window the signal of every tick pulled so far: waits for the notifier thread
+	// to emit them and delivers what it queued, so what the window shows is where the core
+	// is. False only when the notifier did not emit them within a minute (a hang).
+	bool deliverTicks();
 	bool isRunning() const { return running_; }
 	int initializeCount() const { return initializeCount_; }
 

@@ -56,27 +56,36 @@ struct Result
 
 // Compares a cell of the shot with the cell as the test draws it: the background found at the
 // cell's spot (backgrounds are checked by colour on their own), under what draw paints in cell
-// coordinates. The first pixel column is left out (the border).
+// coordinates. The first pixel column is left out (the border). The drawing goes straight onto
+// the opaque background, as the widgets draw theirs: text smoothed onto a transparent layer and
+// laid over it afterwards gets other edge pixels, which for an unhinted font differ beyond the
+// tolerance across a band of every glyph.
 inline Result compare(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw)
 {
 	const QColor bg = shot.pixelColor(spot(cell));
-	QImage drawn(cell.size(), QImage::Format_ARGB32_Premultiplied);
-	drawn.fill(Qt::transparent);
-	{
-		QPainter p(&drawn);
-		draw(p);
-	}
 	QImage expected(cell.size(), QImage::Format_ARGB32_Premultiplied);
 	expected.fill(bg);
-	QPainter(&expected).drawImage(0, 0, drawn);
+	{
+		QPainter p(&expected);
+		draw(p);
+	}
+
+	// A pixel is ink, or wrong, when it stands out by half the contrast the drawing itself
+	// reaches, and by no more than 48: the thin strokes of some fonts cover no pixel whole, so
+	// a dimmed text of theirs may nowhere come within 48 of its colour.
+	int reach = 0;
+	for (int y = 0; y < cell.height(); ++y) {
+		for (int x = 1; x < cell.width(); ++x) reach = std::max(reach, distance(expected.pixelColor(x, y), bg));
+	}
+	const int tolerance = reach > 0 ? std::min(48, reach / 2) : 48;
 
 	Result r;
 	int minX = cell.width(), maxX = -1, minY = cell.height(), maxY = -1;
 	for (int y = 0; y < cell.height(); ++y) {
 		for (int x = 1; x < cell.width(); ++x) {
 			const QColor e = expected.pixelColor(x, y);
-			if (distance(e, bg) > 48) ++r.ink;
-			if (distance(shot.pixelColor(cell.left() + x, cell.top() + y), e) > 48) {
+			if (distance(e, bg) > tolerance) ++r.ink;
+			if (distance(shot.pixelColor(cell.left() + x, cell.top() + y), e) > tolerance) {
 				++r.wrong;
 				minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
 			}
