@@ -295,7 +295,9 @@ protected:
 		ui = window->form();
 		window->show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-		activateMainWindow();
+		// On a first launch the application-modal welcome box takes the keyboard as soon as the
+		// event loop runs, however late that is: the window is activated once it has been closed.
+		if (!expectFirstLaunch) activateMainWindow();
 	}
 
 	// Without a window manager nobody gives the window the keyboard but the window itself.
