@@ -56,25 +56,6 @@ bool SettingsHome::isEmpty() const
 	return !QFileInfo::exists(settings.fileName()) && settings.allKeys().isEmpty();
 }
 
-std::vector<int16_t> PulledStream::pull(size_t frames)
-{
-	std::vector<int16_t> out(frames * 2);
-	generate(out.data(), static_cast<uint32_t>(frames));
-	return out;
-}
-
-bool PulledStream::deliverTicks()
-{
-	QElapsedTimer timer;
-	timer.start();
-	while (!ticksSignalled()) {
-		if (timer.elapsed() > 60000) return false;
-		std::this_thread::yield();
-	}
-	QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-	return true;
-}
-
 std::shared_ptr<AudioStream> JourneyServices::makeAudioStream()
 {
 	if (!pulledStream) return std::make_shared<AudioStreamRtAudio>();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include "audio/audio_stream.h"
+#include "gui/support/pulled_stream.h"
 #include "gui/main_window/window_services.h"
 #include "playback/jam_key.h"
 
@@ -40,26 +41,8 @@ private:
 	bool hadConfigHome_;
 };
 
-// An audio stream without a device: the test pulls frames as a sound card would, so ticks
-// and samples come on demand and deterministically.
-class PulledStream : public AudioStream
-{
-public:
-	void shutdown() override {}
-	std::vector<QString> getAvailableBackends() const override { return { "Test" }; }
-	QString getCurrentBackend() const override { return "Test"; }
-	std::vector<QString> getAvailableDevices() const override { return { "Test device" }; }
-	std::vector<QString> getAvailableDevices(const QString&) const override { return { "Test device" }; }
-	QString getDefaultOutputDevice() const override { return "Test device"; }
-	QString getDefaultOutputDevice(const QString&) const override { return "Test device"; }
-
-	// Interleaved stereo frames, rendered as the device callback would.
-	std::vector<int16_t> pull(size_t frames);
-	// Waits for the notifier thread to emit the signal of every tick pulled so far and
-	// delivers what it queued, so the window shows where the song is. False only when the
-	// notifier did not emit them within a minute (a hang).
-	bool deliverTicks();
-};
+// An audio stream without a device, pulled by the test as a sound card would.
+using PulledStream = gui_test::PulledStream;
 
 // The window's questions answered by a script. Modal dialogs really run modally: a timer
 // started before exec hands the shown dialog to the script (which clicks its buttons), and

@@ -305,8 +305,12 @@ TEST_F(WindowStateTest, TheSaveAtTheEndTellsWhyTheRecentFilesFailedToo)
 		SCOPED_TRACE(k.name);
 		QDir(QFileInfo(settingsFile).path()).removeRecursively();
 		ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).path()));
-		if (!k.text.isEmpty()) ASSERT_TRUE(QDir().mkpath(historyFile));
-		if (k.settingsFail) ASSERT_TRUE(QDir().mkpath(settingsFile));
+		if (!k.text.isEmpty()) {
+			ASSERT_TRUE(QDir().mkpath(historyFile));
+		}
+		if (k.settingsFail) {
+			ASSERT_TRUE(QDir().mkpath(settingsFile));
+		}
 		fx.services->messages.clear();
 		auto window = fx.makeWindow();
 		window->fileHistory()->addFile("/a.ocm");

@@ -37,25 +37,6 @@ void PulledAudioStream::stop()
 	running_ = false;
 }
 
-std::vector<int16_t> PulledAudioStream::pull(size_t frames)
-{
-	std::vector<int16_t> out(frames * 2);
-	generate(out.data(), static_cast<uint32_t>(frames));
-	return out;
-}
-
-bool PulledAudioStream::deliverTicks()
-{
-	QElapsedTimer timer;
-	timer.start();
-	while (!ticksSignalled()) {
-		if (timer.elapsed() > 60000) return false;
-		std::this_thread::yield();
-	}
-	QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-	return true;
-}
-
 std::shared_ptr<AudioStream> ScriptedServices::makeAudioStream()
 {
 	if (useDeviceStream) return WindowServices::makeAudioStream();

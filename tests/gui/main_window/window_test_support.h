@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include "audio/audio_stream.h"
 #include "gui/main_window/window_services.h"
+#include "gui/support/pulled_stream.h"
 
 // Readable QStrings in test messages.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -26,27 +27,14 @@ namespace window_test
 {
 // An audio stream without a device: the test pulls frames through it as the sound card
 // would, so ticks and samples come on demand and deterministically.
-class PulledAudioStream : public AudioStream
+class PulledAudioStream : public gui_test::PulledStream
 {
 public:
 	bool initialize(uint32_t rate, uint32_t duration, uint32_t tickRate, const QString& backend, const QString& device,
 					QString* errDetail = nullptr) override;
-	void shutdown() override {}
-	std::vector<QString> getAvailableBackends() const override { return { "Test" }; }
-	QString getCurrentBackend() const override { return "Test"; }
-	std::vector<QString> getAvailableDevices() const override { return { "Test device" }; }
-	std::vector<QString> getAvailableDevices(const QString&) const override { return { "Test device" }; }
-	QString getDefaultOutputDevice() const override { return "Test device"; }
-	QString getDefaultOutputDevice(const QString&) const override { return "Test device"; }
 	void start() override;
 	void stop() override;
 
-	// Renders frames as the device callback would; interleaved stereo.
-	std::vector<int16_t> pull(size_t frames);
-	// Hands the window the signal of every tick pulled so far: waits for the notifier thread
-	// to emit them and delivers what it queued, so what the window shows is where the core
-	// is. False only when the notifier did not emit them within a minute (a hang).
-	bool deliverTicks();
 	bool isRunning() const { return running_; }
 	int initializeCount() const { return initializeCount_; }
 
