@@ -1,6 +1,7 @@
 #include "configuration/configuration_handler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -482,7 +483,8 @@ bool loadGeneral(QSettings& s, Configuration& c)
 	c.setRestoreTrackVisibility(r.readBool("restoreTrackVisibility", c.getRestoreTrackVisibility()));
 	c.setOverflowPaste(r.readBool("overflowPaste", c.getOverflowPaste()));
 	// Keys of older versions: they win over the current keys, and are dropped once read.
-	const bool legacy = s.contains("autosetInstrument") || s.contains("showWaveVisual");
+	const bool legacy = std::any_of(std::begin(LEGACY_GENERAL_KEYS), std::end(LEGACY_GENERAL_KEYS),
+									[&s](const char* key) { return s.contains(key); });
 	if (s.contains("autosetInstrument")) {
 		if (const std::optional<bool> v = parseBool(s.value("autosetInstrument"))) c.setInstrumentMask(!*v);
 	}

@@ -19,6 +19,7 @@
 #include "io/ocb_io.h"
 #include "io/property_records.h"
 #include "ocm_instrument_fixture.h"
+#include "record_copy.h"
 
 namespace
 {
@@ -392,14 +393,7 @@ TEST(OcbBank, RefusesARecordThatComesTwice)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
-		std::vector<uint8_t> v = good.toVector();
-		const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(c.from),
-										v.begin() + static_cast<std::ptrdiff_t>(c.from + c.size));
-		v.insert(v.begin() + static_cast<std::ptrdiff_t>(c.from + c.size), copy.begin(), copy.end());
-		Bytes bad(v);
-		for (const size_t at : c.counts) bad.writeUint8(at, static_cast<uint8_t>(good.readUint8(at) + 1));
-		for (const size_t at : c.lengths) bad.writeUint32(at, static_cast<uint32_t>(good.readUint32(at) + c.size));
-		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
+		const Bytes bad = withCopy(good, c.from, c.size, c.from + c.size, c.counts, c.lengths);
 		EXPECT_EQ(corruptionAt(bad), c.from + c.size);
 	}
 	// Nor does the writer put an instrument in twice: what it saves opens again.

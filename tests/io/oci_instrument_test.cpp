@@ -20,6 +20,7 @@
 #include "io/ocm_io.h"
 #include "io/property_records.h"
 #include "ocm_instrument_fixture.h"
+#include "record_copy.h"
 
 namespace
 {
@@ -438,8 +439,7 @@ TEST(OciInstrument, RefusesARecordThatComesTwiceAndLeavesTheManagerAsItWas)
 		const size_t L = good.readUint32(32);
 		// The copied bytes go in at copyAt, and every length over them grows by their size.
 		size_t from = 0, size = 0, copyAt = good.size();
-		std::vector<size_t> lengths = { 16 };
-		std::vector<uint8_t> v = good.toVector();
+		std::vector<size_t> counts, lengths;
 		if (c.code < 0) {
 			const size_t count = 41 + good.readUint32(36);
 			ASSERT_EQ(good.readUint8(count - 1), static_cast<uint8_t>(InstrumentType::Drumkit));
@@ -447,7 +447,7 @@ TEST(OciInstrument, RefusesARecordThatComesTwiceAndLeavesTheManagerAsItWas)
 			size = 4;
 			copyAt = from + size;
 			lengths.push_back(32);
-			++v[count];
+			counts.push_back(count);
 		}
 		else {
 			from = 44 + L;
@@ -458,11 +458,7 @@ TEST(OciInstrument, RefusesARecordThatComesTwiceAndLeavesTheManagerAsItWas)
 			size = 1 + io::readPropertyBodyLength(good, from + 1, c.code);
 			lengths.push_back(40 + L);
 		}
-		const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(from),
-										v.begin() + static_cast<std::ptrdiff_t>(from + size));
-		v.insert(v.begin() + static_cast<std::ptrdiff_t>(copyAt), copy.begin(), copy.end());
-		Bytes bad(v);
-		for (const size_t at : lengths) bad.writeUint32(at, static_cast<uint32_t>(good.readUint32(at) + size));
+		const Bytes bad = withCopy(good, from, size, copyAt, counts, lengths);
 		auto m = filled();
 		const std::vector<uint8_t> before = imageOf(m);
 		try {

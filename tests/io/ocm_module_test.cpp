@@ -16,6 +16,7 @@
 #include "io/version.h"
 #include "module/module.h"
 #include "ocm_instrument_fixture.h"
+#include "record_copy.h"
 
 namespace
 {
@@ -921,22 +922,6 @@ TEST(OcmModule, RefusesASectionThatComesTwice)
 		bad.writeUint32(16, static_cast<uint32_t>(v.size() - 16));
 		EXPECT_EQ(corruptionAt(bad), good.size());
 	}
-}
-
-// The file with a copy of the size bytes at from inserted at to, each count byte given one
-// more and each uint32 length field given (all before to) and the file's own the copy longer.
-Bytes withCopy(const Bytes& good, size_t from, size_t size, size_t to, const std::vector<size_t>& counts,
-			   const std::vector<size_t>& lengths)
-{
-	std::vector<uint8_t> v = good.toVector();
-	const std::vector<uint8_t> copy(v.begin() + static_cast<std::ptrdiff_t>(from),
-									v.begin() + static_cast<std::ptrdiff_t>(from + size));
-	v.insert(v.begin() + static_cast<std::ptrdiff_t>(to), copy.begin(), copy.end());
-	Bytes c(v);
-	for (const size_t at : counts) c.writeUint8(at, static_cast<uint8_t>(good.readUint8(at) + 1));
-	for (const size_t at : lengths) c.writeUint32(at, static_cast<uint32_t>(good.readUint32(at) + size));
-	c.writeUint32(16, static_cast<uint32_t>(good.readUint32(16) + size));
-	return c;
 }
 
 // No writer repeats a record within its section either: read again, a copy merged into the

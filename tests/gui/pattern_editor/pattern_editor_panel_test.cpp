@@ -46,12 +46,19 @@ void hover(EditorRig& rig, QPoint p)
 	QApplication::sendEvent(rig.panel, &e);
 }
 
+// A mouse event at p with no hover move before it, as when the pointer has not moved.
+void mouseAtRest(EditorRig& rig, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
+				 Qt::MouseButtons held = Qt::LeftButton)
+{
+	QMouseEvent e(type, p, rig.panel->mapToGlobal(p), button, held, Qt::NoModifier);
+	QApplication::sendEvent(rig.panel, &e);
+}
+
 void mouse(EditorRig& rig, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
 		   Qt::MouseButtons held = Qt::LeftButton)
 {
 	hover(rig, p);
-	QMouseEvent e(type, p, rig.panel->mapToGlobal(p), button, held, Qt::NoModifier);
-	QApplication::sendEvent(rig.panel, &e);
+	mouseAtRest(rig, type, p, button, held);
 }
 
 void click(EditorRig& rig, QPoint p, Qt::MouseButton button = Qt::LeftButton)
@@ -152,19 +159,10 @@ TEST(PatternEditorMouse, a_click_after_rows_scrolled_under_the_resting_pointer_t
 	ASSERT_EQ(rig.panel->cursorPosition().step, 3);
 	for (const bool dragged : {false, true}) {
 		SCOPED_TRACE(dragged ? "a press, a drag and a release" : "a press and a release");
-		QMouseEvent press(QEvent::MouseButtonPress, onCursorRow, rig.panel->mapToGlobal(onCursorRow), Qt::LeftButton,
-						  Qt::LeftButton, Qt::NoModifier);
-		QApplication::sendEvent(rig.panel, &press);
-		const QPoint below = cellPoint(rig, 1, 0, 2);
-		const QPoint at = dragged ? below : onCursorRow;
-		if (dragged) {
-			QMouseEvent move(QEvent::MouseMove, at, rig.panel->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-							 Qt::NoModifier);
-			QApplication::sendEvent(rig.panel, &move);
-		}
-		QMouseEvent release(QEvent::MouseButtonRelease, at, rig.panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-							Qt::NoModifier);
-		QApplication::sendEvent(rig.panel, &release);
+		mouseAtRest(rig, QEvent::MouseButtonPress, onCursorRow);
+		const QPoint at = dragged ? cellPoint(rig, 1, 0, 2) : onCursorRow;
+		if (dragged) mouseAtRest(rig, QEvent::MouseMove, at, Qt::NoButton);
+		mouseAtRest(rig, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 		if (dragged) {
 			EXPECT_EQ(rig.panel->selection().upperLeft, (PatternPosition{1, 0, 0, 3}));
 			EXPECT_EQ(rig.panel->selection().lowerRight, (PatternPosition{1, 0, 0, 5}));
