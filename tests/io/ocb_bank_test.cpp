@@ -377,21 +377,14 @@ TEST(OcbBank, RefusesARecordThatComesTwice)
 	}
 	ASSERT_EQ(pitchGroups.size(), 2u) << "the pans of a bank share the SSG pitch code";
 	const size_t adpcmPans = pitchGroups[1];
-	struct Case
-	{
-		const char* name;
-		size_t from, size;             // the record copied, which the copy follows
-		std::vector<size_t> counts;    // count bytes that take the copy in
-		std::vector<size_t> lengths;   // uint32 length fields that take it in
-	};
-	const Case cases[] = {
+	const RecordCopy cases[] = {
 		{ "instrument record", record0, recordSize(record0), { 36 }, { 32 } },
 		{ "drum-kit key", keyCount + 1, 4, { keyCount }, { 32, kit + 1 } },
 		{ "property group", group0, groupSize(group0), {}, { P } },
 		{ "property record", group0 + 2, 1 + io::readPropertyBodyLength(good, group0 + 3, good.readUint8(group0)), { group0 + 1 }, { P } },
 		{ "third group under the SSG pitch code", adpcmPans, groupSize(adpcmPans), {}, { P } },
 	};
-	for (const Case& c : cases) {
+	for (const RecordCopy& c : cases) {
 		SCOPED_TRACE(c.name);
 		const Bytes bad = withCopy(good, c.from, c.size, c.from + c.size, c.counts, c.lengths);
 		EXPECT_EQ(corruptionAt(bad), c.from + c.size);

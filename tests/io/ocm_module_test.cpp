@@ -958,14 +958,7 @@ TEST(OcmModule, RefusesARecordThatComesTwice)
 	const size_t groove0 = grooves + 13;
 	const size_t grooveSize = 2 + good.readUint8(groove0 + 1);
 	const size_t songSize = 1 + good.readUint32(at.song0 + 1);
-	struct Case
-	{
-		const char* name;
-		size_t from, size;              // the record copied, which the copy follows
-		std::vector<size_t> counts;     // count bytes that take the copy in
-		std::vector<size_t> lengths;    // uint32 length fields that take it in
-	};
-	const Case cases[] = {
+	const RecordCopy cases[] = {
 		{ "instrument record", instrument0, instrumentSize(instrument0), { instruments + 12 }, { instruments + 8 } },
 		{ "drum-kit key", keyCount + 1, 4, { keyCount }, { instruments + 8, kit + 1 } },
 		{ "property group", group0, groupSize(group0), {}, { props + 8 } },
@@ -973,7 +966,7 @@ TEST(OcmModule, RefusesARecordThatComesTwice)
 		{ "groove record", groove0, grooveSize, { grooves + 12 }, { grooves + 8 } },
 		{ "song record", at.song0, songSize, { songs + 12 }, { songs + 8 } },
 	};
-	for (const Case& c : cases) {
+	for (const RecordCopy& c : cases) {
 		SCOPED_TRACE(c.name);
 		const Bytes bad = withCopy(good, c.from, c.size, c.from + c.size, c.counts, c.lengths);
 		EXPECT_EQ(corruptionAt(bad), c.from + c.size);

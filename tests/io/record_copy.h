@@ -4,6 +4,15 @@
 #include <vector>
 #include "io/binary_container.h"
 
+// A record given twice, named for the test's trace.
+struct RecordCopy
+{
+	const char* name;
+	size_t from, size;            // the record copied, which the copy follows
+	std::vector<size_t> counts;   // count bytes that take the copy in
+	std::vector<size_t> lengths;  // uint32 length fields that take it in
+};
+
 // A native file with a record given twice, as the reader's refusal of repeats is tried with:
 // good with a copy of the size bytes at from inserted at to, each count byte given one more and
 // each uint32 length field given (all before to) and the file's own the copy longer.
