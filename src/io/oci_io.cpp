@@ -119,11 +119,12 @@ int findFreePropertyNumber(InstrumentsManager& manager, int code, const std::vec
 		const int start = taken.empty() ? 0 : taken.back() + 1;
 		return start >= KEY_COUNT ? -1 : manager.findFirstAssignableSampleADPCM(start);
 	}
-	const int first = assignable(manager, code, 0);
-	if (first < 0 || std::find(taken.begin(), taken.end(), first) == taken.end()) return first;
-	if (code != PROPERTY_ARPEGGIO_FM && code != PROPERTY_PITCH_FM) return first;
-	// The manager's search does not know the numbers given out for this instrument, which no
-	// instrument uses yet: pass over them, and over anything that holds an edit.
+	// Only FM arpeggios and pitches come more than once in an instrument. For the second and
+	// later ones the manager's search must not run: it knows nothing of the numbers given out
+	// for this instrument, which no instrument uses yet, and with unused entries cleared it
+	// would reset the first one's contents, which a bank has already read into it. Pass over
+	// those numbers, and over anything that holds an edit.
+	if (taken.empty() || (code != PROPERTY_ARPEGGIO_FM && code != PROPERTY_PITCH_FM)) return assignable(manager, code, 0);
 	const std::vector<int> entried = entriedPropertyNumbers(manager, code);
 	for (int n = 0; n < KEY_COUNT; ++n) {
 		if (std::find(taken.begin(), taken.end(), n) != taken.end()) continue;

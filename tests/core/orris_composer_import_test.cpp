@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 #include "core/facade_rig.h"
+#include "core/instrument_fixtures.h"
 #include "io/bank.h"
 #include "io/bank_io.h"
 #include "io/file_io_error.h"
@@ -107,4 +108,50 @@ TEST_F(ImportTest, ARefusedBankEntryChangesNothing)
 		}
 	}
 	EXPECT_GT(refused, 0u);
+}
+
+namespace
+{
+// Every instrument a module exports as a bank imports as it was, whatever the settings, into a
+// new module and into one whose tables are already in use.
+class BankRoundTrip : public ::testing::TestWithParam<std::tuple<bool, bool>>
+{
+};
+
+TEST_P(BankRoundTrip, every_exported_instrument_imports_as_it_was)
+{
+	const auto [overwrite, targetHoldsInstruments] = GetParam();
+	auto config = makeConfiguration();
+	config->setOverwriteUnusedUnedited(overwrite);
+	OrrisComposer source(config);
+	instrument_fixtures::fillAll(source);
+	io::BinaryContainer image;
+	source.exportInstruments(image, { 0, 1, 2, 3 });
+	std::unique_ptr<AbstractBank> bank(io::BankIO::getInstance()->loadBank(image, "four.ocb"));
+	ASSERT_EQ(bank->getNumInstruments(), 4u);
+
+	OrrisComposer target(config);
+	if (targetHoldsInstruments) instrument_fixtures::fillAll(target);
+	for (size_t i = 0; i < 4; ++i) {
+		const int k = 10 + static_cast<int>(i);
+		target.importInstrument(*bank, i, k);
+		EXPECT_TRUE(instrument_fixtures::sameFile(instrument_fixtures::instrumentFile(target, k),
+												  instrument_fixtures::instrumentFile(source, static_cast<int>(i))))
+			<< "bank entry " << i;
+	}
+	// The instruments that were there keep what they had.
+	if (targetHoldsInstruments) {
+		for (int n = 0; n < 4; ++n) {
+			EXPECT_TRUE(instrument_fixtures::sameFile(instrument_fixtures::instrumentFile(target, n),
+													  instrument_fixtures::instrumentFile(source, n)))
+				<< "instrument " << n << " of the module the bank went into";
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BankRoundTrip, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+						 [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+							 return std::string(std::get<0>(info.param) ? "overwriting_unused_unedited" : "clearing_unused")
+								 + (std::get<1>(info.param) ? "_into_a_full_module" : "_into_a_new_module");
+						 });
 }
