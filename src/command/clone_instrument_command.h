@@ -2,6 +2,7 @@
 
 #include <memory>
 #include "command/abstract_command.h"
+#include "command/instrument_addition.h"
 #include "instrument/instruments_manager.h"
 
 // Makes a new instrument of the reference's kind and name that shares its properties.
@@ -17,5 +18,5 @@ private:
 	std::weak_ptr<InstrumentsManager> manager_;
 	int num_;
 	int refNum_;
-	bool added_ = false;
+	InstrumentAddition addition_;
 };

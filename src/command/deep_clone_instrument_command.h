@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include "command/abstract_command.h"
+#include "command/instrument_addition.h"
 #include "instrument/instruments_manager.h"
 
 // Makes a new instrument of the reference's kind and name with copies of its properties.
-// Undo leaves the copies in their tables without users; a redo copies again.
+// Undo gives the entries the copies took back what they held; a redo gives back the clone as the
+// undo found it.
 class DeepCloneInstrumentCommand : public AbstractCommand
 {
 public:
@@ -19,6 +21,5 @@ private:
 	std::weak_ptr<InstrumentsManager> manager_;
 	int num_;
 	int refNum_;
-	bool added_ = false;
-	std::function<void()> restoreUnused_;
+	InstrumentAddition addition_;
 };

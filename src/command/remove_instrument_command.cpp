@@ -8,18 +8,18 @@ RemoveInstrumentCommand::RemoveInstrumentCommand(std::weak_ptr<InstrumentsManage
 bool RemoveInstrumentCommand::redo()
 {
 	std::shared_ptr<InstrumentsManager> manager(manager_);
-	restoreProperties_ = manager->keepPropertyContents(num_);
-	inst_ = manager->removeInstrument(num_);
+	KeptInstrument kept = manager->keepInstrument(num_);
+	manager->removeInstrument(num_);
+	kept_ = std::move(kept);
 	return true;
 }
 
 bool RemoveInstrumentCommand::undo()
 {
-	if (!inst_) return false;
+	if (!kept_) return false;
 	std::shared_ptr<InstrumentsManager> manager(manager_);
-	// An add after the removal may have reset the entries this instrument left unused.
-	if (restoreProperties_) restoreProperties_();
-	manager->addInstrument(inst_.get());
-	inst_.release();
+	if (manager->getInstrumentSharedPtr(num_)) return false;
+	manager->restoreInstrument(*kept_);
+	kept_.reset();
 	return true;
 }

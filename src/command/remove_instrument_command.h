@@ -2,12 +2,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include "command/abstract_command.h"
+#include "instrument/kept_instrument.h"
 #include "instrument/abstract_instrument.h"
 #include "instrument/instruments_manager.h"
 
 // Removes an instrument; it is kept (number, name, kind, property numbers and switches) for the
-// undo, with a copy of the contents of the properties it used, which an add in between may reset.
+// undo, with a copy of the contents of the properties it used and the instruments it shared
+// them with. The undo gives it back without taking from the instruments that stayed the edits
+// made to them since (see InstrumentsManager::restoreInstrument).
 class RemoveInstrumentCommand : public AbstractCommand
 {
 public:
@@ -19,6 +23,5 @@ public:
 private:
 	std::weak_ptr<InstrumentsManager> manager_;
 	int num_;
-	std::unique_ptr<AbstractInstrument> inst_;
-	std::function<void()> restoreProperties_;
+	std::optional<KeptInstrument> kept_;
 };

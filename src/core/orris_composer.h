@@ -468,6 +468,9 @@ private:
 	using DocumentLock = std::lock_guard<std::recursive_mutex>;
 	mutable std::recursive_mutex docMutex_;
 
+	// Runs a reader that fills the tables and returns the instrument, then adds it undoably.
+	void addReadInstrument(const std::function<std::unique_ptr<AbstractInstrument>()>& read);
+
 	// Builds one edit command and runs it through the history, serialised with the tick.
 	template <typename Command, typename... Args>
 	bool invokeCommand(Args&&... args)

@@ -65,19 +65,32 @@ void OrrisComposer::swapInstruments(int a, int b, bool patternChange)
 void OrrisComposer::loadInstrument(io::BinaryContainer& container, const std::string& path, int instNum)
 {
 	const DocumentLock lock(docMutex_);
-	std::unique_ptr<AbstractInstrument> inst(
-		io::InstrumentIO::getInstance()->loadInstrument(container, path, instMan_, instNum));
-	if (!inst) return;
-	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst)));
+	addReadInstrument([&] {
+		return std::unique_ptr<AbstractInstrument>(
+			io::InstrumentIO::getInstance()->loadInstrument(container, path, instMan_, instNum));
+	});
 }
 
 void OrrisComposer::importInstrument(const AbstractBank& bank, size_t index, int instNum)
 {
 	const DocumentLock lock(docMutex_);
 	// A bank entry that fails part-way leaves the module as it was.
-	std::unique_ptr<AbstractInstrument> inst(io::BankIO::getInstance()->loadInstrument(bank, index, instMan_, instNum));
+	addReadInstrument([&] {
+		return std::unique_ptr<AbstractInstrument>(io::BankIO::getInstance()->loadInstrument(bank, index, instMan_, instNum));
+	});
+}
+
+void OrrisComposer::addReadInstrument(const std::function<std::unique_ptr<AbstractInstrument>()>& read)
+{
+	// The reader fills unused entries before the add exists: the add's undo, and a refused add,
+	// must empty them again, and only them.
+	std::function<void(const KeptInstrument&)> unusedBefore = instMan_->keepUnusedPropertyContents();
+	std::unique_ptr<AbstractInstrument> inst = read();
 	if (!inst) return;
-	comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst)));
+	KeptInstrument taken{ inst->clone(), {} };
+	if (!comMan_.invoke(std::make_unique<AddInstrumentCommand>(instMan_, std::move(inst), unusedBefore))) {
+		unusedBefore(taken);
+	}
 }
 
 void OrrisComposer::saveInstrument(io::BinaryContainer& container, int instNum)

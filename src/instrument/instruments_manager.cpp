@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bitset>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <type_traits>
 
@@ -303,6 +305,83 @@ struct InstrumentsManager::Kinds
 		f(PitchADPCMKind::table(m), &PitchADPCMKind::make);
 		f(PanADPCMKind::table(m), &PanADPCMKind::make);
 	}
+
+	// f(table, number, renumber) for every entry inst uses by the users rule, one call per use, in one
+	// fixed order; renumber(k) points that use at entry k instead. Throws for an unknown kind.
+	template <class M, class F>
+	static void forEachUse(M& m, AbstractInstrument& inst, F&& f)
+	{
+		switch (inst.getType()) {
+		case InstrumentType::FM:
+			if (auto fm = dynamic_cast<InstrumentFM*>(&inst)) {
+				f(EnvelopeFMKind::table(m), fm->getEnvelopeNumber(), [fm](int k) { fm->setEnvelopeNumber(k); });
+				if (fm->getLFOEnabled()) f(LFOFMKind::table(m), fm->getLFONumber(), [fm](int k) { fm->setLFONumber(k); });
+				for (FMEnvelopeParameter p : envFmParams()) {
+					if (!fm->getOperatorSequenceEnabled(p)) continue;
+					f(OperatorSequenceFMKind::table(m, p), fm->getOperatorSequenceNumber(p),
+					  [fm, p](int k) { fm->setOperatorSequenceNumber(p, k); });
+				}
+				for (FMOperatorType t : FM_OP_TYPES) {
+					if (fm->getArpeggioEnabled(t)) {
+						f(ArpeggioFMKind::table(m), fm->getArpeggioNumber(t), [fm, t](int k) { fm->setArpeggioNumber(t, k); });
+					}
+					if (fm->getPitchEnabled(t)) {
+						f(PitchFMKind::table(m), fm->getPitchNumber(t), [fm, t](int k) { fm->setPitchNumber(t, k); });
+					}
+				}
+				if (fm->getPanEnabled()) f(PanFMKind::table(m), fm->getPanNumber(), [fm](int k) { fm->setPanNumber(k); });
+				return;
+			}
+			break;
+		case InstrumentType::SSG:
+			if (auto ssg = dynamic_cast<InstrumentSSG*>(&inst)) {
+				if (ssg->getWaveformEnabled()) {
+					f(WaveformSSGKind::table(m), ssg->getWaveformNumber(), [ssg](int k) { ssg->setWaveformNumber(k); });
+				}
+				if (ssg->getToneNoiseEnabled()) {
+					f(ToneNoiseSSGKind::table(m), ssg->getToneNoiseNumber(), [ssg](int k) { ssg->setToneNoiseNumber(k); });
+				}
+				if (ssg->getEnvelopeEnabled()) {
+					f(EnvelopeSSGKind::table(m), ssg->getEnvelopeNumber(), [ssg](int k) { ssg->setEnvelopeNumber(k); });
+				}
+				if (ssg->getArpeggioEnabled()) {
+					f(ArpeggioSSGKind::table(m), ssg->getArpeggioNumber(), [ssg](int k) { ssg->setArpeggioNumber(k); });
+				}
+				if (ssg->getPitchEnabled()) {
+					f(PitchSSGKind::table(m), ssg->getPitchNumber(), [ssg](int k) { ssg->setPitchNumber(k); });
+				}
+				return;
+			}
+			break;
+		case InstrumentType::ADPCM:
+			if (auto adpcm = dynamic_cast<InstrumentADPCM*>(&inst)) {
+				f(SampleADPCMKind::table(m), adpcm->getSampleNumber(), [adpcm](int k) { adpcm->setSampleNumber(k); });
+				if (adpcm->getEnvelopeEnabled()) {
+					f(EnvelopeADPCMKind::table(m), adpcm->getEnvelopeNumber(), [adpcm](int k) { adpcm->setEnvelopeNumber(k); });
+				}
+				if (adpcm->getArpeggioEnabled()) {
+					f(ArpeggioADPCMKind::table(m), adpcm->getArpeggioNumber(), [adpcm](int k) { adpcm->setArpeggioNumber(k); });
+				}
+				if (adpcm->getPitchEnabled()) {
+					f(PitchADPCMKind::table(m), adpcm->getPitchNumber(), [adpcm](int k) { adpcm->setPitchNumber(k); });
+				}
+				if (adpcm->getPanEnabled()) {
+					f(PanADPCMKind::table(m), adpcm->getPanNumber(), [adpcm](int k) { adpcm->setPanNumber(k); });
+				}
+				return;
+			}
+			break;
+		case InstrumentType::Drumkit:
+			if (auto kit = dynamic_cast<InstrumentDrumkit*>(&inst)) {
+				for (int key : kit->getAssignedKeys()) {
+					f(SampleADPCMKind::table(m), kit->getSampleNumber(key), [kit, key](int k) { kit->setSampleNumber(key, k); });
+				}
+				return;
+			}
+			break;
+		}
+		throw std::invalid_argument("invalid instrument type");
+	}
 };
 
 InstrumentsManager::InstrumentsManager(bool overwriteUnusedUnedited)
@@ -360,50 +439,11 @@ void InstrumentsManager::swapContents(InstrumentsManager& other)
 std::vector<AbstractInstrumentProperty*> InstrumentsManager::usedProperties(const AbstractInstrument& inst) const
 {
 	std::vector<AbstractInstrumentProperty*> out;
-	switch (inst.getType()) {
-	case InstrumentType::FM:
-		if (auto fm = dynamic_cast<const InstrumentFM*>(&inst)) {
-			out.push_back(entryAt(fmEnvelopes, fm->getEnvelopeNumber()).get());
-			if (fm->getLFOEnabled()) out.push_back(entryAt(fmLfos, fm->getLFONumber()).get());
-			for (FMEnvelopeParameter p : envFmParams()) {
-				if (fm->getOperatorSequenceEnabled(p)) out.push_back(entryAt(fmOperatorSequences.at(p), fm->getOperatorSequenceNumber(p)).get());
-			}
-			for (FMOperatorType t : FM_OP_TYPES) {
-				if (fm->getArpeggioEnabled(t)) out.push_back(entryAt(fmArpeggios, fm->getArpeggioNumber(t)).get());
-				if (fm->getPitchEnabled(t)) out.push_back(entryAt(fmPitches, fm->getPitchNumber(t)).get());
-			}
-			if (fm->getPanEnabled()) out.push_back(entryAt(fmPans, fm->getPanNumber()).get());
-			return out;
-		}
-		break;
-	case InstrumentType::SSG:
-		if (auto ssg = dynamic_cast<const InstrumentSSG*>(&inst)) {
-			if (ssg->getWaveformEnabled()) out.push_back(entryAt(ssgWaveforms, ssg->getWaveformNumber()).get());
-			if (ssg->getToneNoiseEnabled()) out.push_back(entryAt(ssgToneNoises, ssg->getToneNoiseNumber()).get());
-			if (ssg->getEnvelopeEnabled()) out.push_back(entryAt(ssgEnvelopes, ssg->getEnvelopeNumber()).get());
-			if (ssg->getArpeggioEnabled()) out.push_back(entryAt(ssgArpeggios, ssg->getArpeggioNumber()).get());
-			if (ssg->getPitchEnabled()) out.push_back(entryAt(ssgPitches, ssg->getPitchNumber()).get());
-			return out;
-		}
-		break;
-	case InstrumentType::ADPCM:
-		if (auto adpcm = dynamic_cast<const InstrumentADPCM*>(&inst)) {
-			out.push_back(entryAt(adpcmSamples, adpcm->getSampleNumber()).get());
-			if (adpcm->getEnvelopeEnabled()) out.push_back(entryAt(adpcmEnvelopes, adpcm->getEnvelopeNumber()).get());
-			if (adpcm->getArpeggioEnabled()) out.push_back(entryAt(adpcmArpeggios, adpcm->getArpeggioNumber()).get());
-			if (adpcm->getPitchEnabled()) out.push_back(entryAt(adpcmPitches, adpcm->getPitchNumber()).get());
-			if (adpcm->getPanEnabled()) out.push_back(entryAt(adpcmPans, adpcm->getPanNumber()).get());
-			return out;
-		}
-		break;
-	case InstrumentType::Drumkit:
-		if (auto kit = dynamic_cast<const InstrumentDrumkit*>(&inst)) {
-			for (int key : kit->getAssignedKeys()) out.push_back(entryAt(adpcmSamples, kit->getSampleNumber(key)).get());
-			return out;
-		}
-		break;
-	}
-	throw std::invalid_argument("invalid instrument type");
+	// The walk hands out renumbering calls too; only reading here, so the instrument stays as it is.
+	Kinds::forEachUse(*this, const_cast<AbstractInstrument&>(inst), [&](auto& table, int k, auto) {
+		out.push_back(entryAt(table, k).get());
+	});
+	return out;
 }
 
 void InstrumentsManager::evictSlot(int n)
@@ -502,39 +542,85 @@ std::unique_ptr<AbstractInstrument> InstrumentsManager::removeInstrument(int n)
 	return copy;
 }
 
-std::function<void()> InstrumentsManager::keepPropertyContents(int n)
+KeptInstrument InstrumentsManager::keepInstrument(int n) const
 {
-	std::vector<std::function<void()>> restorers;
-	Kinds::forEachTable(*this, [&](auto& table, auto) {
-		table.forEachTouched([&](std::size_t k) {
-			const auto entry = table.peek(k);
-			if (!entry || !entry->getUserInstruments().count(n)) return;
-			using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
-			std::shared_ptr<const Entry> kept(entry->clone());
-			restorers.push_back([&table, k, kept] {
-				std::shared_ptr<Entry> copy(kept->clone());
-				copy->clearUserInstruments();
-				for (int user : entryAt(table, static_cast<int>(k))->getUserInstruments()) copy->registerUserInstrument(user);
-				std::atomic_store(&table[k], copy);
-			});
-		});
+	const auto& slot = instruments.at(static_cast<std::size_t>(n));
+	if (!slot) throw std::invalid_argument("empty instrument slot");
+	KeptInstrument kept;
+	kept.instrument = slot->clone();
+	Kinds::forEachUse(*this, *kept.instrument, [&](auto& table, int k, auto) {
+		const auto entry = entryAt(table, k);
+		std::multiset<int> sharers = entry->getUserInstruments();
+		sharers.erase(n);
+		kept.uses.push_back({ std::shared_ptr<const void>(entry->clone()), std::move(sharers) });
 	});
-	return [restorers = std::move(restorers)] {
-		for (const auto& restore : restorers) restore();
-	};
+	return kept;
 }
 
-std::function<void()> InstrumentsManager::keepUnusedPropertyContents()
+void InstrumentsManager::restoreInstrument(const KeptInstrument& kept)
 {
-	return keepPropertyContentsOf(false);
+	std::unique_ptr<AbstractInstrument> inst = kept.instrument->clone();
+	// Where each entry the instrument used ends up: an instrument using one entry twice finds it
+	// once.
+	std::map<std::pair<const void*, int>, int> placed;
+	std::size_t i = 0;
+	Kinds::forEachUse(*this, *inst, [&](auto& table, int k, auto renumber) {
+		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
+		const KeptInstrument::Use& use = kept.uses.at(i++);
+		const auto key = std::make_pair(static_cast<const void*>(&table), k);
+		if (const auto it = placed.find(key); it != placed.end()) {
+			renumber(it->second);
+			return;
+		}
+		const auto copy = std::static_pointer_cast<const Entry>(use.copy);
+		const auto put = [&](int at) {
+			std::shared_ptr<Entry> fresh(copy->clone());
+			fresh->setNumber(at);
+			fresh->clearUserInstruments();
+			std::atomic_store(&table[static_cast<std::size_t>(at)], fresh);
+		};
+		const std::multiset<int> users = entryAt(table, k)->getUserInstruments();
+		int at = k;
+		if (users.empty()) {
+			put(k);
+		}
+		else if (std::none_of(users.begin(), users.end(), [&](int u) { return use.sharers.count(u) != 0; })) {
+			// The entry went to other instruments meanwhile: theirs stays as it is, and this
+			// instrument gets its own copy where there is room, or shares theirs where there is none.
+			const int free = findFirstAssignableProperty(table, false, 0);
+			if (free != -1) {
+				at = free;
+				put(at);
+				renumber(at);
+			}
+		}
+		// Else it is shared again with the instruments that shared it, and the edits made to it since
+		// are theirs as much as this one's.
+		placed[key] = at;
+	});
+	addInstrument(inst.get());
+	inst.release();
+}
+
+std::function<void(const KeptInstrument&)> InstrumentsManager::keepUnusedPropertyContents()
+{
+	std::function<void(const std::function<bool(const void*, std::size_t)>&)> restore = keepPropertyContentsOf(false);
+	return [this, restore = std::move(restore)](const KeptInstrument& taken) {
+		std::set<std::pair<const void*, std::size_t>> entries;
+		Kinds::forEachUse(*this, *taken.instrument, [&](auto& table, int k, auto) {
+			entries.emplace(&table, static_cast<std::size_t>(k));
+		});
+		restore([&](const void* table, std::size_t k) { return entries.count({ table, k }) != 0; });
+	};
 }
 
 std::function<void()> InstrumentsManager::keepAllPropertyContents()
 {
-	return keepPropertyContentsOf(true);
+	std::function<void(const std::function<bool(const void*, std::size_t)>&)> restore = keepPropertyContentsOf(true);
+	return [restore = std::move(restore)] { restore([](const void*, std::size_t) { return true; }); };
 }
 
-std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
+std::function<void(const std::function<bool(const void*, std::size_t)>&)> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 {
 	// Unedited entries hold their defaults, so only the edited ones are copied; a restore
 	// makes the others fresh again if something wrote into them meanwhile. Every import takes
@@ -561,7 +647,7 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 		});
 		tables.push_back(std::move(t));
 	});
-	return [this, tables = std::move(tables)] {
+	return [this, usedToo, tables = std::move(tables)](const std::function<bool(const void*, std::size_t)>& chosen) {
 		std::size_t i = 0;
 		Kinds::forEachTable(*this, [&](auto& table, auto make) {
 			using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
@@ -571,6 +657,9 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 			table.forEachTouched([&](std::size_t k) {
 				if (!t.used[k]) listed.set(k);
 			});
+			for (std::size_t k = 0; k < table.size(); ++k) {
+				if (listed[k] && !chosen(&table, k)) listed.reset(k);
+			}
 			if (listed.none()) return;
 			std::array<std::shared_ptr<const Entry>, TABLE_SIZE> copies;
 			for (const auto& [k, copy] : t.kept) copies[k] = std::static_pointer_cast<const Entry>(copy);
@@ -578,6 +667,8 @@ std::function<void()> InstrumentsManager::keepPropertyContentsOf(bool usedToo)
 				if (!listed[k]) continue;
 				const std::shared_ptr<const Entry>& copy = copies[k];
 				const auto now = table.peek(k);
+				// An entry that was free then and is in use now belongs to its users.
+				if (!usedToo && now && now->isUserInstrument()) continue;
 				if (!copy && (!now || !now->isEdited())) continue;
 				std::shared_ptr<Entry> fresh = copy ? std::shared_ptr<Entry>(copy->clone()) : make(static_cast<int>(k));
 				fresh->clearUserInstruments();

@@ -11,6 +11,7 @@
 #include <vector>
 #include "instrument/envelope_fm.h"
 #include "instrument/instrument.h"
+#include "instrument/kept_instrument.h"
 #include "instrument/lfo_fm.h"
 #include "instrument/sample_adpcm.h"
 #include "instrument/sequence_property.h"
@@ -137,12 +138,17 @@ public:
 	// Does nothing for numbers outside 0-127.
 	void addInstrument(int n, InstrumentType type, const std::string& name);
 	std::unique_ptr<AbstractInstrument> removeInstrument(int n);
-	// Copies of the entries instrument n uses now. Calling the result puts those contents back
-	// (each entry keeps the users it has then), so an undone removal gets back what an add in
-	// between reset. Valid while this manager lives.
-	std::function<void()> keepPropertyContents(int n);
-	// The same for every entry without users, which an add or a deep clone may take and fill.
-	std::function<void()> keepUnusedPropertyContents();
+	// Instrument n as it stands, with copies of the entries it uses (see KeptInstrument).
+	KeptInstrument keepInstrument(int n) const;
+	// Puts a kept instrument back into its slot, which must be free. An entry it used that has no
+	// users now gets the kept contents back; one that is used by an instrument that shared it then
+	// is shared again as it is now; one that went to other instruments meanwhile stays theirs, and
+	// the instrument gets a copy in the first entry without users (or shares it when there is none).
+	void restoreInstrument(const KeptInstrument& kept);
+	// Copies of every entry without users, which an add or a deep clone may take and fill. Calling
+	// the result with the instrument that took them puts back what those of its entries held that
+	// have no users then; every other entry stays as it is. Valid while this manager lives.
+	std::function<void(const KeptInstrument&)> keepUnusedPropertyContents();
 	// The same for every entry: a refused import puts the tables back as they were.
 	std::function<void()> keepAllPropertyContents();
 	void swapInstruments(int a, int b);
@@ -538,5 +544,6 @@ private:
 	std::vector<AbstractInstrumentProperty*> usedProperties(const AbstractInstrument& inst) const;
 	void evictSlot(int n);
 	void copyPropertiesForDeepClone(int n, const std::shared_ptr<AbstractInstrument>& ref);
-	std::function<void()> keepPropertyContentsOf(bool usedToo);
+	// The restore puts back the entries for which chosen(table, entry) holds.
+	std::function<void(const std::function<bool(const void*, std::size_t)>&)> keepPropertyContentsOf(bool usedToo);
 };
