@@ -155,3 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Settings, BankRoundTrip, ::testing::Combine(::testing::
 								 + (std::get<1>(info.param) ? "_into_a_full_module" : "_into_a_new_module");
 						 });
 }
+
+TEST_F(ImportTest, AFileLoadedIntoATakenSlotLeavesTheModuleAsItWas)
+{
+	io::BinaryContainer file;
+	oc->saveInstrument(file, 0);
+	oc->cloneInstrument(1, 0);
+	const std::vector<uint8_t> before = saved(*oc);
+	// The read fills free entries before the add finds the slot taken.
+	oc->loadInstrument(file, "voice.oci", 1);
+	EXPECT_TRUE(instrument_fixtures::sameFile(saved(*oc), before));
+}

@@ -75,6 +75,7 @@ TEST_P(InstrumentHistory, every_undo_and_redo_gives_back_each_instrument_as_it_s
 	std::unique_ptr<AbstractBank> bank(io::BankIO::getInstance()->loadBank(bankImage, "four.ocb"));
 
 	// The state after each command; position is where the history stands.
+	const std::vector<uint8_t> initialModule = saved(oc);
 	std::vector<Files> states{ instrumentFiles(oc) };
 	size_t position = 0;
 	std::istringstream in(c.steps);
@@ -115,6 +116,13 @@ TEST_P(InstrumentHistory, every_undo_and_redo_gives_back_each_instrument_as_it_s
 		states.push_back(instrumentFiles(oc));
 		++position;
 	}
+	// Undone to the start, the module is byte for byte the one it was: no entry that a load or a
+	// clone filled is left behind in the tables.
+	while (position > 0) {
+		ASSERT_TRUE(oc.undo());
+		--position;
+	}
+	EXPECT_TRUE(sameFile(saved(oc), initialModule)) << "the module undone to the start";
 }
 
 const HistoryCase HISTORY_CASES[] = {
