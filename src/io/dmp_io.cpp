@@ -5,6 +5,8 @@
 #include "instrument/instrument_ssg.h"
 #include "instrument/instruments_manager.h"
 #include "io/file_corruption_error.h"
+#include "io/property_records.h"
+#include "io/property_table_full_error.h"
 #include "io/foreign_import.h"
 
 namespace io
@@ -97,7 +99,7 @@ AbstractInstrument* loadSsg(const BinaryContainer& c, size_t p, InstrumentsManag
 	auto inst = std::make_unique<InstrumentSSG>(instNum, name, &man);
 	if (!vol.values.empty()) {
 		const int env = man.findFirstAssignableEnvelopeSSG();
-		if (env < 0) throw FileCorruptionError(TYPE, p + 1);
+		if (env < 0) throw PropertyTableFullError(TYPE, p + 1, propertyKindName(PROPERTY_ENVELOPE_SSG));
 		inst->setEnvelopeEnabled(true);
 		inst->setEnvelopeNumber(env);
 		for (size_t i = 0; i < vol.values.size(); ++i) {
@@ -115,7 +117,7 @@ AbstractInstrument* loadSsg(const BinaryContainer& c, size_t p, InstrumentsManag
 	}
 	if (!arp.values.empty()) {
 		const int n = man.findFirstAssignableArpeggioSSG();
-		if (n < 0) throw FileCorruptionError(TYPE, q + 1);
+		if (n < 0) throw PropertyTableFullError(TYPE, q + 1, propertyKindName(PROPERTY_ARPEGGIO_SSG));
 		inst->setArpeggioEnabled(true);
 		inst->setArpeggioNumber(n);
 		if (arp.fixed) man.setArpeggioSSGType(n, SequenceType::Fixed);

@@ -10,6 +10,8 @@
 #include "instrument/instruments_manager.h"
 #include "io/dmp_io.h"
 #include "io/file_corruption_error.h"
+#include "io/property_records.h"
+#include "io/property_table_full_error.h"
 
 namespace io
 {
@@ -47,7 +49,7 @@ InstrumentFM* buildFmInstrument(InstrumentsManager& manager, int instNum, const 
 {
 	clampVoice(voice);
 	const int env = manager.findFirstAssignableEnvelopeFM();
-	if (env < 0) throw FileCorruptionError(type, pos.envelope);
+	if (env < 0) throw PropertyTableFullError(type, pos.envelope, propertyKindName(PROPERTY_ENVELOPE_FM));
 	auto inst = std::make_unique<InstrumentFM>(instNum, name, &manager);
 	inst->setEnvelopeNumber(env);
 
@@ -69,7 +71,7 @@ InstrumentFM* buildFmInstrument(InstrumentsManager& manager, int instNum, const 
 
 	if (voice.hasLfo) {
 		const int lfo = manager.findFirstAssignableLFOFM();
-		if (lfo < 0) throw FileCorruptionError(type, pos.lfo);
+		if (lfo < 0) throw PropertyTableFullError(type, pos.lfo, propertyKindName(PROPERTY_LFO_FM));
 		inst->setLFOEnabled(true);
 		inst->setLFONumber(lfo);
 		manager.setLFOFMParameter(lfo, FMLFOParameter::PMS, voice.pms);
@@ -82,7 +84,7 @@ InstrumentFM* buildFmInstrument(InstrumentsManager& manager, int instNum, const 
 
 	if (voice.hasArpeggio) {
 		const int arp = manager.findFirstAssignableArpeggioFM();
-		if (arp < 0) throw FileCorruptionError(type, pos.arpeggio);
+		if (arp < 0) throw PropertyTableFullError(type, pos.arpeggio, propertyKindName(PROPERTY_ARPEGGIO_FM));
 		inst->setArpeggioEnabled(FMOperatorType::All, true);
 		inst->setArpeggioNumber(FMOperatorType::All, arp);
 		manager.setArpeggioFMSequenceData(arp, 0, voice.arpeggioUnit);
@@ -96,7 +98,7 @@ InstrumentADPCM* buildAdpcmInstrument(InstrumentsManager& manager, int instNum, 
 									  FileType type)
 {
 	const int n = manager.findFirstAssignableSampleADPCM(0);
-	if (n < 0) throw FileCorruptionError(type, 0);
+	if (n < 0) throw PropertyTableFullError(type, 0, propertyKindName(PROPERTY_SAMPLE_ADPCM));
 	auto inst = std::make_unique<InstrumentADPCM>(instNum, name, &manager);
 	inst->setSampleNumber(n);
 	manager.storeSampleADPCMRawSample(n, adpcm);

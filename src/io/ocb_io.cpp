@@ -18,6 +18,7 @@
 #include "io/oc_bank.h"
 #include "io/oci_io.h"
 #include "io/property_records.h"
+#include "io/property_table_full_error.h"
 #include "io/record_reader.h"
 #include "io/version.h"
 
@@ -183,7 +184,7 @@ public:
 		if (it != mapped.end()) return it->second;
 		std::vector<int>& given = taken_[bodyCode];
 		const int n = findFreePropertyNumber(m_, bodyCode, given);
-		if (n < 0) corrupt(failPos);
+		if (n < 0) throw PropertyTableFullError(FileType::Bank, failPos, propertyKindName(bodyCode));
 		given.push_back(n);
 		mapped[stored] = n;
 		const bool adpcmPan = bodyCode == PROPERTY_PAN_ADPCM && fileCode == BANK_PAN_ADPCM_CODE;

@@ -13,6 +13,7 @@
 #include "io/fm_io_tables.h"
 #include "io/native_file.h"
 #include "io/property_records.h"
+#include "io/property_table_full_error.h"
 #include "io/record_reader.h"
 #include "io/version.h"
 
@@ -332,7 +333,7 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 			pr.check(index == 0, codeAt);
 		}
 		const int number = findFreePropertyNumber(*m, code, given);
-		pr.check(number >= 0, bodyAt);
+		if (number < 0) throw PropertyTableFullError(FileType::Instrument, bodyAt, propertyKindName(code));
 		given.push_back(number);
 		records.push_back({ bodyAt, code, number });
 		pr.skip(len);

@@ -1,4 +1,5 @@
 #include "io/property_records.h"
+#include "io/property_table_full_error.h"
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -755,5 +756,28 @@ size_t loadPropertySection(std::weak_ptr<InstrumentsManager> manager, const Bina
 		}
 	}
 	return section.end();
+}
+
+std::string propertyKindName(int code)
+{
+	if (code >= PROPERTY_OPERATOR_SEQUENCE_FM_FIRST && code <= PROPERTY_OPERATOR_SEQUENCE_FM_LAST) return "FM operator sequence";
+	switch (code) {
+	case PROPERTY_ENVELOPE_FM: return "FM envelope";
+	case PROPERTY_LFO_FM: return "FM LFO";
+	case PROPERTY_ARPEGGIO_FM: return "FM arpeggio";
+	case PROPERTY_PITCH_FM: return "FM pitch";
+	case PROPERTY_PAN_FM: return "FM pan";
+	case PROPERTY_WAVEFORM_SSG: return "SSG waveform";
+	case PROPERTY_TONE_NOISE_SSG: return "SSG tone/noise";
+	case PROPERTY_ENVELOPE_SSG: return "SSG envelope";
+	case PROPERTY_ARPEGGIO_SSG: return "SSG arpeggio";
+	case PROPERTY_PITCH_SSG: return "SSG pitch";
+	case PROPERTY_SAMPLE_ADPCM: return "ADPCM sample";
+	case PROPERTY_ENVELOPE_ADPCM: return "ADPCM envelope";
+	case PROPERTY_ARPEGGIO_ADPCM: return "ADPCM arpeggio";
+	case PROPERTY_PITCH_ADPCM: return "ADPCM pitch";
+	case PROPERTY_PAN_ADPCM: return "ADPCM pan";
+	default: return "property";
+	}
 }
 }

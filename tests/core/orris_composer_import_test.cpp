@@ -6,6 +6,7 @@
 #include "io/bank.h"
 #include "io/bank_io.h"
 #include "io/file_io_error.h"
+#include "io/property_table_full_error.h"
 
 // A refused instrument file or bank entry leaves the open module byte for byte as it was:
 // readers used to write the properties they had read into the module before failing.
@@ -164,5 +165,40 @@ TEST_F(ImportTest, AFileLoadedIntoATakenSlotLeavesTheModuleAsItWas)
 	const std::vector<uint8_t> before = saved(*oc);
 	// The read fills free entries before the add finds the slot taken.
 	oc->loadInstrument(file, "voice.oci", 1);
+	EXPECT_TRUE(instrument_fixtures::sameFile(saved(*oc), before));
+}
+
+// With every entry of a kind in use, a file or bank entry that brings one more is refused as
+// such, with the module as it was, and not taken for a damaged file.
+TEST_F(ImportTest, AFullTableRefusesAnInstrumentByTheKindThatIsFull)
+{
+	io::BinaryContainer file;
+	oc->saveInstrument(file, 0);
+	io::BinaryContainer bankImage;
+	oc->exportInstruments(bankImage, { 0 });
+	std::unique_ptr<AbstractBank> bank(io::BankIO::getInstance()->loadBank(bankImage, "one.ocb"));
+	// Instruments 1-126 share instrument 0's envelope and take every other FM arpeggio, slot 127
+	// stays free.
+	for (int n = 1; n < 127; ++n) {
+		oc->addInstrument(n, InstrumentType::FM, "");
+		oc->setInstrumentFMEnvelope(n, 0);
+		oc->setInstrumentFMArpeggio(n, FMOperatorType::All, n);
+		oc->setInstrumentFMArpeggioEnabled(n, FMOperatorType::All, true);
+	}
+	oc->setInstrumentFMArpeggio(1, FMOperatorType::Op1, 127);
+	oc->setInstrumentFMArpeggioEnabled(1, FMOperatorType::Op1, true);
+	const std::vector<uint8_t> before = saved(*oc);
+	const auto refusedKind = [&](const std::function<void()>& load) -> std::string {
+		try {
+			load();
+		}
+		catch (const io::PropertyTableFullError& e) {
+			return e.getPropertyKind();
+		}
+		return "nothing";
+	};
+	EXPECT_EQ(refusedKind([&] { oc->loadInstrument(file, "voice.oci", 127); }), "FM arpeggio");
+	EXPECT_TRUE(instrument_fixtures::sameFile(saved(*oc), before));
+	EXPECT_EQ(refusedKind([&] { oc->importInstrument(*bank, 0, 127); }), "FM arpeggio");
 	EXPECT_TRUE(instrument_fixtures::sameFile(saved(*oc), before));
 }

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <unordered_map>
 #include "io/file_corruption_error.h"
+#include "io/property_table_full_error.h"
 #include "io/file_not_exist_error.h"
 #include "io/file_type_unknown_error.h"
 #include "io/file_unsupported_error.h"
@@ -71,6 +72,11 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 					  .arg(kind)
 					  .arg(static_cast<qulonglong>(me->getBudget() >> 20))
 					  .arg(static_cast<qulonglong>(me->getPosition()), 0, 10);
+	}
+	else if (auto fe = dynamic_cast<const io::PropertyTableFullError*>(&e)) {
+		reason_ = tr("Could not load the %1. The module has no free %2 left: all %3 are in use.")
+					  .arg(kind, QString::fromStdString(fe->getPropertyKind()))
+					  .arg(128);
 	}
 	else if (auto ce = dynamic_cast<const io::FileCorruptionError*>(&e)) {
 		reason_ = tr("Could not load the %1. It may be corrupted. Stopped at %2.")

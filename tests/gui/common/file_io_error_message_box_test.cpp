@@ -5,6 +5,7 @@
 #include "io/file_not_exist_error.h"
 #include "io/file_unsupported_error.h"
 #include "io/file_version_error.h"
+#include "io/property_table_full_error.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 	const io::FileUnsupportedError unsupported(io::FileType::Bank);
 	const io::FileNotExistError missing(io::FileType::Module);
 	const PlainError plain;
+	const io::PropertyTableFullError full(io::FileType::Bank, 77, "FM arpeggio");
 	Case cases[] = {
 		{"corrupt module", {path, true, corrupt}, "Failed to load /home/u/song.ocm.",
 		 "Could not load the module. It may be corrupted. Stopped at 1234."},
@@ -43,6 +45,8 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 		{"unsupported on save", {path, false, unsupported}, "Failed to save /home/u/song.ocm.",
 		 "Unsupported file format."},
 		{"missing path", {path, true, missing}, "Failed to load /home/u/song.ocm.", "Path does not exist."},
+		{"bank entry with every arpeggio in use", {path, true, full}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the bank. The module has no free FM arpeggio left: all 128 are in use."},
 		{"plain error", {path, true, plain}, "Failed to load /home/u/song.ocm.", ""},
 		{"reading a wav", {path, true, io::FileType::WAV, "rate"}, "Failed to load /home/u/song.ocm.", "rate"},
 		{"exporting vgm", {path, false, io::FileType::VGM, "r"}, "Failed to export to /home/u/song.ocm.", "r"},
