@@ -45,7 +45,7 @@ inline void fillFM(OrrisComposer& oc, int n)
 	oc.setInstrumentFMPitchEnabled(n, FMOperatorType::Op3, true);
 	oc.addPitchFMSequenceData(1, 120);
 	oc.addPitchFMSequenceData(1, 125);
-	oc.addPanFMSequenceData(0, 1);
+	oc.addPanFMSequenceData(0, 2);
 	oc.setInstrumentFMPanEnabled(n, true);
 	oc.setInstrumentFMEnvelopeResetEnabled(n, FMOperatorType::Op4, true);
 }

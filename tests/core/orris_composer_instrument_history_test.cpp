@@ -200,4 +200,40 @@ TEST_F(RemovalUndo, gives_the_instrument_its_own_copy_of_an_entry_another_instru
 	EXPECT_NE(fmOf(*oc, 1)->getArpeggioNumber(FMOperatorType::All), 3);
 	EXPECT_EQ(oc->getArpeggioFMUsers(3), (std::multiset<int>{ 0 }));
 }
+
+// What the user hears: a live note on an FM instrument whose undo and redo went past another
+// load sounds as the instrument did when it was first loaded, its arpeggios and pitches too.
+std::vector<double> liveNote(OrrisComposer& oc, int n)
+{
+	oc.jamKeyOnForced(JamKey::LowC, SoundSource::FM, true, std::shared_ptr<AbstractInstrument>(oc.getInstrument(n)));
+	return playTicks(oc, 40).left;
 }
+
+TEST(InstrumentHistorySound, a_redone_load_plays_as_the_first_load_did)
+{
+	const Sources sources(false);
+	const auto load = [&](OrrisComposer& oc, size_t file, int n) {
+		io::BinaryContainer c = containerOf(sources.files.at(file));
+		oc.loadInstrument(c, "voice.oci", n);
+	};
+	OrrisComposer first(makeConfiguration());
+	load(first, 0, 2);
+	const std::vector<double> heard = liveNote(first, 2);
+	ASSERT_GT(rms(window(heard, 0.05, 0.6)), 100.0) << "the note is heard";
+
+	OrrisComposer redone(makeConfiguration());
+	load(redone, 1, 1);
+	load(redone, 0, 2);
+	for (int i = 0; i < 2; ++i) ASSERT_TRUE(redone.undo());
+	for (int i = 0; i < 2; ++i) ASSERT_TRUE(redone.redo());
+	const std::vector<double> again = liveNote(redone, 2);
+	ASSERT_EQ(again.size(), heard.size());
+	// Each fifth of the note on its own: the arpeggio moves the pitch from one to the next.
+	for (int part = 0; part < 5; ++part) {
+		const double from = 0.05 + part * 0.12, to = from + 0.12;
+		EXPECT_NEAR(rms(window(again, from, to)), rms(window(heard, from, to)), 1.0) << "part " << part;
+		EXPECT_NEAR(toneFrequency(window(again, from, to)), toneFrequency(window(heard, from, to)), 1.0) << "part " << part;
+	}
+}
+}
+
