@@ -13,23 +13,39 @@ bool runGuarded(AbstractCommand& cmd, bool (AbstractCommand::*op)())
 		return false;
 	}
 }
+
+bool offerMerge(AbstractCommand& newest, const AbstractCommand& cmd)
+{
+	try {
+		return newest.mergeWith(&cmd);
+	}
+	catch (...) {
+		return false;
+	}
+}
 }
 
 bool CommandManager::invoke(std::unique_ptr<AbstractCommand> command)
 {
-	redoStack_.clear();
-	if (!undoStack_.empty()) {
-		bool merged = false;
-		try {
-			merged = undoStack_.back()->mergeWith(command.get());
-		}
-		catch (...) {
-			merged = false;
-		}
-		if (merged) return true;
+	// A refused edit changes neither history: the redo list is dropped only once the new edit
+	// has taken effect, so Redo still brings back what was undone before it.
+	AbstractCommand* newest = undoStack_.empty() ? nullptr : undoStack_.back().get();
+	const bool sameKind = newest && newest->getID() == command->getID();
+	if (sameKind && offerMerge(*newest, *command)) {
+		redoStack_.clear();
+		return true;
 	}
-	redoStack_.push_back(std::move(command));
-	return redo();
+	if (!runGuarded(*command, &AbstractCommand::redo)) {
+		runGuarded(*command, &AbstractCommand::undo);
+		return false;
+	}
+	// Only a command of its own kind merges into an entry, so one of another kind is offered
+	// once it has run: the offer closes the entry, and a refused edit leaves it open to the
+	// second digit that the editor still waits for.
+	if (newest && !sameKind) offerMerge(*newest, *command);
+	redoStack_.clear();
+	undoStack_.push_back(std::move(command));
+	return true;
 }
 
 bool CommandManager::undo()

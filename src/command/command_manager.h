@@ -13,7 +13,8 @@ public:
 	CommandManager(const CommandManager&) = delete;
 	CommandManager& operator=(const CommandManager&) = delete;
 
-	/// Runs and records a new edit; true when it merged into the newest entry or applied.
+	/// Runs and records a new edit; true when it merged into the newest entry or applied. An edit
+	/// that is refused (its redo fails) is taken back and leaves both stacks as they were.
 	bool invoke(std::unique_ptr<AbstractCommand> command);
 	/// True on success or when there is nothing to undo.
 	bool undo();

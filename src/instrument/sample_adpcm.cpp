@@ -86,5 +86,8 @@ std::unique_ptr<SampleADPCM> SampleADPCM::clone() const
 
 bool operator==(const SampleADPCM& a, const SampleADPCM& b)
 {
-	return a.rootKeyNumber == b.rootKeyNumber && a.rootDeltaN == b.rootDeltaN && a.isRepeated == b.isRepeated && a.sample == b.sample;
+	// The repeat range is heard only while the sample repeats; the addresses come from where the
+	// samples happen to lie in the chip's memory.
+	return a.rootKeyNumber == b.rootKeyNumber && a.rootDeltaN == b.rootDeltaN && a.isRepeated == b.isRepeated
+		   && (!a.isRepeated || a.repeatRange == b.repeatRange) && a.sample == b.sample;
 }

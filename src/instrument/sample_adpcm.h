@@ -38,6 +38,8 @@ public:
 	void clearParameters() override;
 	std::unique_ptr<SampleADPCM> clone() const;
 
+	// Equal when they sound the same: root key, rate, repeat switch, bytes and, when it repeats,
+	// the repeat range. Number, users and chip addresses do not count.
 	friend bool operator==(const SampleADPCM& a, const SampleADPCM& b);
 	friend bool operator!=(const SampleADPCM& a, const SampleADPCM& b) { return !(a == b); }
 

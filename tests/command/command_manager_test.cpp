@@ -141,3 +141,52 @@ TEST(CommandManagerTest, FailingOrThrowingCommandsAreDroppedWithTheStateRestored
 	EXPECT_TRUE(cm.undo());  // takes back the entry recorded before the broken one
 	EXPECT_EQ(n, 0);
 }
+
+TEST(CommandManagerTest, RefusedEditKeepsTheRedoHistory)
+{
+	struct Case { const char* name; AddCommand::Fault fault; };
+	const Case cases[] = {
+		{ "redo returns false", AddCommand::Fault::FailRedo },
+		{ "redo throws", AddCommand::Fault::ThrowRedo },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		CommandManager cm;
+		int n = 0;
+		cm.invoke(std::make_unique<AddCommand>(n, 1));
+		cm.invoke(std::make_unique<AddCommand>(n, 2));
+		ASSERT_TRUE(cm.undo());
+		EXPECT_FALSE(cm.invoke(std::make_unique<AddCommand>(n, 50, c.fault)));
+		EXPECT_EQ(n, 1);
+		ASSERT_TRUE(cm.canRedo()) << "the refused edit dropped what was undone";
+		EXPECT_TRUE(cm.redo());
+		EXPECT_EQ(n, 3);
+		EXPECT_TRUE(cm.undo());
+		EXPECT_TRUE(cm.undo());
+		EXPECT_EQ(n, 0);
+		EXPECT_FALSE(cm.canUndo());
+	}
+}
+
+TEST(CommandManagerTest, RefusedEditBetweenTwoDigitsLeavesThemOneEntry)
+{
+	CommandManager cm;
+	int cell = 7;
+	int n = 0;
+	cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x3, false));
+	EXPECT_FALSE(cm.invoke(std::make_unique<AddCommand>(n, 5, AddCommand::Fault::FailRedo)));
+	EXPECT_TRUE(cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0xF, true)));
+	EXPECT_EQ(cell, 0x3F);
+	EXPECT_TRUE(cm.undo());
+	EXPECT_EQ(cell, 7);
+	EXPECT_FALSE(cm.canUndo()) << "the second digit became an entry of its own";
+
+	// An edit that takes effect still closes the entry before it.
+	cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x3, false));
+	cm.invoke(std::make_unique<AddCommand>(n, 5));
+	cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0xF, true));
+	EXPECT_EQ(cell, 0xF);
+	cm.undo();
+	cm.undo();
+	EXPECT_EQ(cell, 0x3);
+}

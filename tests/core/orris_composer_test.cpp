@@ -437,6 +437,49 @@ TEST_F(FacadeTest, RaggedOrForeignPastedBlocksChangeNothing)
 	EXPECT_EQ(saved(*oc), before) << "no failed paste stayed in the history";
 }
 
+// The window's road: type a note, Undo, try an edit that is refused, Redo.
+TEST_F(FacadeTest, RefusedEditLeavesTheUndoneNoteToRedo)
+{
+	const int fm = firstTrackOf(*oc, SoundSource::FM);
+	Vector2d<std::string> foreign(1, 1);
+	foreign.at(0, 0) = "x";
+	Vector2d<int> noPattern(1, 1);
+	noPattern.at(0, 0) = 999;
+	struct Case
+	{
+		const char* name;
+		std::function<bool(OrrisComposer&)> refused;
+	};
+	const Case cases[] = {
+		{ "paste of cells that are no pattern", [&](OrrisComposer& c) { return c.pastePatternCells(0, fm, 0, 0, 2, foreign, false); } },
+		{ "mix paste of them", [&](OrrisComposer& c) { return c.pasteMixPatternCells(0, fm, 0, 0, 2, foreign, false); } },
+		{ "insert paste of them", [&](OrrisComposer& c) { return c.pasteInsertPatternCells(0, fm, 0, 0, 2, foreign); } },
+		{ "order paste of a pattern number beyond the track", [&](OrrisComposer& c) { return c.pasteOrderCells(0, fm, 0, noPattern); } },
+		{ "instrument added into a taken slot", [](OrrisComposer& c) {
+			  c.addInstrument(0, InstrumentType::SSG, "taken");
+			  return false;
+		  } },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		oc = std::make_unique<OrrisComposer>(config);
+		const auto without = saved(*oc);
+		ASSERT_TRUE(oc->setStepNote(0, fm, 0, 0, Note(4, 0, 0)));
+		const auto with = saved(*oc);
+		ASSERT_TRUE(oc->undo());
+		ASSERT_EQ(saved(*oc), without);
+
+		EXPECT_FALSE(c.refused(*oc));
+		EXPECT_EQ(saved(*oc), without) << "the refused edit changed the module";
+		EXPECT_TRUE(oc->redo());
+		EXPECT_EQ(saved(*oc), with) << "Redo did not bring the note back";
+		EXPECT_TRUE(oc->undo());
+		EXPECT_EQ(saved(*oc), without) << "the note is not the newest entry";
+		EXPECT_TRUE(oc->undo());
+		EXPECT_EQ(saved(*oc), without) << "the refused edit entered the history";
+	}
+}
+
 TEST_F(FacadeTest, OrderPasteKeepsOnlyThePartOnTheSongsOrdersAndTracks)
 {
 	const int last = static_cast<int>(oc->getSongStyle(0).trackAttribs.size()) - 1;

@@ -625,6 +625,94 @@ TEST(DuplicateTest, InstrumentsWithEqualPropertiesAreDuplicates)
 	}
 }
 
+// Instrument 1 is a deep clone of instrument 0, then one value of its own copies is changed:
+// a value the chip plays makes the two sound different, one it does not play leaves them duplicates.
+TEST(DuplicateTest, OnlyInstrumentsThatSoundTheSameAreDuplicates)
+{
+	using Build = std::function<void(InstrumentsManager&)>;
+	struct Case
+	{
+		const char* name;
+		Build source;
+		Build change;  // on instrument 1's entries
+		bool heard;
+	};
+	const Build fm = [](InstrumentsManager& m) {
+		m.addInstrument(0, InstrumentType::FM, "fm");
+		m.setInstrumentFMLFOEnabled(0, true);
+		m.setInstrumentFMOperatorSequenceEnabled(0, P::AR1, true);
+		m.setInstrumentFMArpeggioEnabled(0, Op::All, true);
+		m.setInstrumentFMPitchEnabled(0, Op::Op1, true);
+		m.setInstrumentFMPanEnabled(0, true);
+	};
+	const Build ssg = [](InstrumentsManager& m) {
+		m.addInstrument(0, InstrumentType::SSG, "ssg");
+		m.setInstrumentSSGWaveformEnabled(0, true);
+		m.setInstrumentSSGToneNoiseEnabled(0, true);
+		m.setInstrumentSSGEnvelopeEnabled(0, true);
+	};
+	const auto adpcm = [](bool repeats) {
+		return Build([repeats](InstrumentsManager& m) {
+			m.addInstrument(0, InstrumentType::ADPCM, "adpcm");
+			m.storeSampleADPCMRawSample(0, std::vector<std::uint8_t>(128, 7));  // blocks 0-3
+			m.setSampleADPCMRepeatEnabled(0, repeats);
+			m.setSampleADPCMRepeatrange(0, { 1, 2 });
+			m.setInstrumentADPCMPanEnabled(0, true);
+		});
+	};
+	const Build kit = [](InstrumentsManager& m) {
+		m.addInstrument(0, InstrumentType::Drumkit, "kit");
+		m.setInstrumentDrumkitSamplesEnabled(0, 40, true);
+		m.storeSampleADPCMRawSample(0, std::vector<std::uint8_t>(128, 7));
+		m.setSampleADPCMRepeatEnabled(0, true);
+		m.setSampleADPCMRepeatrange(0, { 0, 3 });
+	};
+	const auto sample1 = [](InstrumentsManager& m) { return m.getInstrumentADPCMSample(1); };
+	const auto kitSample1 = [](InstrumentsManager& m) { return m.getInstrumentDrumkitSamples(1, 40); };
+	const Case cases[] = {
+		{ "FM envelope value", fm, [](InstrumentsManager& m) { m.setEnvelopeFMParameter(m.getInstrumentFMEnvelope(1), P::TL1, 40); }, true },
+		{ "FM operator switched off", fm, [](InstrumentsManager& m) { m.setEnvelopeFMOperatorEnabled(m.getInstrumentFMEnvelope(1), 2, false); }, true },
+		{ "FM SSG-EG", fm, [](InstrumentsManager& m) { m.setEnvelopeFMParameter(m.getInstrumentFMEnvelope(1), P::SSGEG2, 8); }, true },
+		{ "FM LFO value", fm, [](InstrumentsManager& m) { m.setLFOFMParameter(m.getInstrumentFMLFO(1), FMLFOParameter::PMS, 3); }, true },
+		{ "FM operator sequence units", fm, [](InstrumentsManager& m) { m.addOperatorSequenceFMSequenceData(P::AR1, m.getInstrumentFMOperatorSequence(1, P::AR1), 9); }, true },
+		{ "FM arpeggio type", fm, [](InstrumentsManager& m) { m.setArpeggioFMType(m.getInstrumentFMArpeggio(1, Op::All), SequenceType::Fixed); }, true },
+		{ "FM pitch release", fm, [](InstrumentsManager& m) { m.setPitchFMRelease(m.getInstrumentFMPitch(1, Op::Op1), InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 0)); }, true },
+		{ "FM envelope reset", fm, [](InstrumentsManager& m) { m.setInstrumentFMEnvelopeResetEnabled(1, Op::Op3, true); }, true },
+		{ "SSG waveform subdata", ssg, [](InstrumentsManager& m) { m.setWaveformSSGSequenceData(m.getInstrumentSSGWaveform(1), 0, Ext::makeRawUnit(0, 5)); }, true },
+		{ "SSG tone/noise units", ssg, [](InstrumentsManager& m) { m.addToneNoiseSSGSequenceData(m.getInstrumentSSGToneNoise(1), 2); }, true },
+		{ "SSG envelope loop", ssg, [](InstrumentsManager& m) {
+			  const int e = m.getInstrumentSSGEnvelope(1);
+			  m.addEnvelopeSSGSequenceData(e, Ext::makeOnlyDataUnit(3));
+			  m.addEnvelopeSSGLoop(e, InstrumentSequenceLoop(0, 1, 2));
+		  }, true },
+		{ "ADPCM repeat range while it repeats", adpcm(true), [&](InstrumentsManager& m) { m.setSampleADPCMRepeatrange(sample1(m), { 0, 2 }); }, true },
+		{ "ADPCM repeat switch", adpcm(true), [&](InstrumentsManager& m) { m.setSampleADPCMRepeatEnabled(sample1(m), false); }, true },
+		{ "ADPCM root key", adpcm(true), [&](InstrumentsManager& m) { m.setSampleADPCMRootKeyNumber(sample1(m), 61); }, true },
+		{ "ADPCM root rate", adpcm(true), [&](InstrumentsManager& m) { m.setSampleADPCMRootDeltaN(sample1(m), 0x1000); }, true },
+		{ "ADPCM sample bytes", adpcm(true), [&](InstrumentsManager& m) { m.storeSampleADPCMRawSample(sample1(m), std::vector<std::uint8_t>(128, 8)); }, true },
+		{ "ADPCM pan release", adpcm(true), [](InstrumentsManager& m) { m.setPanADPCMRelease(m.getInstrumentADPCMPan(1), InstrumentSequenceRelease(InstrumentSequenceRelease::FixedRelease, 0)); }, true },
+		{ "kit key's repeat range while it repeats", kit, [&](InstrumentsManager& m) { m.setSampleADPCMRepeatrange(kitSample1(m), { 3, 3 }); }, true },
+		{ "kit key's pan", kit, [](InstrumentsManager& m) { m.setInstrumentDrumkitPan(1, 40, 1); }, true },
+		{ "ADPCM repeat range of a sample that plays once", adpcm(false), [&](InstrumentsManager& m) { m.setSampleADPCMRepeatrange(sample1(m), { 0, 3 }); }, false },
+		{ "ADPCM chip addresses", adpcm(true), [&](InstrumentsManager& m) {
+			  m.setSampleADPCMStartAddress(sample1(m), 40);
+			  m.setSampleADPCMStopAddress(sample1(m), 43);
+		  }, false },
+		{ "kit key's chip address", kit, [&](InstrumentsManager& m) { m.setSampleADPCMStartAddress(kitSample1(m), 12); }, false },
+		{ "FM name", fm, [](InstrumentsManager& m) { m.setInstrumentName(1, "other"); }, false },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		InstrumentsManager m(true);
+		c.source(m);
+		m.deepCloneInstrument(1, 0);
+		ASSERT_EQ(m.getDuplicateInstrumentMap(), (std::unordered_map<int, int> { { 1, 0 } })) << "the clone differs already";
+		c.change(m);
+		const std::unordered_map<int, int> expected = c.heard ? std::unordered_map<int, int>() : std::unordered_map<int, int> { { 1, 0 } };
+		EXPECT_EQ(m.getDuplicateInstrumentMap(), expected) << (c.heard ? "taken for duplicates" : "not taken for duplicates");
+	}
+}
+
 TEST(CleanUpTest, UnusedEntriesAreResetAndUsedOnesKept)
 {
 	InstrumentsManager m(true);

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QSpinBox>
+#include <QUndoStack>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <RtAudio.h>
 #include <RtMidi.h>
@@ -16,6 +18,10 @@
 #include "core/orris_composer.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/text_dialog.h"
+#include "gui/order_list_editor/order_list_editor.h"
+#include "gui/order_list_editor/order_list_panel.h"
+#include "gui/pattern_editor/pattern_editor.h"
+#include "gui/pattern_editor/pattern_editor_panel.h"
 #include "module/note.h"
 #include "ui_main_window.h"
 #include "window_test_support.h"
@@ -84,6 +90,39 @@ TEST_F(WindowDialogsTest, TransposeAndSwapAskThenResetTheHistories)
 	ui->action_Swap_Tracks->trigger();
 	EXPECT_EQ(core.getStepNoteNumber(0, 1, 0, 0), 60);
 	EXPECT_TRUE(window->isWindowModified());
+}
+
+// Type a note, Undo, then paste an order block naming a pattern no track has: the paste is
+// refused, and Redo still brings the note back, in the module and in the window's history alike.
+TEST_F(WindowDialogsTest, ARefusedPasteLeavesTheUndoneNoteToRedo)
+{
+	std::vector<QString> errors;
+	ui->orderList->panel()->setErrorReporter([&errors](const QString&, const QString& text) { errors.push_back(text); });
+	const auto note = [this] { return core.getStepNoteNumber(0, 0, 0, 0); };
+	ui->actionEdit_Mode->trigger();
+	window->updateMenuByPattern();
+	QTest::keyClick(ui->patternEditor->panel(), Qt::Key_Z);
+	ASSERT_EQ(note(), 48) << "C of octave 4 typed on step 0";
+	ui->actionUndo->trigger();
+	ASSERT_EQ(note(), -1);
+
+	QApplication::clipboard()->setText("ORDER_COPY:1,1,999");
+	window->updateMenuByOrder();
+	ASSERT_TRUE(ui->actionPaste->isEnabled());
+	ui->actionPaste->trigger();
+	EXPECT_EQ(errors, std::vector<QString> { "Failed to execute the command." });
+	EXPECT_EQ(core.getOrderData(0, 0).at(0).pattern, 0) << "the refused paste changed the order list";
+
+	ASSERT_TRUE(ui->actionRedo->isEnabled());
+	ui->actionRedo->trigger();
+	EXPECT_EQ(note(), 48) << "Redo did not bring the note back";
+	EXPECT_EQ(window->undoStack()->index(), 1);
+	EXPECT_FALSE(ui->actionRedo->isEnabled());
+	ui->actionUndo->trigger();
+	EXPECT_EQ(note(), -1) << "the window and the module undid different edits";
+	EXPECT_FALSE(ui->actionUndo->isEnabled());
+	EXPECT_TRUE(fx.services->messages.empty()) << "an undo or redo failed";
+	QApplication::clipboard()->clear();
 }
 
 TEST_F(WindowDialogsTest, HidingATrackMutesItWhenSoConfigured)
