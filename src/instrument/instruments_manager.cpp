@@ -586,8 +586,9 @@ void InstrumentsManager::restoreInstrument(const KeptInstrument& kept)
 		}
 		else if (std::none_of(users.begin(), users.end(), [&](int u) { return use.sharers.count(u) != 0; })) {
 			// The entry went to other instruments meanwhile: theirs stays as it is, and this
-			// instrument gets its own copy where there is room, or shares theirs where there is none.
-			const int free = findFirstAssignableProperty(table, false, 0);
+			// instrument gets its own copy where there is room (as a new one would take it), or
+			// shares theirs where there is none.
+			const int free = findFirstAssignableProperty(table, overwriteUnusedUnedited, 0);
 			if (free != -1) {
 				at = free;
 				put(at);

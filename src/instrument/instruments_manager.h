@@ -143,7 +143,8 @@ public:
 	// Puts a kept instrument back into its slot, which must be free. An entry it used that has no
 	// users now gets the kept contents back; one that is used by an instrument that shared it then
 	// is shared again as it is now; one that went to other instruments meanwhile stays theirs, and
-	// the instrument gets a copy in the first entry without users (or shares it when there is none).
+	// the instrument gets a copy in the first entry a new instrument could take (or shares it when
+	// there is none).
 	void restoreInstrument(const KeptInstrument& kept);
 	// Copies of every entry without users, which an add or a deep clone may take and fill. Calling
 	// the result with the instrument that took them puts back what those of its entries held that
