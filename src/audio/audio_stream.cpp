@@ -25,7 +25,6 @@ AudioStream::AudioStream(QObject* parent)
 	  generateUserPtr_(nullptr),
 	  tickUpdateFunc_(nullptr),
 	  tickUpdateUserPtr_(nullptr),
-	  tickResult_(-1),
 	  ticksGenerated_(0),
 	  ticksEmitted_(0),
 	  started_(false),
@@ -149,9 +148,11 @@ void AudioStream::signalErrorInCallback() noexcept
 
 void AudioStream::generateTick()
 {
-	tickResult_ = tickUpdateFunc_(tickUpdateUserPtr_);
+	const int result = tickUpdateFunc_(tickUpdateUserPtr_);
+	// Counted before it can be signalled, so that emitted never runs ahead of generated.
 	++ticksGenerated_;
-	tickSemaphore_.release();
+	const int ready = tickResults_.push(result);
+	if (ready > 0) tickSemaphore_.release(ready);
 }
 
 bool AudioStream::ticksSignalled() const
@@ -167,7 +168,10 @@ void AudioStream::tickNotifierRun()
 	while (true) {
 		tickSemaphore_.acquire();
 		if (quitNotifier_) break;
-		emit streamInterrupted(tickResult_.load());
-		++ticksEmitted_;
+		TickQueue::Entry tick;
+		// Each release but the destructor's comes with its entry.
+		if (!tickResults_.pop(tick)) continue;
+		emit streamInterrupted(tick.result);
+		ticksEmitted_ += tick.ticks;
 	}
 }

@@ -11,13 +11,15 @@
 #include <QSemaphore>
 #include <QString>
 #include <QVariant>
+#include "audio/tick_queue.h"
 
 // The audio output and, while it runs, the playback clock. The audio library
 // asks for frames on its own thread; the stream cuts each request at tick
 // boundaries, calls the tick callback when a tick falls due and the generate
 // callback for the frames between ticks. A notifier thread turns each tick
 // into the streamInterrupted signal so that no GUI work runs on the audio
-// thread.
+// thread; each signal carries its own tick's result, however late the
+// notifier runs (see TickQueue for a notifier more than its capacity behind).
 class AudioStream : public QObject
 {
 	Q_OBJECT
@@ -81,7 +83,8 @@ private:
 	void* generateUserPtr_;
 	TickUpdateCallback tickUpdateFunc_;
 	void* tickUpdateUserPtr_;
-	std::atomic<int> tickResult_;
+	// Each tick's result on its way to the notifier; one release of tickSemaphore_ per entry.
+	TickQueue tickResults_;
 	std::atomic<uint64_t> ticksGenerated_;
 	std::atomic<uint64_t> ticksEmitted_;
 	bool started_;

@@ -11,24 +11,11 @@
 #include <thread>
 #include <vector>
 #include "audio/audio_stream.h"
+#include "audio/test_stream.h"
 
 namespace
 {
-// A back end that plays nothing: the test itself asks for device buffers.
-class TestStream final : public AudioStream
-{
-public:
-	using AudioStream::generate;
-	using AudioStream::ticksSignalled;
-
-	void shutdown() override {}
-	std::vector<QString> getAvailableBackends() const override { return {"Test"}; }
-	QString getCurrentBackend() const override { return "Test"; }
-	std::vector<QString> getAvailableDevices() const override { return {}; }
-	std::vector<QString> getAvailableDevices(const QString&) const override { return {}; }
-	QString getDefaultOutputDevice() const override { return {}; }
-	QString getDefaultOutputDevice(const QString&) const override { return {}; }
-};
+using audio_test::TestStream;
 
 // Records where ticks fall (in frames since the first rendered frame) and
 // writes a marker into every frame it renders.

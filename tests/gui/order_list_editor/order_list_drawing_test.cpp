@@ -97,8 +97,10 @@ void expectTexts(const DrawingRig& rig, std::initializer_list<TextCase> cases)
 		// Row numbers at x 1, pattern numbers centred: two digits from half the cell less one
 		// character.
 		const int x = number ? 1 : rig.l().trackWidth() / 2 - rig.l().charWidth();
+		// The rows' texts are drawn onto a layer of their own, laid over the rows' backgrounds.
 		drawn_cell::expectShows(shot, cell,
-								drawn_cell::textAt(c.text, x, rig.baselineInRow(), rig.colour(c.colour), rig.panel->getRowsFont()));
+								drawn_cell::textAt(c.text, x, rig.baselineInRow(), rig.colour(c.colour), rig.panel->getRowsFont()),
+								drawn_cell::Laid::overALayer);
 	}
 }
 

@@ -24,6 +24,9 @@ namespace
 {
 using Colour = QColor ColorPalette::*;
 
+// The grid draws its texts onto a layer of their own and lays it over the rows' backgrounds.
+constexpr drawn_cell::Laid GRID_TEXT = drawn_cell::Laid::overALayer;
+
 // Distinct colours for every colour of the grid. The mask and the shadow are translucent, so
 // what lies under them shows too.
 void distinctPalette(ColorPalette& c)
@@ -214,7 +217,8 @@ void expectCells(const DrawingRig& rig, const std::vector<TextCase>& cases)
 			// character further.
 			const bool isValue = c.column >= 4 && c.column % 2 == 0;
 			const int x = (isValue ? 0 : 2 * q) + (text.startsWith('^') ? w / 2 : 0);
-			drawn_cell::expectShows(shot, cell, drawn_cell::textAt(text, x, rig.baseline(c.step) - cell.top(), colour, rig.panel->getRowsFont()));
+			drawn_cell::expectShows(shot, cell, drawn_cell::textAt(text, x, rig.baseline(c.step) - cell.top(), colour, rig.panel->getRowsFont()),
+									GRID_TEXT);
 			break;
 		}
 		case Shows::KeyOff:
@@ -309,7 +313,7 @@ TEST(PatternEditorDrawingRules, row_numbers_read_in_the_chosen_radix_and_highlig
 			SCOPED_TRACE(rows[i].second);
 			const QRect cell = rig.rowNumberCell(step);
 			drawn_cell::expectShows(shot, cell, drawn_cell::textAt(rows[i].second, 1, rig.baseline(step) - cell.top(), rig.colour(colours[i]),
-										  rig.panel->getRowsFont()));
+										  rig.panel->getRowsFont()), GRID_TEXT);
 		}
 	};
 	const std::vector<Colour> colours = {&ColorPalette::patternEditorHighlightedStep2Number,

@@ -642,7 +642,9 @@ void expectOwnRowNumbers(const EditorRig& rig, const QImage& shot)
 							  : step % 4 == 0 ? c.patternEditorHighlightedStep1Number
 											  : c.patternEditorDefaultStepNumber;
 		SCOPED_TRACE("row number of step " + number.toStdString());
-		drawn_cell::expectShows(shot, cell, drawn_cell::textAt(number, 1, baselineIn(rig), colour, rig.panel->getRowsFont()));
+		// The grid lays its texts over the rows' backgrounds from a layer of their own.
+		drawn_cell::expectShows(shot, cell, drawn_cell::textAt(number, 1, baselineIn(rig), colour, rig.panel->getRowsFont()),
+								drawn_cell::Laid::overALayer);
 	}
 }
 }
@@ -725,7 +727,8 @@ TEST(PatternEditorDrawing, rows_scrolled_under_the_resting_pointer_show_the_patt
 				const QRect cell(trackLeft(rig, 1) + m.cellLeft(c.column), rowTopOf(rig, 2), m.cellWidth(c.column), m.rowHeight);
 				const int x = m.textLeft(c.column) - m.cellLeft(c.column);
 				drawn_cell::expectShows(
-					shown, cell, drawn_cell::textAt(c.row2Text, x, baselineIn(rig), (*rig.palette).*c.colour, rig.panel->getRowsFont()));
+					shown, cell, drawn_cell::textAt(c.row2Text, x, baselineIn(rig), (*rig.palette).*c.colour, rig.panel->getRowsFont()),
+					drawn_cell::Laid::overALayer);
 			}
 			rig.panel->redrawAll();
 			const QImage full = shownGrid(rig);

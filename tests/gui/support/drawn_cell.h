@@ -54,20 +54,38 @@ struct Result
 	std::string where;
 };
 
+// How the view under test puts its texts onto a cell's background. Text smoothed onto a
+// transparent layer that is laid over the background afterwards gets other edge pixels than
+// text drawn straight onto the opaque background; for some fonts (an unhinted Cantarell drawn
+// straight, Inconsolata laid over) they differ beyond the tolerance across a band of every glyph,
+// so the expected drawing is made the way the view makes its own.
+enum class Laid
+{
+	straight,	   // painted onto the background itself
+	overALayer,	   // painted onto a transparent layer that is then laid over the background
+};
+
 // Compares a cell of the shot with the cell as the test draws it: the background found at the
 // cell's spot (backgrounds are checked by colour on their own), under what draw paints in cell
-// coordinates. The first pixel column is left out (the border). The drawing goes straight onto
-// the opaque background, as the widgets draw theirs: text smoothed onto a transparent layer and
-// laid over it afterwards gets other edge pixels, which for an unhinted font differ beyond the
-// tolerance across a band of every glyph.
-inline Result compare(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw)
+// coordinates, laid as the view lays it. The first pixel column is left out (the border).
+inline Result compare(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw,
+					  Laid laid = Laid::straight)
 {
 	const QColor bg = shot.pixelColor(spot(cell));
 	QImage expected(cell.size(), QImage::Format_ARGB32_Premultiplied);
 	expected.fill(bg);
-	{
+	if (laid == Laid::straight) {
 		QPainter p(&expected);
 		draw(p);
+	}
+	else {
+		QImage layer(cell.size(), QImage::Format_ARGB32_Premultiplied);
+		layer.fill(Qt::transparent);
+		{
+			QPainter p(&layer);
+			draw(p);
+		}
+		QPainter(&expected).drawImage(0, 0, layer);
 	}
 
 	// A pixel is ink, or wrong, when it stands out by half the contrast the drawing itself
@@ -121,9 +139,10 @@ inline std::function<void(QPainter&)> textCentred(const QString& text, const QRe
 
 // The cell shows what draw paints, to within a few edge pixels of the glyphs. A single pixel of
 // ink is enough to compare against: the hyphen of a thin font may be no more than two.
-inline void expectShows(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw)
+inline void expectShows(const QImage& shot, const QRect& cell, const std::function<void(QPainter&)>& draw,
+						Laid laid = Laid::straight)
 {
-	const Result r = compare(shot, cell, draw);
+	const Result r = compare(shot, cell, draw, laid);
 	EXPECT_GE(r.ink, 1) << "nothing expected to be seen";
 	EXPECT_LE(r.wrong, r.ink / 16) << r.wrong << " of " << r.ink << " pixels wrong; " << r.where;
 }
