@@ -271,6 +271,36 @@ TEST_F(InstrumentListTest, EveryInstrumentFormatLoadsThroughTheMenu)
 	EXPECT_EQ(list()->count(), expected - 1);
 }
 
+// Files loaded one after another, undone and redone through the menu, come back whole: the
+// undo of an earlier load used to empty the entries of a later one, which its redo then found
+// at their defaults.
+TEST_F(InstrumentListTest, LoadsUndoneAndRedoneComeBackWhole)
+{
+	const auto instrumentFile = [&](int n) {
+		io::BinaryContainer c;
+		core().saveInstrument(c, n);
+		return c.toVector();
+	};
+	const char* files[] = { "fm.oci", "adpcm.oci", "drumkit.oci", "ssg.oci" };
+	std::vector<std::vector<uint8_t>> loaded;
+	for (const char* file : files) {
+		window->funcLoadInstrument(sample("oci", file));
+		ASSERT_TRUE(fx.services->fileErrors.empty()) << file;
+		loaded.push_back(instrumentFile(static_cast<int>(loaded.size()) + 1));
+	}
+	for (int round = 0; round < 2; ++round) {
+		for (size_t i = 0; i < loaded.size(); ++i) ui()->actionUndo->trigger();
+		ASSERT_EQ(list()->count(), 1);
+		for (size_t i = 0; i < loaded.size(); ++i) ui()->actionRedo->trigger();
+		ASSERT_EQ(list()->count(), 5);
+		for (size_t i = 0; i < loaded.size(); ++i) {
+			EXPECT_EQ(instrumentFile(static_cast<int>(i) + 1), loaded[i]) << files[i] << " after round " << round;
+		}
+	}
+	EXPECT_EQ(facadeTexts(core()), listTexts(list()));
+	EXPECT_TRUE(fx.services->messages.empty());
+}
+
 TEST_F(InstrumentListTest, AFailedLoadChangesNothingAndSaysWhy)
 {
 	const QString bad = fx.tempPath("broken.oci");
