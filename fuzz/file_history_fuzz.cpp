@@ -4,7 +4,9 @@
 // gone when chosen).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <QString>
 
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
@@ -26,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		for (std::size_t j = 0; j < i; ++j) {
 			if (history->at(i) == history->at(j)) finding("the file history holds a path twice");
 		}
+	}
+	// A save is read back before it replaces the old file: whatever the old file held, what it
+	// keeps must read back as it went, or no save over it could ever succeed.
+	QString why;
+	if (!io::saveFileHistory(history, &why)) {
+		std::fprintf(stderr, "save failed: %s\n", qPrintable(why));
+		finding("a save of the recent files failed on a sound disk");
 	}
 	return 0;
 }

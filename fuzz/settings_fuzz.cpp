@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 #include <QKeySequence>
+#include <QSettings>
+#include <QString>
 
 #include "audio/audio_stream_rtaudio.h"
 #include "configuration/configuration.h"
@@ -41,6 +43,13 @@ bool isKeyText(const std::string& text)
 		if (seq[i].key() == Qt::Key_unknown || seq[i].key() == 0) return false;
 	}
 	return true;
+}
+
+// Whether the store holds neither of the legacy keys that a load removes.
+bool holdsNoLegacyKey(const QString& file)
+{
+	const QSettings store(file, QSettings::IniFormat);
+	return !store.contains("General/autosetInstrument") && !store.contains("General/showWaveVisual");
 }
 
 // The first setting outside what the program can use, or nothing.
@@ -113,14 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	static SettingsFile settings;
 	static const Configuration defaults;
 	static const std::shared_ptr<Configuration> config = std::make_shared<Configuration>();
+	bool loaded = false;
+	QString file;
 	runGuarded([&] {
-		settings.write("OrrisComposer/OrrisComposer.ini", data, size);
+		file = settings.write("OrrisComposer/OrrisComposer.ini", data, size);
 		*config = defaults;
-		io::loadConfiguration(config);
+		loaded = io::loadConfiguration(config);
 	});
 	if (const char* broken = brokenSetting(*config)) {
 		std::fprintf(stderr, "out of range: %s\n", broken);
 		finding("a settings file left a setting the program cannot use");
 	}
+	// The removal of the legacy keys is a save, read back before it replaces the old store:
+	// whatever the old store held, what it keeps must read back as it went. (The colour-scheme
+	// and recent-file targets save over every input they read.)
+	if (loaded && !holdsNoLegacyKey(file)) finding("the removal of the legacy keys failed on a sound disk");
 	return 0;
 }

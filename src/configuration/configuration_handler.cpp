@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QSettings>
@@ -909,15 +910,26 @@ bool savePalette(const ColorPalette* palette, QString* why)
 	}
 }
 
-bool savePalette(const QString& file, const ColorPalette* palette)
+bool savePalette(const QString& file, const ColorPalette* palette, QString* why)
 {
 	try {
-		if (!palette || !isUsableSchemePath(file)) return false;
+		if (!palette) return false;
+		// A file far larger than a scheme is no scheme of ours to replace; the writer names
+		// every other kind of file in the way.
+		const QFileInfo info(file);
+		if (!isUsableSchemePath(file) && info.isFile()) {
+			if (why) {
+				*why = QCoreApplication::translate("SettingsFile", "The file %1 is too large to be a color scheme.")
+						   .arg(QDir::toNativeSeparators(file));
+			}
+			return false;
+		}
 		// Never through the settings class's own object of the file: a failed write would stay
 		// pending in it and reach the next load of the scheme.
-		return writeStoreFile(file, MAX_SCHEME_FILE_SIZE, [&](QSettings& s) { writePalette(s, *palette); }, nullptr);
+		return writeStoreFile(file, MAX_SCHEME_FILE_SIZE, [&](QSettings& s) { writePalette(s, *palette); }, why);
 	}
 	catch (...) {
+		if (why) *why = QCoreApplication::translate("SettingsFile", "The color scheme could not be written.");
 		return false;
 	}
 }

@@ -23,7 +23,7 @@ bool loadConfiguration(std::weak_ptr<Configuration> config);
 
 // Without a path: the settings file. With a path: a colour-scheme file.
 bool savePalette(const ColorPalette* palette, QString* why = nullptr);
-bool savePalette(const QString& file, const ColorPalette* palette);
+bool savePalette(const QString& file, const ColorPalette* palette, QString* why = nullptr);
 bool loadPalette(ColorPalette* palette);
 bool loadPalette(const QString& file, ColorPalette* palette);
 // Every colour a settings or scheme file can set, for checks that walk them all.

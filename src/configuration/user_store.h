@@ -25,11 +25,14 @@ bool isReadableStoreFile(const QString& file, qint64 maxSize);
 bool isReadableUserStore(const QString& application, qint64 maxSize);
 
 // Hands the store to write, holding the keys of the old store, and puts what it wrote on disk:
-// written afresh beside the old file, which it then replaces. A store that is a link stays one,
-// and the file it leads to is replaced. A store that cannot be read as one (larger than maxSize)
-// is damage, like a missing file, and of one that is no INI text to its end, what was read
-// before the damage is kept. On failure why, when given, gets the reason in the user's words,
-// the old file stays as it was, and nothing of the failed write reaches a later load or save.
+// written afresh beside the old file, put on the disk and read back, and only when it holds every
+// key written, with its value, renamed over the old file (the settings class can take a write cut
+// short by a full disk or a file-size limit for a whole one). What saves of the same file that
+// were killed left beside it goes first. A store that is a link stays one, and the file it leads
+// to is replaced. A store that cannot be read as one (larger than maxSize) is damage, like a
+// missing file, and of one that is no INI text to its end, what was read before the damage is
+// kept. On failure why, when given, gets the reason in the user's words, the old file stays as it
+// was, and nothing of the failed write reaches a later load or save.
 bool writeUserStore(const QString& application, qint64 maxSize, const std::function<void(QSettings&)>& write,
 					QString* why);
 

@@ -470,7 +470,9 @@ namespace song_export
 {
 namespace
 {
-// A full disk gets the same words whatever the size of the save or the call that met it.
+// A full disk gets the same words whatever the size of the save or the call that met it, and so
+// does a file past the largest size the system lets this process write (the system says only
+// "File too large").
 QString failureText(int err, const QString& otherwise)
 {
 #if defined(__unix__) || defined(__APPLE__)
@@ -478,6 +480,7 @@ QString failureText(int err, const QString& otherwise)
 #else
 	if (err == ENOSPC) return QStringLiteral("The disk is full.");
 #endif
+	if (err == EFBIG) return QStringLiteral("The file is larger than the system lets this program write.");
 	return otherwise;
 }
 

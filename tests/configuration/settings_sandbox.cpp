@@ -42,26 +42,37 @@ private:
 const testing::Environment* const GUI_ENVIRONMENT = testing::AddGlobalTestEnvironment(new GuiEnvironment);
 }
 
-SettingsSandbox::SettingsSandbox()
+SettingsSandbox::SettingsSandbox() : temporary_(std::make_unique<QTemporaryDir>())
 {
-	if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
-	QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-	QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir_.path() + "/system");
+	if (!temporary_->isValid()) throw std::runtime_error("no temporary directory");
+	pointStoresAt(temporary_->path());
+}
+
+SettingsSandbox::SettingsSandbox(const QString& directory)
+{
+	pointStoresAt(directory);
+}
+
+void SettingsSandbox::pointStoresAt(const QString& directory)
+{
+	dir_ = directory;
+	QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_);
+	QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir_ + "/system");
 }
 
 QString SettingsSandbox::directory() const
 {
-	return dir_.path();
+	return dir_;
 }
 
 QString SettingsSandbox::settingsFile() const
 {
-	return dir_.path() + "/OrrisComposer/OrrisComposer.ini";
+	return dir_ + "/OrrisComposer/OrrisComposer.ini";
 }
 
 QString SettingsSandbox::historyFile() const
 {
-	return dir_.path() + "/OrrisComposer/FileHistory.ini";
+	return dir_ + "/OrrisComposer/FileHistory.ini";
 }
 
 void SettingsSandbox::writeFile(const QString& path, const QByteArray& bytes)

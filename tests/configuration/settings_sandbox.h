@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,6 +11,9 @@ class SettingsSandbox
 {
 public:
 	SettingsSandbox();
+	// The stores in the given directory (one on a file system of the test's choosing), which the
+	// sandbox neither makes nor removes.
+	explicit SettingsSandbox(const QString& directory);
 
 	QString directory() const;
 	QString settingsFile() const;
@@ -20,5 +24,8 @@ public:
 	static QByteArray binaryBytes();
 
 private:
-	QTemporaryDir dir_;
+	void pointStoresAt(const QString& directory);
+
+	std::unique_ptr<QTemporaryDir> temporary_;
+	QString dir_;
 };

@@ -1,9 +1,7 @@
 #include "configuration/user_store.h"
 
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 #include <QColor>
 #include <QDir>
@@ -15,34 +13,11 @@
 #include "configuration/configuration.h"
 #include "configuration/configuration_handler.h"
 #include "configuration/file_history.h"
+#include "file_size_limit.h"
 #include "settings_sandbox.h"
 
 namespace
 {
-// Lowers the largest file this process may write for the life of the object: a write beyond it
-// fails as on a full disk, and that also stops a user with every right on the file.
-class FileSizeLimit
-{
-public:
-	explicit FileSizeLimit(rlim_t bytes)
-	{
-		getrlimit(RLIMIT_FSIZE, &old_);
-		oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);	 // the write fails instead of ending the process
-		rlimit lower = old_;
-		lower.rlim_cur = bytes;
-		setrlimit(RLIMIT_FSIZE, &lower);
-	}
-	~FileSizeLimit()
-	{
-		setrlimit(RLIMIT_FSIZE, &old_);
-		std::signal(SIGXFSZ, oldSignal_);
-	}
-
-private:
-	rlimit old_ {};
-	void (*oldSignal_)(int) = nullptr;
-};
-
 QByteArray contents(const QString& path)
 {
 	QFile f(path);
@@ -91,9 +66,8 @@ TEST(UserStore, AFailedSaveLeavesNothingForLaterLoadsAndSaves)
 	ASSERT_EQ(results.size(), 6u);
 	for (std::size_t i = 0; i < results.size(); ++i) {
 		SCOPED_TRACE(i);
-		const QString file = QDir::toNativeSeparators(i % 3 == 2 ? box.historyFile() : box.settingsFile());
 		EXPECT_FALSE(results[i].saved);
-		EXPECT_EQ(results[i].why.toStdString(), ("The file " + file + " could not be written.").toStdString());
+		EXPECT_EQ(results[i].why.toStdString(), "The file is larger than the system lets this program write.");
 	}
 
 	ColorPalette colors;
@@ -198,5 +172,37 @@ TEST(UserStore, ALinkThatLoopsIsNotWritten)
 	EXPECT_TRUE(why.contains("loop")) << why.toStdString();
 	EXPECT_TRUE(QFileInfo(box.settingsFile()).isSymLink());
 	EXPECT_TRUE(QFileInfo(other).isSymLink());
+}
+
+// A save reads the new store back and takes it only when it holds what was written; what the
+// old store held is kept, and a value the settings class reads back in another form than it
+// had (a list with a text that needs its escaped form comes back as a list of values, a number
+// as its text) is still the value written: the save succeeds and keeps it.
+TEST(UserStore, AKeptValueThatReadsBackInAnotherFormStillSaves)
+{
+	const std::pair<const char*, QByteArray> cases[] = {
+		{ "a list with a null character", QByteArray("[Sound]\noctave=4`\0,\n", 20) },
+		{ "a list with a null character in a damaged section", QByteArray("[Sound\x95To]\noctave=4`\0,\n", 23) },
+		{ "lists, bytes and an empty value", "[Misc]\nnumbers=1, 2\nempty=@Invalid()\nbytes=@ByteArray(abc)\n"
+										   "rect=@Rect(1 2 3 4)\nat=@@home\nquoted=\"a, b\"\n" },
+	};
+	for (const auto& [name, bytes] : cases) {
+		SCOPED_TRACE(name);
+		SettingsSandbox box;
+		SettingsSandbox::writeFile(box.historyFile(), bytes);
+		QSettings before(box.historyFile(), QSettings::IniFormat);
+		const QStringList keys = before.allKeys();
+		ASSERT_FALSE(keys.isEmpty());
+		auto history = std::make_shared<FileHistory>();
+		history->addFile("/song.ocm");
+		QString why;
+		EXPECT_TRUE(io::saveFileHistory(history, &why)) << why.toStdString();
+		QSettings after(box.historyFile(), QSettings::IniFormat);
+		for (const QString& key : keys) {
+			EXPECT_TRUE(after.contains(key)) << key.toStdString();
+			EXPECT_EQ(after.value(key).toStringList(), before.value(key).toStringList()) << key.toStdString();
+		}
+		EXPECT_EQ(after.value("fileHistory/1/path").toString(), "/song.ocm");
+	}
 }
 }

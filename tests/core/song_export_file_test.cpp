@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <climits>
 #include <sched.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -304,5 +307,57 @@ TEST_F(AtomicWrite, ALoopOfLinksIsRefusedAndLeftAlone)
 	ASSERT_TRUE(song_export::writeFileAtomically(c.string(), { 3 }));
 	EXPECT_TRUE(fs::is_symlink(c) && fs::is_symlink(d));
 	EXPECT_EQ(read(end), std::vector<uint8_t>{ 3 });
+}
+
+// Past the largest file the system lets the process write (SIGXFSZ ignored, so that the write
+// fails instead of ending it), a save of a module or an export of a WAV file is refused in the
+// program's words, not the system's "File too large", and keeps the old file; one that fits is
+// written. The limit is set in a child process, whose results come back through a pipe.
+TEST_F(AtomicWrite, PastTheFileSizeLimitASaveSaysSoInTheProgramsWords)
+{
+	constexpr rlim_t limit = 4096;
+	const std::vector<uint8_t> old(200, 0x11);
+	const struct
+	{
+		const char* name;
+		size_t size;
+	} saves[] = { { "song.ocm", 4097 }, { "mix.wav", 70000 }, { "track.wav", 300000 }, { "small.ocm", 100 } };
+	for (const auto& save : saves) write(dir / save.name, old);
+	int fds[2];
+	ASSERT_EQ(::pipe(fds), 0);
+	const pid_t pid = ::fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0) {
+		::close(fds[0]);
+		std::signal(SIGXFSZ, SIG_IGN);
+		rlimit lower {};
+		::getrlimit(RLIMIT_FSIZE, &lower);
+		lower.rlim_cur = limit;
+		if (::setrlimit(RLIMIT_FSIZE, &lower) != 0) ::_exit(2);
+		std::string report;
+		for (const auto& save : saves) {
+			std::string why;
+			const std::vector<uint8_t> bytes(save.size, 0x22);
+			const bool saved = song_export::writeFileAtomically((dir / save.name).string(), bytes, &why);
+			report += (saved ? std::string("saved") : why) + "\n";
+		}
+		const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+		::_exit(sent ? 0 : 3);
+	}
+	::close(fds[1]);
+	std::string report;
+	char buffer[1024];
+	for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;) report.append(buffer, static_cast<size_t>(n));
+	::close(fds[0]);
+	int status = 0;
+	ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+	const std::string tooLarge = "The file is larger than the system lets this program write.";
+	EXPECT_EQ(report, tooLarge + "\n" + tooLarge + "\n" + tooLarge + "\nsaved\n");
+	for (const auto& save : saves) {
+		SCOPED_TRACE(save.name);
+		EXPECT_EQ(read(dir / save.name), save.size < limit ? std::vector<uint8_t>(save.size, 0x22) : old);
+	}
+	EXPECT_EQ(entries().size(), 4u) << "a temporary file was left behind";
 }
 }

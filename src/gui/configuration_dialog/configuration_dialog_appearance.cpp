@@ -131,8 +131,10 @@ void ConfigurationDialog::on_colorSavePushButton_clicked()
 	if (!file.endsWith(".ini")) file += ".ini";
 	ColorPalette fresh;
 	setPaletteFromColorTree(&fresh);
-	if (!io::savePalette(file, &fresh))
-		configurationDialogPrompts().critical(this, tr("Error"), tr("Failed to save the color scheme."));
+	// The reason is said as for a failed save of the settings.
+	QString why;
+	if (!io::savePalette(file, &fresh, &why))
+		configurationDialogPrompts().critical(this, tr("Error"), tr("Failed to save the color scheme.") + " " + why);
 }
 
 void ConfigurationDialog::setupFonts(const Configuration& config)

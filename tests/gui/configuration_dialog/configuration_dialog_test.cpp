@@ -292,10 +292,24 @@ TEST_F(ConfigurationDialogTest, colour_schemes_save_and_load_and_refuse_other_fi
 			<< bad.toStdString();
 		EXPECT_EQ(tree3->topLevelItem(0)->child(21)->data(1, Qt::BackgroundRole).value<QColor>(), QColor(9, 9, 9));
 	}
-	messages.clear();
-	nextSave = dir.filePath("other.ini/x.ini");  // below a regular file: cannot be made
-	child<QPushButton>(*d3, "colorSavePushButton")->click();
-	EXPECT_EQ(messages, (QStringList{"Error: Failed to save the color scheme."}));
+	// A save that fails says why, as a failed save of the settings does.
+	const struct
+	{
+		QString name;
+		QString reason;
+	} refused[] = {
+		// Below a regular file: the folder cannot be made.
+		{ dir.filePath("other.ini/x.ini"),
+		  "The folder " + QDir::toNativeSeparators(dir.filePath("other.ini")) + " cannot be written." },
+		{ dir.filePath("taken"), QDir::toNativeSeparators(dir.filePath("taken.ini")) + " is not a file." },
+	};
+	ASSERT_TRUE(QDir().mkpath(dir.filePath("taken.ini")));  // a folder in the file's place
+	for (const auto& r : refused) {
+		messages.clear();
+		nextSave = r.name;
+		child<QPushButton>(*d3, "colorSavePushButton")->click();
+		EXPECT_EQ(messages, (QStringList{"Error: Failed to save the color scheme. " + r.reason}));
+	}
 }
 
 TEST_F(ConfigurationDialogTest, envelope_sets_are_added_renamed_edited_and_removed)
