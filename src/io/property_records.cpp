@@ -1,5 +1,4 @@
 #include "io/property_records.h"
-#include "io/property_table_full_error.h"
 #include <algorithm>
 #include <functional>
 #include <stdexcept>

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 #include "io/binary_container.h"
 #include "io/file_type.h"
@@ -52,6 +53,8 @@ struct PropertyReadRules
 };
 
 bool isPropertyCode(int code);
+// The name of the property kind of a record code, as the program says it ("FM arpeggio").
+std::string propertyKindName(int code);
 // Width in bytes of the body's length field: 1, 2 or 4 (2 for codes that no kind uses).
 size_t propertyLengthWidth(int code);
 // The value of the length field of the body at pos.

@@ -22,7 +22,4 @@ public:
 private:
 	std::string kind_;
 };
-
-// The name of the property kind of a native record code, for PropertyTableFullError.
-std::string propertyKindName(int code);
 }

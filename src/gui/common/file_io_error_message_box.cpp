@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <unordered_map>
+#include "instrument/instruments_manager.h"
 #include "io/file_corruption_error.h"
-#include "io/property_table_full_error.h"
 #include "io/file_not_exist_error.h"
 #include "io/file_type_unknown_error.h"
 #include "io/file_unsupported_error.h"
 #include "io/file_version_error.h"
+#include "io/property_table_full_error.h"
 #include "io/wav_sample_reader.h"
 
 namespace
@@ -76,7 +77,7 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 	else if (auto fe = dynamic_cast<const io::PropertyTableFullError*>(&e)) {
 		reason_ = tr("Could not load the %1. The module has no free %2 left: all %3 are in use.")
 					  .arg(kind, QString::fromStdString(fe->getPropertyKind()))
-					  .arg(128);
+					  .arg(InstrumentsManager::TABLE_SIZE);
 	}
 	else if (auto ce = dynamic_cast<const io::FileCorruptionError*>(&e)) {
 		reason_ = tr("Could not load the %1. It may be corrupted. Stopped at %2.")
