@@ -29,10 +29,12 @@ bool CommandManager::invoke(std::unique_ptr<AbstractCommand> command)
 {
 	// A refused edit changes neither history: the redo list is dropped only once the new edit
 	// has taken effect, so Redo still brings back what was undone before it.
+	lastEffect_ = HistoryEffect::None;
 	AbstractCommand* newest = undoStack_.empty() ? nullptr : undoStack_.back().get();
 	const bool sameKind = newest && newest->getID() == command->getID();
 	if (sameKind && offerMerge(*newest, *command)) {
 		redoStack_.clear();
+		lastEffect_ = HistoryEffect::Merged;
 		return true;
 	}
 	if (!runGuarded(*command, &AbstractCommand::redo)) {
@@ -45,11 +47,13 @@ bool CommandManager::invoke(std::unique_ptr<AbstractCommand> command)
 	if (newest && !sameKind) offerMerge(*newest, *command);
 	redoStack_.clear();
 	undoStack_.push_back(std::move(command));
+	lastEffect_ = HistoryEffect::Added;
 	return true;
 }
 
 bool CommandManager::undo()
 {
+	lastEffect_ = HistoryEffect::None;
 	if (undoStack_.empty()) return true;
 	std::unique_ptr<AbstractCommand> cmd = std::move(undoStack_.back());
 	undoStack_.pop_back();
@@ -63,6 +67,7 @@ bool CommandManager::undo()
 
 bool CommandManager::redo()
 {
+	lastEffect_ = HistoryEffect::None;
 	if (redoStack_.empty()) return true;
 	std::unique_ptr<AbstractCommand> cmd = std::move(redoStack_.back());
 	redoStack_.pop_back();
@@ -76,6 +81,7 @@ bool CommandManager::redo()
 
 void CommandManager::clear()
 {
+	lastEffect_ = HistoryEffect::None;
 	redoStack_.clear();
 	undoStack_.clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 
 #include "command/abstract_command.h"
+#include "command/history_effect.h"
 
 // The unlimited undo and redo history of edit commands. GUI thread only.
 class CommandManager
@@ -24,8 +26,13 @@ public:
 
 	bool canUndo() const { return !undoStack_.empty(); }
 	bool canRedo() const { return !redoStack_.empty(); }
+	std::size_t undoDepth() const noexcept { return undoStack_.size(); }
+	std::size_t redoDepth() const noexcept { return redoStack_.size(); }
+	/// The effect of the latest invoke; None once an undo, a redo or a clear has run since.
+	HistoryEffect lastInvokeEffect() const noexcept { return lastEffect_; }
 
 private:
 	std::deque<std::unique_ptr<AbstractCommand>> undoStack_;
 	std::deque<std::unique_ptr<AbstractCommand>> redoStack_;
+	HistoryEffect lastEffect_ = HistoryEffect::None;
 };

@@ -231,6 +231,12 @@ void OrrisComposer::clearCommandHistory()
 	comMan_.clear();
 }
 
+std::size_t OrrisComposer::getUndoDepth() const { return comMan_.undoDepth(); }
+
+std::size_t OrrisComposer::getRedoDepth() const { return comMan_.redoDepth(); }
+
+HistoryEffect OrrisComposer::getLastEditEffect() const { return comMan_.lastInvokeEffect(); }
+
 /********** Song export **********/
 
 void OrrisComposer::makeExporter()

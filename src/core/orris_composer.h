@@ -117,6 +117,11 @@ public:
 	bool undo();
 	bool redo();
 	void clearCommandHistory();
+	// The depths of the history and what the latest edit did to it, which the window's own
+	// history follows: a digit merges there exactly when it merged here.
+	std::size_t getUndoDepth() const;
+	std::size_t getRedoDepth() const;
+	HistoryEffect getLastEditEffect() const;
 
 	/********** Playback **********/
 	void startPlaySong();

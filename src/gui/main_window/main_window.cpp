@@ -178,8 +178,12 @@ MainWindow::MainWindow(std::weak_ptr<Configuration> config, QString filePath, bo
 	ui->orderList->setColorPallete(palette_);
 	updateInstrumentListColors();
 	ui->waveVisual->setColorPalette(palette_);
-	connect(comStack_.get(), &QUndoStack::indexChanged, this, [this](int index) {
-		setWindowModified(index || isModifiedForNotCommand_);
+	// The mark follows the history's position of the last save, New or open (the stack's clean
+	// state), not its start: undoing back to the saved module clears it, and undoing past it sets
+	// it. An edit that leaves the saved state on the dropped redo side keeps it until the next save.
+	connect(comStack_.get(), &QUndoStack::cleanChanged, this, [this] { updateModifiedMark(); });
+	connect(comStack_.get(), &QUndoStack::indexChanged, this, [this] {
+		updateModifiedMark();
 		ui->actionUndo->setEnabled(comStack_->canUndo());
 		ui->actionRedo->setEnabled(comStack_->canRedo());
 	});

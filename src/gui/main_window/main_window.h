@@ -252,6 +252,9 @@ private:
 	window_rules::EditContext editContext() const;
 	void applyMenuStates(const window_rules::MenuStates& states);
 	void lockWidgets(bool isLock);
+	// The module as shown is what the file holds: after New, an open or a successful save.
+	void markModuleSaved();
+	void updateModifiedMark();
 	void freezeViews();
 	void unfreezeViews();
 	void setOrderListGroupMaximumWidth();

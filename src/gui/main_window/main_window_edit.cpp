@@ -338,6 +338,19 @@ void MainWindow::setModifiedTrue()
 	setWindowModified(true);
 }
 
+void MainWindow::markModuleSaved()
+{
+	isModifiedForNotCommand_ = false;
+	comStack_->setClean();
+	setWindowModified(false);
+}
+
+void MainWindow::updateModifiedMark()
+{
+	// An edit outside the history keeps the mark whatever the undos do: nothing takes it back.
+	setWindowModified(isModifiedForNotCommand_ || !comStack_->isClean());
+}
+
 void MainWindow::changeOctave(bool upFlag)
 {
 	if (upFlag) octave_->stepUp();

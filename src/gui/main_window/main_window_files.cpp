@@ -80,8 +80,7 @@ void MainWindow::on_actionNew_triggered()
 	bt_->makeNewModule();
 	loadModule();
 	setInitialSelectedInstrument();
-	isModifiedForNotCommand_ = false;
-	setWindowModified(false);
+	markModuleSaved();
 	if (!timer_) startStream();
 	assignADPCMSamples();
 }
@@ -145,8 +144,7 @@ void MainWindow::openModule(const QString& path)
 		bt_->makeNewModule();
 		loadModule();
 	}
-	isModifiedForNotCommand_ = false;
-	setWindowModified(false);
+	markModuleSaved();
 	startTickSource();
 	setInitialSelectedInstrument();
 	assignADPCMSamples();
@@ -183,9 +181,8 @@ bool MainWindow::writeModule(const QString& path)
 		FileIOErrorMessageBox(path, false, io::FileType::Module, QString::fromUtf8(e.what()), this).exec();
 		return false;
 	}
-	isModifiedForNotCommand_ = false;
 	isSavedModBefore_ = true;
-	setWindowModified(false);
+	markModuleSaved();
 	setWindowTitle();
 	return true;
 }

@@ -27,8 +27,8 @@ int OrderListCommonQtCommand::id() const
 }
 
 OrderListEntryQtCommand::OrderListEntryQtCommand(CommandId id, OrderListPanel* panel, bool redraw,
-												 const OrderPosition& pos, bool complete, QUndoCommand* parent)
-	: OrderListCommonQtCommand(id, panel, redraw, parent), pos_(pos), isComplete_(complete)
+												 const OrderPosition& pos, bool merged, QUndoCommand* parent)
+	: OrderListCommonQtCommand(id, panel, redraw, parent), pos_(pos), isMerged_(merged)
 {
 }
 
@@ -40,16 +40,9 @@ void OrderListEntryQtCommand::undo()
 
 bool OrderListEntryQtCommand::mergeWith(const QUndoCommand* other)
 {
-	if (other->id() != id() || isComplete_) {
-		isComplete_ = true;
-		return false;
-	}
-	const auto* entry = static_cast<const OrderListEntryQtCommand*>(other);
-	if (entry->pos_ != pos_ || !entry->isComplete_) {
-		isComplete_ = true;
-		return false;
-	}
-	isComplete_ = true;
+	// The facade's history decides, so both sides merge the same digits.
+	if (other->id() != id()) return false;
+	if (!static_cast<const OrderListEntryQtCommand*>(other)->isMerged_) return false;
 	redo();
 	return true;
 }

@@ -27,22 +27,23 @@ private:
 	bool redraw_;
 };
 
-// One hex digit of a pattern number; a second digit typed into the same cell merges into it,
-// as the core's entry command does, so one Undo removes the whole number.
+// One hex digit of a pattern number. It merges into the newest entry exactly when the facade
+// merged the digit into its own newest command, so one Undo removes the whole number on both
+// sides and the two histories always have the same depth.
 class OrderListEntryQtCommand : public OrderListCommonQtCommand
 {
 public:
 	OrderListEntryQtCommand(CommandId id, OrderListPanel* panel, bool redraw, const OrderPosition& pos,
-							bool complete, QUndoCommand* parent = nullptr);
+							bool merged, QUndoCommand* parent = nullptr);
 	void undo() override;
 	bool mergeWith(const QUndoCommand* other) override;
 
 	const OrderPosition& position() const { return pos_; }
-	bool isComplete() const { return isComplete_; }
+	bool isMerged() const { return isMerged_; }
 
 private:
 	OrderPosition pos_;
-	bool isComplete_;
+	bool isMerged_;
 };
 
 template <CommandId Id, bool Redraw>
@@ -59,9 +60,9 @@ template <CommandId Id, bool Redraw>
 class OrderListEntryQtCommandRedraw : public OrderListEntryQtCommand
 {
 public:
-	OrderListEntryQtCommandRedraw(OrderListPanel* panel, const OrderPosition& pos, bool complete,
+	OrderListEntryQtCommandRedraw(OrderListPanel* panel, const OrderPosition& pos, bool merged,
 								  QUndoCommand* parent = nullptr)
-		: OrderListEntryQtCommand(Id, panel, Redraw, pos, complete, parent)
+		: OrderListEntryQtCommand(Id, panel, Redraw, pos, merged, parent)
 	{
 	}
 };

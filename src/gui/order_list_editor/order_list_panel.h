@@ -140,6 +140,9 @@ private:
 
 	bool isIgnoreToSlider_, isIgnoreToPattern_;
 	int entryCnt_;
+	// While the panel pushes a digit's own entry: every other change of the history ends the
+	// number being typed, as it ends the facade's open entry.
+	bool isPushingEntry_ = false;
 	int selectAllState_;
 
 	int centreDrawnOrder_, lastDrawnOrder_;

@@ -13,6 +13,7 @@
 #include <QUndoStack>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
+#include "gui/common/digit_entry_push.h"
 #include "gui/order_list_editor/order_clipboard.h"
 #include "gui/order_list_editor/order_list_common_qt_command.h"
 #include "gui/order_list_editor/order_list_menu_rules.h"
@@ -46,7 +47,14 @@ void OrderListPanel::setCellOrderNum(int digit)
 {
 	const bool second = entryCnt_ == 1;
 	core_->setOrderPatternDigit(curSongNum_, trackAt(curPos_.track), curPos_.order, digit, second);
-	pushCommand<SetPatternToOrderQtCommand>(curPos_, second);
+	const HistoryEffect effect = core_->getLastEditEffect();
+	if (effect == HistoryEffect::None) return;
+	const bool merged = effect == HistoryEffect::Merged;
+	if (auto stack = comStack_.lock()) {
+		isPushingEntry_ = true;
+		gui_utils::pushDigitEntry(*stack, new SetPatternToOrderQtCommand(this, curPos_, merged), merged);
+		isPushingEntry_ = false;
+	}
 	entryCnt_ = (entryCnt_ + 1) % 2;
 	if (!entryCnt_ && !isPlayingWithFollow()) moveCursorToDown(1);
 }

@@ -21,9 +21,9 @@ void PatternEditorCommonQtCommand::redo()
 }
 
 PatternEditorEntryQtCommand::PatternEditorEntryQtCommand(CommandId id, PatternEditorPanel* panel, bool redraw,
-														 const PatternPosition& pos, bool complete,
+														 const PatternPosition& pos, bool merged,
 														 QUndoCommand* parent)
-	: PatternEditorCommonQtCommand(id, panel, redraw, parent), pos_(pos), isComplete_(complete)
+	: PatternEditorCommonQtCommand(id, panel, redraw, parent), pos_(pos), isMerged_(merged)
 {
 }
 
@@ -35,14 +35,11 @@ void PatternEditorEntryQtCommand::undo()
 
 bool PatternEditorEntryQtCommand::mergeWith(const QUndoCommand* other)
 {
-	if (other->id() != id() || isComplete_) {
-		isComplete_ = true;
-		return false;
-	}
+	// The facade's history decides: the window guessing by its own rules drifted from it when
+	// another edit and its undo came between the two digits.
+	if (other->id() != id()) return false;
 	// An id belongs to one entry class only.
-	const auto* entry = static_cast<const PatternEditorEntryQtCommand*>(other);
-	isComplete_ = true;
-	if (entry->pos_ != pos_ || !entry->isComplete_) return false;
+	if (!static_cast<const PatternEditorEntryQtCommand*>(other)->isMerged_) return false;
 	redo();
 	return true;
 }

@@ -30,21 +30,23 @@ private:
 	bool redraw_;
 };
 
-// One hex digit or effect-id character typed into a cell; the second one merges into the first.
+// One hex digit or effect-id character typed into a cell. It merges into the newest entry exactly
+// when the facade merged the digit into its own newest command (a second digit of the same cell
+// typed before any other edit), so the two histories always have the same depth.
 class PatternEditorEntryQtCommand : public PatternEditorCommonQtCommand
 {
 public:
 	PatternEditorEntryQtCommand(CommandId id, PatternEditorPanel* panel, bool redraw, const PatternPosition& pos,
-								bool complete, QUndoCommand* parent = nullptr);
+								bool merged, QUndoCommand* parent = nullptr);
 	void undo() override;
 	bool mergeWith(const QUndoCommand* other) override;
 
-	bool isComplete() const noexcept { return isComplete_; }
+	bool isMerged() const noexcept { return isMerged_; }
 	const PatternPosition& position() const noexcept { return pos_; }
 
 private:
 	PatternPosition pos_;
-	bool isComplete_;
+	bool isMerged_;
 };
 
 template <CommandId ID, bool REDRAW>
@@ -61,9 +63,9 @@ template <CommandId ID, bool REDRAW>
 class PatternEditorEntryQtCommandRedraw final : public PatternEditorEntryQtCommand
 {
 public:
-	PatternEditorEntryQtCommandRedraw(PatternEditorPanel* panel, const PatternPosition& pos, bool complete,
+	PatternEditorEntryQtCommandRedraw(PatternEditorPanel* panel, const PatternPosition& pos, bool merged,
 									  QUndoCommand* parent = nullptr)
-		: PatternEditorEntryQtCommand(ID, panel, REDRAW, pos, complete, parent)
+		: PatternEditorEntryQtCommand(ID, panel, REDRAW, pos, merged, parent)
 	{
 	}
 };

@@ -175,7 +175,16 @@ PatternEditorPanel::~PatternEditorPanel()
 }
 
 void PatternEditorPanel::setCore(std::shared_ptr<OrrisComposer> core) { core_ = core; }
-void PatternEditorPanel::setCommandStack(std::weak_ptr<QUndoStack> stack) { comStack_ = stack; }
+void PatternEditorPanel::setCommandStack(std::weak_ptr<QUndoStack> stack)
+{
+	if (auto old = comStack_.lock()) disconnect(old.get(), nullptr, this, nullptr);
+	comStack_ = stack;
+	if (auto now = stack.lock()) {
+		connect(now.get(), &QUndoStack::indexChanged, this, [this] {
+			if (!isPushingEntry_) entryCnt_ = 0;
+		});
+	}
+}
 void PatternEditorPanel::setConfiguration(std::shared_ptr<Configuration> config)
 {
 	if (config) config_ = config;
@@ -268,6 +277,7 @@ void PatternEditorPanel::pushCommand(QUndoCommand* command)
 	if (auto stack = comStack_.lock()) stack->push(command);
 	else delete command;
 }
+
 
 void PatternEditorPanel::showError(const QString& text)
 {

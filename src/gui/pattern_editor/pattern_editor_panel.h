@@ -213,6 +213,9 @@ private:
 	bool isIgnoreToOrder_;
 	bool isPressedPlus_, isPressedMinus_;
 	int entryCnt_;
+	// While the panel pushes a digit's own entry: every other change of the history ends the
+	// value being typed, as it ends the facade's open entry.
+	bool isPushingEntry_ = false;
 	int selectAllState_;
 	bool isMuteElse_;
 	int hl1Cnt_, hl2Cnt_;
@@ -272,6 +275,9 @@ private:
 	void clampSelectionToPattern();
 	void extendSelection();
 	void pushCommand(QUndoCommand* command);
+	// The undo entry of a digit the facade has just taken; nothing when it refused the digit.
+	template <typename QtCommand>
+	void pushEntry(const PatternPosition& pos);
 	void showError(const QString& text);
 	void applyVerticalMove(int order, int step);
 	void emitHorizontalScrollRequest(bool trackChanged);

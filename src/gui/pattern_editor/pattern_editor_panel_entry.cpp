@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QShortcut>
+#include <QUndoStack>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
+#include "gui/common/digit_entry_push.h"
 #include "gui/common/gui_utils.h"
 #include "gui/pattern_editor/effect_description.h"
 #include "gui/pattern_editor/pattern_editor_common_qt_command.h"
@@ -115,6 +117,19 @@ void PatternEditorPanel::afterEntryMove(bool completed, bool toRight)
 	else moveCursorToDown(editableStepCnt_);
 }
 
+template <typename QtCommand>
+void PatternEditorPanel::pushEntry(const PatternPosition& pos)
+{
+	const HistoryEffect effect = core_->getLastEditEffect();
+	if (effect == HistoryEffect::None) return;
+	const bool merged = effect == HistoryEffect::Merged;
+	auto stack = comStack_.lock();
+	if (!stack) return;
+	isPushingEntry_ = true;
+	gui_utils::pushDigitEntry(*stack, new QtCommand(this, pos, merged), merged);
+	isPushingEntry_ = false;
+}
+
 bool PatternEditorPanel::enterInstrumentData(int key)
 {
 	const int digit = hexDigitOfKey(key);
@@ -129,7 +144,7 @@ void PatternEditorPanel::setStepInstrument(int digit)
 	const int track = trackNumber(curPos_.track);
 	const PatternPosition pos = curPos_;
 	if (!core_->setStepInstrumentDigit(curSongNum_, track, pos.order, pos.step, digit, second)) return;
-	pushCommand(new gui_command_impl::SetInstrumentToStepQtCommand(this, pos, second));
+	pushEntry<gui_command_impl::SetInstrumentToStepQtCommand>(pos);
 	emit instrumentEntered(core_->getStepInstrument(curSongNum_, track, pos.order, pos.step));
 	if (!isFollowing()) {
 		const int was = entryCnt_;
@@ -151,7 +166,7 @@ void PatternEditorPanel::setStepVolume(int digit)
 	const bool second = entryCnt_ == 1;
 	const PatternPosition pos = curPos_;
 	const int volume = core_->setStepVolumeDigit(curSongNum_, trackNumber(pos.track), pos.order, pos.step, digit, second);
-	pushCommand(new gui_command_impl::SetVolumeToStepQtCommand(this, pos, second));
+	pushEntry<gui_command_impl::SetVolumeToStepQtCommand>(pos);
 	if (!isFollowing()) {
 		const int was = entryCnt_;
 		entryCnt_ = (entryCnt_ + 1) % 2;
@@ -180,7 +195,7 @@ void PatternEditorPanel::setStepEffectID(const QString& ch)
 										 config_->getFill00ToEffectValue(), second)) {
 		return;
 	}
-	pushCommand(new gui_command_impl::SetEffectIDToStepQtCommand(this, pos, second));
+	pushEntry<gui_command_impl::SetEffectIDToStepQtCommand>(pos);
 	if (!isFollowing()) {
 		const int was = entryCnt_;
 		entryCnt_ = (entryCnt_ + 1) % 2;
@@ -213,7 +228,7 @@ void PatternEditorPanel::setStepEffectValue(int digit)
 	if (type == EffectType::VolumeDelay && src == SoundSource::FM && reversed) ctrl = EffectDisplayControl::ReverseFMVolumeDelay;
 	else if (type == EffectType::Brightness && reversed) ctrl = EffectDisplayControl::ReverseFMBrightness;
 	if (!core_->setStepEffectValueDigit(curSongNum_, track, pos.order, pos.step, effect, digit, ctrl, second)) return;
-	pushCommand(new gui_command_impl::SetEffectValueToStepQtCommand(this, pos, second));
+	pushEntry<gui_command_impl::SetEffectValueToStepQtCommand>(pos);
 	if (!isFollowing()) {
 		const int was = entryCnt_;
 		entryCnt_ = (entryCnt_ + 1) % 2;

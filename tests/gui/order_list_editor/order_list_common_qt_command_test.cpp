@@ -5,7 +5,9 @@
 #include "gui/order_list_editor/order_list_common_qt_command.h"
 #include "gui/order_list_editor/order_list_rig.h"
 
-TEST(OrderListQtCommandTest, OnlyASecondDigitInTheSameCellJoinsItsFirst)
+// The facade decides which digit merges; the window's entry follows what it is told, so that
+// both histories keep the same depth whatever came between the two digits.
+TEST(OrderListQtCommandTest, ADigitJoinsTheNewestEntryExactlyWhenTheFacadeMergedIt)
 {
 	OrderListRig rig;
 	QUndoStack& stack = *rig.stack;
@@ -13,21 +15,17 @@ TEST(OrderListQtCommandTest, OnlyASecondDigitInTheSameCellJoinsItsFirst)
 	stack.push(new SetPatternToOrderQtCommand(rig.panel, a, false));
 	stack.push(new SetPatternToOrderQtCommand(rig.panel, b, false));
 	EXPECT_EQ(stack.count(), 2) << "first digits of two cells";
-	stack.push(new SetPatternToOrderQtCommand(rig.panel, a, true));
-	EXPECT_EQ(stack.count(), 3) << "the first cell's entry was completed by the second one";
-
-	stack.push(new SetPatternToOrderQtCommand(rig.panel, b, false));
 	stack.push(new SetPatternToOrderQtCommand(rig.panel, b, true));
-	EXPECT_EQ(stack.count(), 4) << "first and second digit of one cell are one entry";
-	auto* merged = static_cast<const gui_command_impl::OrderListEntryQtCommand*>(stack.command(3));
-	EXPECT_TRUE(merged->isComplete());
-	stack.push(new SetPatternToOrderQtCommand(rig.panel, b, true));
-	EXPECT_EQ(stack.count(), 5) << "a complete entry never merges again";
+	EXPECT_EQ(stack.count(), 2) << "a merged digit joins the newest entry";
+	auto* merged = static_cast<const gui_command_impl::OrderListEntryQtCommand*>(stack.command(1));
+	EXPECT_EQ(merged->position(), b);
+	stack.push(new SetPatternToOrderQtCommand(rig.panel, a, false));
+	EXPECT_EQ(stack.count(), 3) << "a digit the facade recorded on its own is an entry of its own";
 
 	stack.push(new InsertOrderBelowQtCommand(rig.panel));
 	stack.push(new InsertOrderBelowQtCommand(rig.panel));
-	EXPECT_EQ(stack.count(), 7) << "order edits never merge";
-	EXPECT_EQ(stack.command(6)->id(), CommandId::InsertOrderBelow);
+	EXPECT_EQ(stack.count(), 5) << "order edits never merge";
+	EXPECT_EQ(stack.command(4)->id(), CommandId::InsertOrderBelow);
 	EXPECT_EQ(stack.command(0)->id(), CommandId::SetPatternToOrder);
 }
 

@@ -141,8 +141,7 @@ TEST(PatternEditorEntry, two_digits_make_one_entry_and_a_move_starts_a_new_value
 	EXPECT_EQ(rig.inst(0, 0, 0), 0x3F);
 	EXPECT_EQ(rig.panel->cursorPosition().step, 1);
 	ASSERT_EQ(rig.stack->count(), 1);
-	const auto* entry = static_cast<const gui_command_impl::PatternEditorEntryQtCommand*>(rig.stack->command(0));
-	EXPECT_TRUE(entry->isComplete());
+	EXPECT_EQ(rig.core->getUndoDepth(), 1u) << "the facade kept the two digits apart";
 	undo(rig);
 	EXPECT_EQ(rig.inst(0, 0, 0), -1);
 
