@@ -580,6 +580,7 @@ void MainWindow::connectEditors()
 	connect(pe, &PatternEditor::currentOrderChanged, ol, &OrderListEditor::onPatternEditorCurrentOrderChanged);
 	connect(pe, &PatternEditor::focusIn, this, &MainWindow::updateMenuByPattern);
 	connect(pe, &PatternEditor::selected, this, &MainWindow::updateMenuByPatternSelection);
+	connect(pe, &PatternEditor::effectColumnCountChanged, this, &MainWindow::setModifiedTrue);
 	connect(pe, &PatternEditor::instrumentEntered, this, [this](int num) {
 		if (num == -1) return;
 		for (int row = 0; row < ui->instrumentList->count(); ++row) {

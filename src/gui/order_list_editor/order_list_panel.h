@@ -180,7 +180,8 @@ private:
 	void clonePatterns(const OrderPosition& pos);
 	void pasteCopiedCells(const OrderPosition& pos);
 	void showContextMenu(const OrderPosition& pos, const QPoint& point);
-	void reportFailure();
+	// A reason names why a paste was refused; without one the text is the general one.
+	void reportFailure(const QString& why = QString());
 	template <typename QtCommand, typename... Args>
 	void pushCommand(Args&&... args);
 

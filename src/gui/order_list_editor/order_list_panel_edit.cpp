@@ -17,6 +17,7 @@
 #include "gui/order_list_editor/order_clipboard.h"
 #include "gui/order_list_editor/order_list_common_qt_command.h"
 #include "gui/order_list_editor/order_list_menu_rules.h"
+#include "gui/order_list_editor/order_paste_check.h"
 
 template <typename QtCommand, typename... Args>
 void OrderListPanel::pushCommand(Args&&... args)
@@ -24,10 +25,11 @@ void OrderListPanel::pushCommand(Args&&... args)
 	if (auto stack = comStack_.lock()) stack->push(new QtCommand(this, std::forward<Args>(args)...));
 }
 
-void OrderListPanel::reportFailure()
+void OrderListPanel::reportFailure(const QString& why)
 {
 	const QString title = QCoreApplication::translate("QMessageBox", "Error");
-	const QString text = QCoreApplication::translate("QMessageBox", "Failed to execute the command.");
+	const QString text = why.isEmpty() ? QCoreApplication::translate("QMessageBox", "Failed to execute the command.")
+									   : tr("Failed to paste the orders. %1").arg(why);
 	if (errorReporter_) errorReporter_(title, text);
 	else QMessageBox::critical(this, title, text, QMessageBox::Ok);
 }
@@ -200,8 +202,12 @@ void OrderListPanel::onPastePressed()
 void OrderListPanel::pasteCopiedCells(const OrderPosition& pos)
 {
 	if (!core_) return;
-	const QString text = QGuiApplication::clipboard()->text();
-	const auto block = order_clipboard::decode(text.toStdString());
+	const std::string text = QGuiApplication::clipboard()->text().toStdString();
+	if (const QString why = order_paste_check::refusal(text); !why.isEmpty()) {
+		reportFailure(why);
+		return;
+	}
+	const auto block = order_clipboard::decode(text);
 	if (!block || pos.track < 0 || pos.order < 0
 		|| !core_->pasteOrderCells(curSongNum_, trackAt(pos.track), pos.order, *block)) {
 		reportFailure();

@@ -24,6 +24,8 @@ PatternEditor::PatternEditor(QWidget* parent)
 	QObject::connect(ui->panel, &PatternEditorPanel::currentTrackChanged, this, &PatternEditor::currentTrackChanged);
 	QObject::connect(ui->panel, &PatternEditorPanel::currentOrderChanged, this, &PatternEditor::currentOrderChanged);
 	QObject::connect(ui->panel, &PatternEditorPanel::selected, this, &PatternEditor::selected);
+	QObject::connect(ui->panel, &PatternEditorPanel::effectColumnCountChanged, this,
+					 &PatternEditor::effectColumnCountChanged);
 	QObject::connect(ui->panel, &PatternEditorPanel::instrumentEntered, this, &PatternEditor::instrumentEntered);
 	QObject::connect(ui->panel, &PatternEditorPanel::volumeEntered, this, &PatternEditor::volumeEntered);
 	QObject::connect(ui->panel, &PatternEditorPanel::effectEntered, this, &PatternEditor::effectEntered);

@@ -40,6 +40,7 @@ signals:
 	void currentTrackChanged(int idx);
 	void currentOrderChanged(int num, int max);
 	void selected(bool isSelected);
+	void effectColumnCountChanged();
 	void instrumentEntered(int num);
 	void volumeEntered(int volume);
 	void effectEntered(QString text);

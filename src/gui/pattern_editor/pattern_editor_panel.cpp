@@ -678,6 +678,7 @@ void PatternEditorPanel::onExpandEffectColumnPressed(int trackVisIdx)
 	if (e >= 3) return;
 	trackLayout_.setExtraEffects(trackVisIdx, e + 1);
 	if (core_) core_->setEffectDisplayWidth(curSongNum_, trackNumber(trackVisIdx), static_cast<size_t>(e + 1));
+	emit effectColumnCountChanged();
 	updateTracksWidthFromLeftToEnd();
 	if (config_->getMoveCursorByHScroll()) {
 		emit effectColsCompanded(trackLayout_.globalColumn(curPos_.track, curPos_.column), getFullColmunSize());
@@ -695,6 +696,7 @@ void PatternEditorPanel::onShrinkEffectColumnPressed(int trackVisIdx)
 	if (e <= 0) return;
 	trackLayout_.setExtraEffects(trackVisIdx, e - 1);
 	if (core_) core_->setEffectDisplayWidth(curSongNum_, trackNumber(trackVisIdx), static_cast<size_t>(e - 1));
+	emit effectColumnCountChanged();
 	// The cursor may stand in a column that no longer exists.
 	if (trackVisIdx == curPos_.track) curPos_.column = std::min(curPos_.column, trackLayout_.columnCount(trackVisIdx) - 1);
 	updateTracksWidthFromLeftToEnd();

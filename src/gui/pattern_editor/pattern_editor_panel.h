@@ -133,6 +133,8 @@ signals:
 	void currentTrackChanged(int num);
 	void currentOrderChanged(int num, int max);
 	void effectColsCompanded(int num, int max);
+	// A track's effect columns were expanded or narrowed: the module stores how many it shows.
+	void effectColumnCountChanged();
 	void selected(bool isSelected);
 	void instrumentEntered(int num);
 	void volumeEntered(int volume);

@@ -110,7 +110,8 @@ TEST_F(WindowDialogsTest, ARefusedPasteLeavesTheUndoneNoteToRedo)
 	window->updateMenuByOrder();
 	ASSERT_TRUE(ui->actionPaste->isEnabled());
 	ui->actionPaste->trigger();
-	EXPECT_EQ(errors, std::vector<QString> { "Failed to execute the command." });
+	EXPECT_EQ(errors, std::vector<QString> { "Failed to paste the orders. The clipboard names pattern 999, but a track "
+											"has only patterns 0 to 255." });
 	EXPECT_EQ(core.getOrderData(0, 0).at(0).pattern, 0) << "the refused paste changed the order list";
 
 	ASSERT_TRUE(ui->actionRedo->isEnabled());

@@ -300,15 +300,28 @@ TEST_F(OrderListPanelTest, ACopyAcrossAHiddenTrackTakesItToo)
 TEST_F(OrderListPanelTest, MalformedClipboardTextsChangeNothingAndSayWhy)
 {
 	const auto before = rig.rows();
-	const char* texts[] = {"ORDER_COPY:2,1,3,,4", "ORDER_COPY:0,1,5", "ORDER_COPY:2,2,1,2,3", "hello",
-						   "ORDER_COPY:1,1,256", "ORDER_COPY:1,1,-1"};
-	for (const char* t : texts) {
-		SCOPED_TRACE(t);
+	const QString noCells = "Failed to paste the orders. The clipboard holds no order cells.";
+	const QString range = "Failed to paste the orders. The clipboard names pattern %1, but a track has only patterns 0 to 255.";
+	const struct
+	{
+		const char* text;
+		QString error;
+	} cases[] = {
+		{ "ORDER_COPY:2,1,3,,4", noCells },
+		{ "ORDER_COPY:0,1,5", noCells },
+		{ "ORDER_COPY:2,2,1,2,3", noCells },
+		{ "hello", noCells },
+		{ "PATTERN_COPY:0,1,1,48", noCells },
+		{ "ORDER_COPY:1,1,256", range.arg(256) },
+		{ "ORDER_COPY:2,1,3,-1", range.arg(-1) },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.text);
 		rig.errors.clear();
-		OrderListRig::setClipboard(t);
+		OrderListRig::setClipboard(c.text);
 		panel->onPastePressed();
 		ASSERT_EQ(rig.errors.size(), 1u);
-		EXPECT_EQ(rig.errors[0], "Failed to execute the command.");
+		EXPECT_EQ(rig.errors[0], c.error);
 		EXPECT_EQ(rig.rows(), before);
 		EXPECT_EQ(rig.stack->index(), 0);
 	}
