@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -189,4 +190,41 @@ TEST(CommandManagerTest, RefusedEditBetweenTwoDigitsLeavesThemOneEntry)
 	cm.undo();
 	cm.undo();
 	EXPECT_EQ(cell, 0x3);
+}
+
+// The window's history follows this one by what each invoke reports, so every path reports what
+// it really did to the stacks.
+TEST(CommandManagerTest, EachInvokeReportsWhetherItAddedMergedOrChangedNothing)
+{
+	CommandManager cm;
+	int cell = 7;
+	int n = 0;
+	struct Step
+	{
+		const char* what;
+		std::function<void()> run;
+		HistoryEffect effect;
+		size_t undoDepth;
+		size_t redoDepth;
+	};
+	const Step steps[] = {
+		{ "first digit", [&] { cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x3, false)); }, HistoryEffect::Added, 1, 0 },
+		{ "second digit", [&] { cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0xF, true)); }, HistoryEffect::Merged, 1, 0 },
+		{ "refused edit", [&] { cm.invoke(std::make_unique<AddCommand>(n, 1, AddCommand::Fault::FailRedo)); }, HistoryEffect::None, 1, 0 },
+		{ "thrown edit", [&] { cm.invoke(std::make_unique<AddCommand>(n, 1, AddCommand::Fault::ThrowRedo)); }, HistoryEffect::None, 1, 0 },
+		{ "first digit", [&] { cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x1, false)); }, HistoryEffect::Added, 2, 0 },
+		{ "other edit", [&] { cm.invoke(std::make_unique<AddCommand>(n, 1)); }, HistoryEffect::Added, 3, 0 },
+		{ "undo", [&] { cm.undo(); }, HistoryEffect::None, 2, 1 },
+		{ "digit after the undo", [&] { cm.invoke(std::make_unique<SetDigitCommand>(cell, 0, 0x2, true)); }, HistoryEffect::Added, 3, 0 },
+		{ "undo", [&] { cm.undo(); }, HistoryEffect::None, 2, 1 },
+		{ "redo", [&] { cm.redo(); }, HistoryEffect::None, 3, 0 },
+		{ "clear", [&] { cm.clear(); }, HistoryEffect::None, 0, 0 },
+	};
+	for (const Step& s : steps) {
+		s.run();
+		SCOPED_TRACE(s.what);
+		EXPECT_EQ(cm.lastInvokeEffect(), s.effect);
+		EXPECT_EQ(cm.undoDepth(), s.undoDepth);
+		EXPECT_EQ(cm.redoDepth(), s.redoDepth);
+	}
 }
