@@ -22,6 +22,8 @@
 template <typename QtCommand, typename... Args>
 void OrderListPanel::pushCommand(Args&&... args)
 {
+	// An edit the facade refused has no entry there, so it gets none here either.
+	if (!core_ || core_->getLastEditEffect() != HistoryEffect::Added) return;
 	if (auto stack = comStack_.lock()) stack->push(new QtCommand(this, std::forward<Args>(args)...));
 }
 

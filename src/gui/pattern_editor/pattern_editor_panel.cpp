@@ -274,7 +274,9 @@ bool PatternEditorPanel::isJam() const
 
 void PatternEditorPanel::pushCommand(QUndoCommand* command)
 {
-	if (auto stack = comStack_.lock()) stack->push(command);
+	// An edit the facade refused has no entry there, so it gets none here either.
+	auto stack = comStack_.lock();
+	if (stack && core_ && core_->getLastEditEffect() == HistoryEffect::Added) stack->push(command);
 	else delete command;
 }
 
