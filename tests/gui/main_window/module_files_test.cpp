@@ -39,15 +39,6 @@ QByteArray readAll(const QString& path)
 	return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray moduleBytes(OrrisComposer& core)
-{
-	io::BinaryContainer container;
-	core.saveModule(container);
-	QByteArray bytes;
-	for (uint8_t b : container) bytes.append(static_cast<char>(b));
-	return bytes;
-}
-
 // A small tmpfs of the test's own, for a full disk and a read-only folder; only root may mount
 // one, so a test that needs it skips elsewhere (the writer's own test has a write shim).
 class SmallFileSystem

@@ -28,15 +28,6 @@ using namespace window_test;
 
 namespace
 {
-QByteArray moduleBytes(OrrisComposer& core)
-{
-	io::BinaryContainer container;
-	core.saveModule(container);
-	QByteArray bytes;
-	for (uint8_t b : container) bytes.append(static_cast<char>(b));
-	return bytes;
-}
-
 // A key pressed in a widget the user has clicked into: its shortcuts need the focus.
 void press(QWidget* w, Qt::Key key)
 {

@@ -173,6 +173,15 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds)
 	return true;
 }
 
+QByteArray moduleBytes(OrrisComposer& core)
+{
+	io::BinaryContainer container;
+	core.saveModule(container);
+	QByteArray bytes;
+	for (uint8_t b : container) bytes.append(static_cast<char>(b));
+	return bytes;
+}
+
 void writeDemoModule(const QString& path)
 {
 	auto config = std::make_shared<Configuration>();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 class Configuration;
+class OrrisComposer;
 class MainWindow;
 
 namespace window_test
@@ -112,6 +114,9 @@ std::vector<double> mixDown(const std::vector<int16_t>& stereo);
 
 // Processes events until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 2000);
+
+// The module file the facade's module would be saved as, to compare modules byte for byte.
+QByteArray moduleBytes(OrrisComposer& core);
 
 // Writes a small module with notes on FM, SSG and the rhythm track into the file.
 void writeDemoModule(const QString& path);
