@@ -37,7 +37,9 @@
 #include "gui/module_dialogs/comment_edit_dialog.h"
 #include "gui/module_dialogs/key_signature_manager_form.h"
 #include "gui/order_list_editor/order_list_editor.h"
+#include "gui/order_list_editor/order_list_panel.h"
 #include "gui/pattern_editor/pattern_editor.h"
+#include "gui/pattern_editor/pattern_editor_panel.h"
 #include "io/version.h"
 #include "midi/midi.h"
 #include "resources/resources.h"
@@ -581,6 +583,13 @@ void MainWindow::connectEditors()
 	connect(pe, &PatternEditor::focusIn, this, &MainWindow::updateMenuByPattern);
 	connect(pe, &PatternEditor::selected, this, &MainWindow::updateMenuByPatternSelection);
 	connect(pe, &PatternEditor::effectColumnCountChanged, this, &MainWindow::setModifiedTrue);
+	// The editors' refusals go through the window's services like every other box it shows.
+	ol->panel()->setErrorReporter([this](const QString& title, const QString& text) {
+		services_->showMessage(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+	});
+	pe->panel()->showErrorBox = [this](const QString& text) {
+		services_->showMessage(this, QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+	};
 	connect(pe, &PatternEditor::instrumentEntered, this, [this](int num) {
 		if (num == -1) return;
 		for (int row = 0; row < ui->instrumentList->count(); ++row) {

@@ -96,8 +96,6 @@ TEST_F(WindowDialogsTest, TransposeAndSwapAskThenResetTheHistories)
 // refused, and Redo still brings the note back, in the module and in the window's history alike.
 TEST_F(WindowDialogsTest, ARefusedPasteLeavesTheUndoneNoteToRedo)
 {
-	std::vector<QString> errors;
-	ui->orderList->panel()->setErrorReporter([&errors](const QString&, const QString& text) { errors.push_back(text); });
 	const auto note = [this] { return core.getStepNoteNumber(0, 0, 0, 0); };
 	ui->actionEdit_Mode->trigger();
 	window->updateMenuByPattern();
@@ -110,8 +108,12 @@ TEST_F(WindowDialogsTest, ARefusedPasteLeavesTheUndoneNoteToRedo)
 	window->updateMenuByOrder();
 	ASSERT_TRUE(ui->actionPaste->isEnabled());
 	ui->actionPaste->trigger();
-	EXPECT_EQ(errors, std::vector<QString> { "Failed to paste the orders. The clipboard names pattern 999, but a track "
-											"has only patterns 0 to 255." });
+	ASSERT_EQ(fx.services->messages.size(), 1u) << "the refusal is shown through the window's services";
+	EXPECT_EQ(fx.services->messages[0].icon, QMessageBox::Critical);
+	EXPECT_EQ(fx.services->messages[0].title, "Error");
+	EXPECT_EQ(fx.services->messages[0].text,
+			  "Failed to paste the orders. The clipboard names pattern 999, but a track has only patterns 0 to 255.");
+	fx.services->messages.clear();
 	EXPECT_EQ(core.getOrderData(0, 0).at(0).pattern, 0) << "the refused paste changed the order list";
 
 	ASSERT_TRUE(ui->actionRedo->isEnabled());
