@@ -365,6 +365,7 @@ TEST_F(AtomicWrite, PastTheFileSizeLimitASaveSaysSoInTheProgramsWords)
 	}
 	EXPECT_EQ(entries().size(), 4u) << "a temporary file was left behind";
 }
+
 // Every name under the test's folder, its subfolders included (a link is not followed).
 std::vector<std::string> tree(const fs::path& root)
 {
