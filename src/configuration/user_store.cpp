@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 #include "configuration/configuration_handler.h"
+#include "configuration/save_failure_reason.h"
 
 namespace io
 {
@@ -64,13 +65,16 @@ QString writeFailureReason(const QString& file, int err = 0, qint64 reached = -1
 	if (!dir.exists()) return tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
 	if (!dir.isDir() || !dir.isWritable()) return tr("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(folder));
 	if (info.exists() && !info.isWritable()) return tr("The file %1 cannot be written.").arg(QDir::toNativeSeparators(file));
+	// Past the checks above, a full disk and the file-size limit are told apart (partly by
+	// inference, as the settings class hides the system's error); every other failure keeps the
+	// general reason.
 #if defined(__unix__) || defined(__APPLE__)
-	if (err == ENOSPC || err == EDQUOT) return tr("The disk is full.");
-	if (err == EFBIG || stoppedByFileSizeLimit(reached)) return tr("The file is larger than the system lets this program write.");
+	if (err == ENOSPC || err == EDQUOT) return saveFailureReason(err, file);
+	if (err == EFBIG || stoppedByFileSizeLimit(reached)) return saveFailureReason(EFBIG, file);
 #endif
 	const QStorageInfo storage(folder);
-	if (storage.isValid() && storage.bytesAvailable() < FEW_KILOBYTES) return tr("The disk is full.");
-	return tr("The file %1 could not be written.").arg(QDir::toNativeSeparators(file));
+	if (storage.isValid() && storage.bytesAvailable() < FEW_KILOBYTES) return saveFailureReason(ENOSPC, file);
+	return saveFailureReason(0, file);
 }
 
 void setReason(QString* why, const QString& reason)
@@ -333,7 +337,7 @@ bool writeStoreFile(const QString& file, qint64 maxSize, const std::function<voi
 	// A store that is a link (to a folder of dotfiles) stays one: the file it leads to is written.
 	const std::optional<QString> resolved = followLinks(file);
 	if (!resolved) {
-		setReason(why, tr("%1 is a symbolic link that leads round in a loop, not to a file.").arg(QDir::toNativeSeparators(file)));
+		setReason(why, saveFailureReason(ELOOP, file, RefusedBy::File));
 		return false;
 	}
 	const QString target = *resolved;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <QString>
 #include "chip/s98_logger.h"
 #include "chip/vgm_logger.h"
+#include "configuration/save_failure_reason.h"
 #include "configuration/user_store.h"
 #include "instrument/instruments_manager.h"
 #include "io/binary_container.h"
@@ -31,6 +31,7 @@
 #include "playback/song_length_calculator.h"
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -470,18 +471,16 @@ namespace song_export
 {
 namespace
 {
-// A full disk gets the same words whatever the size of the save or the call that met it, and so
-// does a file past the largest size the system lets this process write (the system says only
-// "File too large").
-QString failureText(int err, const QString& otherwise)
+// Whether the file may be replaced, as the system would judge a write to it: 0, or why not
+// (EACCES, or EROFS for a disk that can only be read).
+int writeRefusal(const QFileInfo& info)
 {
 #if defined(__unix__) || defined(__APPLE__)
-	if (err == ENOSPC || err == EDQUOT) return QStringLiteral("The disk is full.");
+	if (::faccessat(AT_FDCWD, QFile::encodeName(info.filePath()).constData(), W_OK, AT_EACCESS) != 0) return errno;
+	return 0;
 #else
-	if (err == ENOSPC) return QStringLiteral("The disk is full.");
+	return info.isWritable() ? 0 : EACCES;
 #endif
-	if (err == EFBIG) return QStringLiteral("The file is larger than the system lets this program write.");
-	return otherwise;
 }
 
 // Writes every byte through the open file's own handle, so that each failed write is seen
@@ -529,27 +528,31 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 	if (path.empty()) return fail(QStringLiteral("No file name was given."));
 	// A link stays a link: the file it points to is what the user saves.
 	const std::optional<QString> resolved = io::followLinks(QString::fromStdString(path));
-	if (!resolved) {
-		return fail(QStringLiteral("%1 is a symbolic link that leads round in a loop, not to a file.")
-						.arg(QString::fromStdString(path)));
-	}
+	if (!resolved) return fail(io::saveFailureReason(ELOOP, QString::fromStdString(path), io::RefusedBy::File));
 	const QString target = *resolved;
 	const QFileInfo info(target);
-	if (info.isDir()) return fail(QStringLiteral("%1 is a folder.").arg(target));
+	if (info.isDir()) return fail(io::saveFailureReason(EISDIR, target, io::RefusedBy::File));
 	// The rename would replace a file the user may not write; refuse it as the system would.
-	if (info.exists() && !info.isWritable()) return fail(QStringLiteral("Permission denied: %1").arg(target));
+	if (info.exists()) {
+		if (const int err = writeRefusal(info)) return fail(io::saveFailureReason(err, target, io::RefusedBy::File));
+	}
 
 	QSaveFile file(target);
 	// Never write in place: a failure must keep the old file whole.
 	file.setDirectWriteFallback(false);
+	// The new file is made in the target's folder, so what refuses it there is the folder.
 	errno = 0;
-	if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(failureText(errno, file.errorString()));
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+		return fail(io::saveFailureReason(errno, target, io::RefusedBy::Folder));
+	}
 	if (const int err = writeAll(file, bytes)) {
 		file.cancelWriting();
-		return fail(failureText(err, QString::fromLocal8Bit(std::strerror(err))));
+		return fail(io::saveFailureReason(err, target, io::RefusedBy::File));
 	}
+	// The rename (and on this system the naming of a file made without a name) meets the name's
+	// length and the rights on the old file.
 	errno = 0;
-	if (!file.commit()) return fail(failureText(errno, file.errorString()));
+	if (!file.commit()) return fail(io::saveFailureReason(errno, target, io::RefusedBy::File));
 	// The new file takes the old one's mode, and its owner where the system allows.
 	if (info.exists()) {
 		QFile::setPermissions(target, info.permissions());

@@ -91,12 +91,13 @@ private:
 namespace song_export
 {
 // Writes the bytes to a temporary file beside path and renames it over path (QSaveFile), so a
-// failed write reports false, names the reason in error ("The disk is full." for a full disk at
-// any size, "The file is larger than the system lets this program write." past the system's
-// limit on file sizes, else the system's message) and leaves any existing file of that name as
-// it was, with no temporary file behind. Success means every byte reached the file. A symbolic link is written
-// through to the file its chain ends in, and a chain that loops is refused; the file keeps its
-// mode (and owner where allowed); a file the user may not write is refused.
+// failed write reports false, names the reason in error in the program's own words
+// (io::saveFailureReason: "The disk is full." for a full disk at any size, "The folder ... does
+// not exist.", "You are not allowed to write to the folder ...", never the system's text) and
+// leaves any existing file of that name as it was, with no temporary file behind. Success means
+// every byte reached the file. A symbolic link is written through to the file its chain ends
+// in, and a chain that loops is refused; the file keeps its mode (and owner where allowed); a
+// file the user may not write is refused.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,17 +20,20 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 // A stand-in for a full disk where no small file system can be mounted: writes to files in
 // one folder take from a budget of free bytes and fail with ENOSPC once it is spent, partly
-// written where the budget ends, as the system does. Everything else writes as usual.
+// written where the budget ends, as the system does. Everything else writes as usual. With
+// another error it stands in for a disk that fails in other ways.
 namespace write_shim
 {
 std::string folder;  // empty: the shim is off
 long long freeBytes = 0;
+int error = ENOSPC;  // what a write past the budget meets
 
 bool inFolder(int fd)
 {
@@ -45,7 +50,7 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count)
 {
 	if (!write_shim::folder.empty() && count && write_shim::inFolder(fd)) {
 		if (write_shim::freeBytes <= 0) {
-			errno = ENOSPC;
+			errno = write_shim::error;
 			return -1;
 		}
 		count = std::min<size_t>(count, static_cast<size_t>(write_shim::freeBytes));
@@ -161,7 +166,7 @@ TEST_F(AtomicWrite, KeepsLinksAndModesAndRefusesReadOnlyFiles)
 	::chmod(locked.c_str(), 0444);
 	if (::geteuid() != 0) {  // root may write any file
 		EXPECT_FALSE(song_export::writeFileAtomically(locked.string(), { 5 }, &why));
-		EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+		EXPECT_EQ(why, "You are not allowed to write to the file " + locked.string() + ".");
 		EXPECT_EQ(read(locked), (std::vector<uint8_t>{ 9 }));
 	}
 	std::vector<std::string> names = entries();
@@ -359,5 +364,196 @@ TEST_F(AtomicWrite, PastTheFileSizeLimitASaveSaysSoInTheProgramsWords)
 		EXPECT_EQ(read(dir / save.name), save.size < limit ? std::vector<uint8_t>(save.size, 0x22) : old);
 	}
 	EXPECT_EQ(entries().size(), 4u) << "a temporary file was left behind";
+}
+
+// Every name under the test's folder, its subfolders included (a link is not followed).
+std::vector<std::string> tree(const fs::path& root)
+{
+	std::vector<std::string> out;
+	for (fs::recursive_directory_iterator it(root), end; it != end; ++it) {
+		if (it->is_symlink()) it.disable_recursion_pending();  // a loop of links has no folder to enter
+		out.push_back(it->path().lexically_relative(root).string());
+	}
+	std::sort(out.begin(), out.end());
+	return out;
+}
+
+// A save of each kind (a module, an instrument, a bank, the three exports) that the system
+// refuses says why in the program's words, naming the file or folder where that helps, keeps
+// what was there and leaves no temporary file behind.
+TEST_F(AtomicWrite, ARefusedSaveSaysWhyInTheProgramsWordsAndKeepsWhatWasThere)
+{
+	const std::vector<uint8_t> old(200, 0x11);
+	const fs::path file = dir / "file.oci";
+	write(file, old);
+	const fs::path loop = dir / "loop";
+	fs::create_symlink(loop, loop);
+	const fs::path folder = dir / "taken.ocb";
+	fs::create_directory(folder);
+	const fs::path failing = dir / "failing";
+	fs::create_directory(failing);
+	write(failing / "song.ocm", old);
+	const struct
+	{
+		const char* name;
+		fs::path target;
+		std::string reason;
+		fs::path kept;  // an old file that must stay whole, if any
+		bool diskError;  // every write in the folder meets a disk error
+	} cases[] = {
+		{ "a folder that does not exist", dir / "missing" / "mix.wav",
+		  "The folder " + (dir / "missing").string() + " does not exist.", {}, false },
+		{ "a name of 300 characters", dir / (std::string(296, 'n') + ".ocm"), "The file name is too long.", {}, false },
+		{ "a file where the folder should be", file / "x.vgm", file.string() + " is not a folder.", file, false },
+		{ "a loop of links on the way to the folder", loop / "x.s98",
+		  "The way to the folder " + loop.string() + " leads round in a loop of symbolic links.", {}, false },
+		{ "a folder in the file's place", folder, folder.string() + " is a folder.", {}, false },
+		{ "a disk that fails the write", failing / "song.ocm", "The disk reported an error while writing.",
+		  failing / "song.ocm", true },
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		if (c.diskError) {
+			write_shim::folder = fs::canonical(failing).string();
+			write_shim::freeBytes = 0;
+			write_shim::error = EIO;
+		}
+		std::string why;
+		const bool saved = song_export::writeFileAtomically(c.target.string(), std::vector<uint8_t>(4097, 0x22), &why);
+		write_shim::folder.clear();
+		write_shim::error = ENOSPC;
+		EXPECT_FALSE(saved);
+		EXPECT_EQ(why, c.reason);
+		if (!c.kept.empty()) { EXPECT_EQ(read(c.kept), old) << "the old file was not kept"; }
+	}
+	EXPECT_EQ(tree(dir), (std::vector<std::string>{ "failing", "failing/song.ocm", "file.oci", "loop", "taken.ocb" }))
+		<< "a temporary file was left behind, or a folder taken away";
+}
+
+// Runs work in a child process and gives back what it wrote. As root, who may write any file,
+// the child takes the identity of an ordinary user first, so that the rights on files and
+// folders hold for it; nullopt with the reason in skip where that cannot be done.
+std::optional<std::string> runAsOrdinaryUser(const fs::path& reach, const std::function<std::string()>& work,
+											 std::string& skip)
+{
+	constexpr uid_t kNobody = 65534;
+	int fds[2];
+	if (::pipe(fds) != 0) return std::nullopt;
+	const pid_t pid = ::fork();
+	if (pid < 0) return std::nullopt;
+	if (pid == 0) {
+		::close(fds[0]);
+		const auto say = [&](const std::string& text, int code) {
+			const bool sent = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+			::_exit(sent ? code : 3);
+		};
+		if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+			say("this process may not take an ordinary user's identity", 77);
+		if (::access(reach.c_str(), X_OK) != 0) say("an ordinary user cannot reach the test's folder " + reach.string(), 77);
+		say(work(), 0);
+	}
+	::close(fds[1]);
+	std::string report;
+	char buffer[1024];
+	for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;) report.append(buffer, static_cast<size_t>(n));
+	::close(fds[0]);
+	int status = 0;
+	if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::nullopt;
+	if (WEXITSTATUS(status) == 77) {
+		skip = report;
+		return std::nullopt;
+	}
+	if (WEXITSTATUS(status) != 0) return std::nullopt;
+	return report;
+}
+
+// Without the right to write the folder a save goes in, or the file it replaces, the save says
+// which one refused it and keeps the old file.
+TEST_F(AtomicWrite, WithoutTheRightToWriteASaveSaysWhichRefusedAndKeepsTheOldFile)
+{
+	const std::vector<uint8_t> old(200, 0x11);
+	const fs::path locked = dir / "locked";
+	const fs::path open = dir / "open";
+	fs::create_directory(locked);
+	fs::create_directory(open);
+	write(locked / "song.ocm", old);
+	write(open / "song.ocm", old);
+	fs::permissions(dir, fs::perms(0755));
+	fs::permissions(locked / "song.ocm", fs::perms(0666));
+	fs::permissions(locked, fs::perms(0555));
+	fs::permissions(open, fs::perms(0777));
+	fs::permissions(open / "song.ocm", fs::perms(0444));
+	const struct
+	{
+		const char* name;
+		fs::path target;
+		std::string reason;
+	} cases[] = {
+		{ "a file the user may write in a folder the user may not", locked / "song.ocm",
+		  "You are not allowed to write to the folder " + locked.string() + "." },
+		{ "a new file in a folder the user may not write", locked / "mix.wav",
+		  "You are not allowed to write to the folder " + locked.string() + "." },
+		{ "a file the user may not write in a folder the user may", open / "song.ocm",
+		  "You are not allowed to write to the file " + (open / "song.ocm").string() + "." },
+	};
+	std::string skip;
+	const std::optional<std::string> report = runAsOrdinaryUser(dir, [&cases] {
+		std::string out;
+		for (const auto& c : cases) {
+			std::string why;
+			out += (song_export::writeFileAtomically(c.target.string(), { 1, 2, 3 }, &why) ? "saved" : why) + "\n";
+		}
+		return out;
+	}, skip);
+	fs::permissions(locked, fs::perms(0755));
+	if (!skip.empty()) GTEST_SKIP() << skip;
+	ASSERT_TRUE(report) << "the child did not end well";
+	std::string expected;
+	for (const auto& c : cases) expected += c.reason + "\n";
+	EXPECT_EQ(*report, expected);
+	EXPECT_EQ(read(locked / "song.ocm"), old) << "the old file was not kept";
+	EXPECT_EQ(read(open / "song.ocm"), old) << "the old file was not kept";
+	EXPECT_EQ(tree(dir), (std::vector<std::string>{ "locked", "locked/song.ocm", "open", "open/song.ocm" }))
+		<< "a temporary file was left behind";
+}
+
+// A save on a disk that can only be read says so, over an old file and for a new one, and
+// keeps the old file. The disk is a small file system made read-only in a mount namespace of
+// this process's own, so it goes with the process.
+TEST_F(AtomicWrite, OnADiskThatCanOnlyBeReadASaveSaysSoAndKeepsTheOldFile)
+{
+	const fs::path disk = dir / "disk";
+	fs::create_directory(disk);
+	if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+		GTEST_SKIP() << "this process may not make a mount namespace of its own (it needs root)";
+	if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
+		GTEST_SKIP() << "this process may not mount a small file system";
+	const std::vector<uint8_t> old(200, 0x11);
+	write(disk / "song.ocm", old);
+	write(disk / "mix.wav", old);
+	const bool readOnly = ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+	const std::string reason = "The disk holding " + disk.string() + " can only be read.";
+	const struct
+	{
+		const char* name;
+		fs::path target;
+		bool old;
+	} cases[] = {
+		{ "a module saved over its old file", disk / "song.ocm", true },
+		{ "a WAV file exported over an old one", disk / "mix.wav", true },
+		{ "a new VGM file", disk / "new.vgm", false },
+	};
+	for (const auto& c : cases) {
+		if (!readOnly) break;
+		SCOPED_TRACE(c.name);
+		std::string why;
+		EXPECT_FALSE(song_export::writeFileAtomically(c.target.string(), { 1, 2, 3 }, &why));
+		EXPECT_EQ(why, reason);
+		if (c.old) { EXPECT_EQ(read(c.target), old) << "the old file was not kept"; }
+	}
+	const std::vector<std::string> names = tree(disk);
+	::umount2(disk.c_str(), MNT_DETACH);
+	if (!readOnly) GTEST_SKIP() << "this process may not make the small file system read-only";
+	EXPECT_EQ(names, (std::vector<std::string>{ "mix.wav", "song.ocm" }));
 }
 }

@@ -226,8 +226,9 @@ bool MainWindow::backupModule(const QString& path)
 	// backup, and with the reason the writer gives.
 	QString why;
 	QFile source(path);
+	const QString unreadable = tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(path));
 	if (!source.open(QIODevice::ReadOnly)) {
-		why = source.errorString();
+		why = unreadable;
 	}
 	else {
 		const QByteArray bytes = source.readAll();
@@ -238,7 +239,7 @@ bool MainWindow::backupModule(const QString& path)
 		const bool fresh = !QFileInfo::exists(backup);
 		std::string error;
 		if (source.error() != QFileDevice::NoError) {
-			why = source.errorString();
+			why = unreadable;
 		}
 		else if (song_export::writeFileAtomically(backup.toStdString(), std::vector<uint8_t>(bytes.begin(), bytes.end()),
 												  &error)) {

@@ -182,6 +182,9 @@ TEST_F(ModuleFilesTest, AFailedWriteKeepsTheOldFileThePathAndTheModifiedState)
 	// The head line names the file itself, without an article before its path.
 	EXPECT_TRUE(fx.services->fileErrors[0].startsWith("Failed to save " + QDir::toNativeSeparators(dir + "/missing_folder/song")))
 		<< fx.services->fileErrors[0].toStdString();
+	// The reason below it is the program's, not the system's "No such file or directory".
+	EXPECT_EQ(fx.services->fileErrors[0].section('\n', 1).toStdString(),
+			  QString("The folder %1 does not exist.").arg(QDir::toNativeSeparators(dir + "/missing_folder")).toStdString());
 }
 
 // Ctrl+S on a full disk: the save says why, the old file stays and so does the modified mark.
@@ -240,7 +243,10 @@ TEST_F(ModuleFilesTest, AFailedBackupSaysWhyAndKeepsTheFileAndTheModifiedMark)
 		  [](SmallFileSystem&, const QString& dir, const QString& path) {
 			  return QFile::link(dir + "/gone/song.ocm.bak", path + ".bak");
 		  },
-		  [](const QString&) { return QString("No such file or directory"); }, false },
+		  [](const QString& dir) {
+			  return QString("The folder %1 does not exist.").arg(QDir::toNativeSeparators(dir + "/gone"));
+		  },
+		  false },
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
