@@ -1294,70 +1294,14 @@ void InstrumentsManager::cloneInstrument(int n, int r)
 {
 	const std::shared_ptr<AbstractInstrument> ref = instruments.at(static_cast<std::size_t>(r));
 	if (!ref) throw std::invalid_argument("empty instrument slot");
-	addInstrument(n, ref->getType(), ref->getName());
 	instruments.at(static_cast<std::size_t>(n));
-
-	switch (ref->getType()) {
-	case InstrumentType::FM: {
-		const auto& src = instrumentOfKind<InstrumentFM>(ref);
-		setInstrumentFMEnvelope(n, src.getEnvelopeNumber());
-		setInstrumentFMLFO(n, src.getLFONumber());
-		if (src.getLFOEnabled()) setInstrumentFMLFOEnabled(n, true);
-		for (FMEnvelopeParameter p : envFmParams()) {
-			setInstrumentFMOperatorSequence(n, p, src.getOperatorSequenceNumber(p));
-			if (src.getOperatorSequenceEnabled(p)) setInstrumentFMOperatorSequenceEnabled(n, p, true);
-		}
-		for (FMOperatorType t : FM_OP_TYPES) {
-			setInstrumentFMArpeggio(n, t, src.getArpeggioNumber(t));
-			if (src.getArpeggioEnabled(t)) setInstrumentFMArpeggioEnabled(n, t, true);
-			setInstrumentFMPitch(n, t, src.getPitchNumber(t));
-			if (src.getPitchEnabled(t)) setInstrumentFMPitchEnabled(n, t, true);
-			setInstrumentFMEnvelopeResetEnabled(n, t, src.getEnvelopeResetEnabled(t));
-		}
-		setInstrumentFMPan(n, src.getPanNumber());
-		if (src.getPanEnabled()) setInstrumentFMPanEnabled(n, true);
-		break;
-	}
-	case InstrumentType::SSG: {
-		const auto& src = instrumentOfKind<InstrumentSSG>(ref);
-		setInstrumentSSGWaveform(n, src.getWaveformNumber());
-		if (src.getWaveformEnabled()) setInstrumentSSGWaveformEnabled(n, true);
-		setInstrumentSSGToneNoise(n, src.getToneNoiseNumber());
-		if (src.getToneNoiseEnabled()) setInstrumentSSGToneNoiseEnabled(n, true);
-		setInstrumentSSGEnvelope(n, src.getEnvelopeNumber());
-		if (src.getEnvelopeEnabled()) setInstrumentSSGEnvelopeEnabled(n, true);
-		setInstrumentSSGArpeggio(n, src.getArpeggioNumber());
-		if (src.getArpeggioEnabled()) setInstrumentSSGArpeggioEnabled(n, true);
-		setInstrumentSSGPitch(n, src.getPitchNumber());
-		if (src.getPitchEnabled()) setInstrumentSSGPitchEnabled(n, true);
-		break;
-	}
-	case InstrumentType::ADPCM: {
-		const auto& src = instrumentOfKind<InstrumentADPCM>(ref);
-		setInstrumentADPCMSample(n, src.getSampleNumber());
-		setInstrumentADPCMEnvelope(n, src.getEnvelopeNumber());
-		if (src.getEnvelopeEnabled()) setInstrumentADPCMEnvelopeEnabled(n, true);
-		setInstrumentADPCMArpeggio(n, src.getArpeggioNumber());
-		if (src.getArpeggioEnabled()) setInstrumentADPCMArpeggioEnabled(n, true);
-		setInstrumentADPCMPitch(n, src.getPitchNumber());
-		if (src.getPitchEnabled()) setInstrumentADPCMPitchEnabled(n, true);
-		setInstrumentADPCMPan(n, src.getPanNumber());
-		if (src.getPanEnabled()) setInstrumentADPCMPanEnabled(n, true);
-		break;
-	}
-	case InstrumentType::Drumkit: {
-		const auto& src = instrumentOfKind<InstrumentDrumkit>(ref);
-		for (int key : src.getAssignedKeys()) {
-			setInstrumentDrumkitSamplesEnabled(n, key, true);
-			setInstrumentDrumkitSamples(n, key, src.getSampleNumber(key));
-			setInstrumentDrumkitPitch(n, key, src.getPitch(key));
-			setInstrumentDrumkitPan(n, key, src.getPan(key));
-		}
-		break;
-	}
-	default:
-		throw std::invalid_argument("invalid instrument type");
-	}
+	// A copy of the reference under the new number: the same kind, name, numbers, switches,
+	// envelope resets and kit keys. It is not made as a new instrument first, whose search would
+	// claim entries the clone never uses (and, with unused entries cleared, reset them).
+	std::unique_ptr<AbstractInstrument> inst = ref->clone();
+	inst->setNumber(n);
+	addInstrument(inst.get());
+	inst.release();
 }
 
 void InstrumentsManager::deepCloneInstrument(int n, int r)

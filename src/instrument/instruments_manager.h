@@ -164,6 +164,7 @@ public:
 	std::vector<std::string> getInstrumentNameList() const;
 
 	// Cloning, duplicates and clean-up.
+	// Instrument n as a copy of r under its own number, using the same entries; takes no entry.
 	void cloneInstrument(int n, int r);
 	// When a table has no unused entry left for a copy, the clone shares the reference's entry instead.
 	void deepCloneInstrument(int n, int r);

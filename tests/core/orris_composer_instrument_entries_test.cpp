@@ -292,13 +292,20 @@ struct Source
 	}
 };
 
-// Whether any entry of the module file holds the content.
-bool moduleHolds(const std::vector<uint8_t>& module, const Kind& kind, const Content& content)
+// The instruments and entries a module file holds.
+std::shared_ptr<InstrumentsManager> readModule(const std::vector<uint8_t>& module)
 {
 	io::BinaryContainer c(module);
 	auto mod = std::make_shared<Module>();
 	auto insts = std::make_shared<InstrumentsManager>(true);
 	io::ModuleIO::getInstance()->loadModule(c, mod, insts);
+	return insts;
+}
+
+// Whether any entry of the module file holds the content.
+bool moduleHolds(const std::vector<uint8_t>& module, const Kind& kind, const Content& content)
+{
+	const std::shared_ptr<InstrumentsManager> insts = readModule(module);
 	for (int k = 0; k < static_cast<int>(InstrumentsManager::TABLE_SIZE); ++k) {
 		if (kind.stored(*insts, k) == content) return true;
 	}
@@ -389,7 +396,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, InstrumentEntries,
 											::testing::Values(Meanwhile::TakenAndEdited, Meanwhile::EditedAndLeft),
 											::testing::Bool()),
 						 caseName);
-}
 
 // With no entry left that holds nothing, the instrument that comes back uses its old entry as
 // the user left it rather than clear an edit of the user's: every sample but one holds data.
@@ -422,4 +428,78 @@ TEST(InstrumentEntriesFull, an_instrument_with_no_empty_entry_left_keeps_the_use
 		ASSERT_TRUE(oc.redo());
 		EXPECT_TRUE(sameFile(saved(oc), before));
 	}
+}
+
+// A shallow clone shares every entry of its source, so it takes none: an unused entry that the
+// user edited, left behind when the instruments that used it were removed, keeps the edit, and
+// the clone's undo gives the module back byte for byte.
+struct CloneCase
+{
+	const char* name;
+	InstrumentType type;
+	// Instrument 1 on an entry of its own that the user edits, the first a new instrument could
+	// take once it is unused; instrument 2 the clone's source.
+	void (*prepare)(OrrisComposer& oc);
+	bool (*editKept)(const InstrumentsManager& m);
+};
+
+void PrintTo(const CloneCase& c, std::ostream* os) { *os << c.name; }
+
+const CloneCase CLONE_CASES[] = {
+	{ "fm_envelope", InstrumentType::FM,
+	  [](OrrisComposer& oc) {
+		  oc.setInstrumentFMEnvelope(1, 1);
+		  oc.setEnvelopeFMParameter(1, FMEnvelopeParameter::AL, 3);
+		  oc.setEnvelopeFMParameter(1, FMEnvelopeParameter::TL1, 99);
+		  oc.setInstrumentFMEnvelope(2, 2);
+	  },
+	  [](const InstrumentsManager& m) {
+		  return m.getEnvelopeFMParameter(1, FMEnvelopeParameter::AL) == 3
+				 && m.getEnvelopeFMParameter(1, FMEnvelopeParameter::TL1) == 99;
+	  } },
+	{ "adpcm_sample", InstrumentType::ADPCM,
+	  [](OrrisComposer& oc) {
+		  oc.setInstrumentADPCMSample(1, 0);
+		  oc.storeSampleADPCMRawSample(0, sampleBytes(5, 80));
+		  oc.setInstrumentADPCMSample(2, 2);
+	  },
+	  [](const InstrumentsManager& m) { return m.getSampleADPCMRawSample(0) == sampleBytes(5, 80); } },
+};
+
+class ShallowClone : public ::testing::TestWithParam<std::tuple<CloneCase, bool>>
+{
+};
+
+TEST_P(ShallowClone, takes_no_entry_and_its_undo_gives_the_module_back_byte_for_byte)
+{
+	const auto& [c, overwrite] = GetParam();
+	auto config = configuration(overwrite);
+	OrrisComposer oc(config);
+	oc.addInstrument(1, c.type, "edited");
+	oc.addInstrument(2, c.type, "source");
+	c.prepare(oc);
+	// A second user of the edited entry, then both go: the entry stays, unused, with its edits.
+	oc.cloneInstrument(3, 1);
+	oc.removeInstrument(3);
+	oc.removeInstrument(1);
+	const std::vector<uint8_t> before = saved(oc);
+	const auto holdsEdit = [&](const std::vector<uint8_t>& module) { return c.editKept(*readModule(module)); };
+	ASSERT_TRUE(holdsEdit(before));
+
+	oc.cloneInstrument(4, 2);
+	EXPECT_TRUE(sameFile(instrumentFile(oc, 4), instrumentFile(oc, 2)));
+	EXPECT_TRUE(holdsEdit(saved(oc))) << "the clone cleared an entry it does not use";
+	ASSERT_TRUE(oc.undo());
+	EXPECT_TRUE(sameFile(saved(oc), before)) << "the module after the clone's undo";
+	ASSERT_TRUE(oc.redo());
+	EXPECT_TRUE(holdsEdit(saved(oc)));
+	ASSERT_TRUE(oc.undo());
+	EXPECT_TRUE(sameFile(saved(oc), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShallowClone, ::testing::Combine(::testing::ValuesIn(CLONE_CASES), ::testing::Bool()),
+						 [](const ::testing::TestParamInfo<std::tuple<CloneCase, bool>>& info) {
+							 return std::string(std::get<0>(info.param).name)
+									+ (std::get<1>(info.param) ? "_overwriting_unused_unedited" : "_clearing_unused");
+						 });
 }
