@@ -560,44 +560,71 @@ KeptInstrument InstrumentsManager::keepInstrument(int n) const
 void InstrumentsManager::restoreInstrument(const KeptInstrument& kept)
 {
 	std::unique_ptr<AbstractInstrument> inst = kept.instrument->clone();
-	// Where each entry the instrument used ends up: an instrument using one entry twice finds it
-	// once.
-	std::map<std::pair<const void*, int>, int> placed;
+	// Every entry the instrument used is placed before anything is written, so that a copy
+	// moved elsewhere never lands on an entry that another of its uses goes back to, and two
+	// uses share an entry only when they shared it when the instrument was kept. Entries are
+	// told apart by table and number; an instrument using one entry twice meets it twice.
+	using Key = std::pair<const void*, int>;
+	struct Place
+	{
+		int at = -1;  // -1: a new home is still to be found
+		bool write = false;
+		bool written = false;
+	};
+	std::map<Key, Place> places;
+	std::set<Key> reserved;
 	std::size_t i = 0;
+	Kinds::forEachUse(*this, *inst, [&](auto& table, int k, auto) {
+		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
+		const KeptInstrument::Use& use = kept.uses.at(i++);
+		const Key key(&table, k);
+		if (places.count(key) != 0) return;
+		Place& place = places[key];
+		const std::shared_ptr<Entry> now = entryAt(table, k);
+		const std::multiset<int> users = now->getUserInstruments();
+		if (!users.empty()) {
+			// Used by an instrument that shared it then: shared again as it is now, with the
+			// edits made since, which are theirs as much as this one's. Used only by others: it
+			// stays theirs.
+			if (std::any_of(users.begin(), users.end(), [&](int u) { return use.sharers.count(u) != 0; })) place.at = k;
+		}
+		else if (!now->isEdited() || *now == *std::static_pointer_cast<const Entry>(use.copy)) {
+			// Nothing in it that the instrument did not leave there, or nothing at all.
+			place.at = k;
+			place.write = true;
+		}
+		// Else someone edited it after the instrument left it; the edit stays.
+		if (place.at != -1) reserved.insert(key);
+	});
+
+	i = 0;
 	Kinds::forEachUse(*this, *inst, [&](auto& table, int k, auto renumber) {
 		using Entry = typename std::decay_t<decltype(table)>::value_type::element_type;
 		const KeptInstrument::Use& use = kept.uses.at(i++);
-		const auto key = std::make_pair(static_cast<const void*>(&table), k);
-		if (const auto it = placed.find(key); it != placed.end()) {
-			renumber(it->second);
-			return;
-		}
-		const auto copy = std::static_pointer_cast<const Entry>(use.copy);
-		const auto put = [&](int at) {
-			std::shared_ptr<Entry> fresh(copy->clone());
-			fresh->setNumber(at);
-			fresh->clearUserInstruments();
-			std::atomic_store(&table[static_cast<std::size_t>(at)], fresh);
-		};
-		const std::multiset<int> users = entryAt(table, k)->getUserInstruments();
-		int at = k;
-		if (users.empty()) {
-			put(k);
-		}
-		else if (std::none_of(users.begin(), users.end(), [&](int u) { return use.sharers.count(u) != 0; })) {
-			// The entry went to other instruments meanwhile: theirs stays as it is, and this
-			// instrument gets its own copy where there is room (as a new one would take it), or
-			// shares theirs where there is none.
-			const int free = findFirstAssignableProperty(table, overwriteUnusedUnedited, 0);
-			if (free != -1) {
-				at = free;
-				put(at);
-				renumber(at);
+		Place& place = places.at(Key(&table, k));
+		if (place.at == -1) {
+			// Its own copy in an entry that holds nothing of anyone's and that no other use of
+			// this instrument goes to, whatever the overwrite setting; with none left it shares
+			// the entry as it is now, as a new instrument shares when a kind is full.
+			place.at = k;
+			for (std::size_t j = 0; j < table.size(); ++j) {
+				const auto e = table.peek(j);
+				if (reserved.count(Key(&table, static_cast<int>(j))) != 0) continue;
+				if (e && (e->isUserInstrument() || e->isEdited())) continue;
+				place.at = static_cast<int>(j);
+				place.write = true;
+				break;
 			}
+			reserved.insert(Key(&table, place.at));
 		}
-		// Else it is shared again with the instruments that shared it, and the edits made to it since
-		// are theirs as much as this one's.
-		placed[key] = at;
+		if (place.write && !place.written) {
+			std::shared_ptr<Entry> fresh(std::static_pointer_cast<const Entry>(use.copy)->clone());
+			fresh->setNumber(place.at);
+			fresh->clearUserInstruments();
+			std::atomic_store(&table[static_cast<std::size_t>(place.at)], fresh);
+			place.written = true;
+		}
+		if (place.at != k) renumber(place.at);
 	});
 	addInstrument(inst.get());
 	inst.release();
@@ -1267,70 +1294,14 @@ void InstrumentsManager::cloneInstrument(int n, int r)
 {
 	const std::shared_ptr<AbstractInstrument> ref = instruments.at(static_cast<std::size_t>(r));
 	if (!ref) throw std::invalid_argument("empty instrument slot");
-	addInstrument(n, ref->getType(), ref->getName());
 	instruments.at(static_cast<std::size_t>(n));
-
-	switch (ref->getType()) {
-	case InstrumentType::FM: {
-		const auto& src = instrumentOfKind<InstrumentFM>(ref);
-		setInstrumentFMEnvelope(n, src.getEnvelopeNumber());
-		setInstrumentFMLFO(n, src.getLFONumber());
-		if (src.getLFOEnabled()) setInstrumentFMLFOEnabled(n, true);
-		for (FMEnvelopeParameter p : envFmParams()) {
-			setInstrumentFMOperatorSequence(n, p, src.getOperatorSequenceNumber(p));
-			if (src.getOperatorSequenceEnabled(p)) setInstrumentFMOperatorSequenceEnabled(n, p, true);
-		}
-		for (FMOperatorType t : FM_OP_TYPES) {
-			setInstrumentFMArpeggio(n, t, src.getArpeggioNumber(t));
-			if (src.getArpeggioEnabled(t)) setInstrumentFMArpeggioEnabled(n, t, true);
-			setInstrumentFMPitch(n, t, src.getPitchNumber(t));
-			if (src.getPitchEnabled(t)) setInstrumentFMPitchEnabled(n, t, true);
-			setInstrumentFMEnvelopeResetEnabled(n, t, src.getEnvelopeResetEnabled(t));
-		}
-		setInstrumentFMPan(n, src.getPanNumber());
-		if (src.getPanEnabled()) setInstrumentFMPanEnabled(n, true);
-		break;
-	}
-	case InstrumentType::SSG: {
-		const auto& src = instrumentOfKind<InstrumentSSG>(ref);
-		setInstrumentSSGWaveform(n, src.getWaveformNumber());
-		if (src.getWaveformEnabled()) setInstrumentSSGWaveformEnabled(n, true);
-		setInstrumentSSGToneNoise(n, src.getToneNoiseNumber());
-		if (src.getToneNoiseEnabled()) setInstrumentSSGToneNoiseEnabled(n, true);
-		setInstrumentSSGEnvelope(n, src.getEnvelopeNumber());
-		if (src.getEnvelopeEnabled()) setInstrumentSSGEnvelopeEnabled(n, true);
-		setInstrumentSSGArpeggio(n, src.getArpeggioNumber());
-		if (src.getArpeggioEnabled()) setInstrumentSSGArpeggioEnabled(n, true);
-		setInstrumentSSGPitch(n, src.getPitchNumber());
-		if (src.getPitchEnabled()) setInstrumentSSGPitchEnabled(n, true);
-		break;
-	}
-	case InstrumentType::ADPCM: {
-		const auto& src = instrumentOfKind<InstrumentADPCM>(ref);
-		setInstrumentADPCMSample(n, src.getSampleNumber());
-		setInstrumentADPCMEnvelope(n, src.getEnvelopeNumber());
-		if (src.getEnvelopeEnabled()) setInstrumentADPCMEnvelopeEnabled(n, true);
-		setInstrumentADPCMArpeggio(n, src.getArpeggioNumber());
-		if (src.getArpeggioEnabled()) setInstrumentADPCMArpeggioEnabled(n, true);
-		setInstrumentADPCMPitch(n, src.getPitchNumber());
-		if (src.getPitchEnabled()) setInstrumentADPCMPitchEnabled(n, true);
-		setInstrumentADPCMPan(n, src.getPanNumber());
-		if (src.getPanEnabled()) setInstrumentADPCMPanEnabled(n, true);
-		break;
-	}
-	case InstrumentType::Drumkit: {
-		const auto& src = instrumentOfKind<InstrumentDrumkit>(ref);
-		for (int key : src.getAssignedKeys()) {
-			setInstrumentDrumkitSamplesEnabled(n, key, true);
-			setInstrumentDrumkitSamples(n, key, src.getSampleNumber(key));
-			setInstrumentDrumkitPitch(n, key, src.getPitch(key));
-			setInstrumentDrumkitPan(n, key, src.getPan(key));
-		}
-		break;
-	}
-	default:
-		throw std::invalid_argument("invalid instrument type");
-	}
+	// A copy of the reference under the new number: the same kind, name, numbers, switches,
+	// envelope resets and kit keys. It is not made as a new instrument first, whose search would
+	// claim entries the clone never uses (and, with unused entries cleared, reset them).
+	std::unique_ptr<AbstractInstrument> inst = ref->clone();
+	inst->setNumber(n);
+	addInstrument(inst.get());
+	inst.release();
 }
 
 void InstrumentsManager::deepCloneInstrument(int n, int r)

@@ -140,11 +140,13 @@ public:
 	std::unique_ptr<AbstractInstrument> removeInstrument(int n);
 	// Instrument n as it stands, with copies of the entries it uses (see KeptInstrument).
 	KeptInstrument keepInstrument(int n) const;
-	// Puts a kept instrument back into its slot, which must be free. An entry it used that has no
-	// users now gets the kept contents back; one that is used by an instrument that shared it then
-	// is shared again as it is now; one that went to other instruments meanwhile stays theirs, and
-	// the instrument gets a copy in the first entry a new instrument could take (or shares it when
-	// there is none).
+	// Puts a kept instrument back into its slot, which must be free. Each entry it used goes back
+	// to its own number when that entry holds nothing but what the instrument left there (or
+	// nothing at all), or when an instrument that shared it then uses it now (shared again as it
+	// is now). An entry that other instruments took meanwhile stays theirs, and one edited since
+	// the instrument left it keeps the edit: the instrument gets its own copy in an entry without
+	// users or edits, whatever the overwrite setting (or shares the entry as it is when there is
+	// none). Two uses share an entry only when they shared it when it was kept.
 	void restoreInstrument(const KeptInstrument& kept);
 	// Copies of every entry without users, which an add or a deep clone may take and fill. Calling
 	// the result with the instrument that took them puts back what those of its entries held that
@@ -162,6 +164,7 @@ public:
 	std::vector<std::string> getInstrumentNameList() const;
 
 	// Cloning, duplicates and clean-up.
+	// Instrument n as a copy of r under its own number, using the same entries; takes no entry.
 	void cloneInstrument(int n, int r);
 	// When a table has no unused entry left for a copy, the clone shares the reference's entry instead.
 	void deepCloneInstrument(int n, int r);

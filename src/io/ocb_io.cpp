@@ -174,6 +174,10 @@ public:
 	{
 	}
 
+	// How many properties of the kind the instrument takes, when that may be more than one, so
+	// that a refusal can say how many it needed.
+	void expect(int bodyCode, size_t count) { expected_[bodyCode] = count; }
+
 	// A new number for stored property `stored` of the kind, its contents read when the bank
 	// holds them; failPos is reported when no number is free. Within one instrument, one
 	// stored number of a kind always maps to one new number.
@@ -184,7 +188,11 @@ public:
 		if (it != mapped.end()) return it->second;
 		std::vector<int>& given = taken_[bodyCode];
 		const int n = findFreePropertyNumber(m_, bodyCode, given);
-		if (n < 0) throw PropertyTableFullError(FileType::Bank, failPos, propertyKindName(bodyCode));
+		if (n < 0) {
+			const auto expected = expected_.find(bodyCode);
+			const size_t needed = std::max(expected == expected_.end() ? 1 : expected->second, given.size() + 1);
+			throw propertyTableFull(FileType::Bank, failPos, bodyCode, needed, given.size());
+		}
 		given.push_back(n);
 		mapped[stored] = n;
 		const bool adpcmPan = bodyCode == PROPERTY_PAN_ADPCM && fileCode == BANK_PAN_ADPCM_CODE;
@@ -207,7 +215,22 @@ private:
 	PropertyReadRules rules_;
 	std::unordered_map<int, std::unordered_map<int, int>> mapped_;
 	std::unordered_map<int, std::vector<int>> taken_;
+	std::unordered_map<int, size_t> expected_;
 };
+
+// The distinct stored numbers among the switched-on reference bytes at the positions.
+size_t distinctReferences(const BinaryContainer& ctr, const std::vector<size_t>& positions)
+{
+	std::vector<int> numbers;
+	for (size_t pos : positions) {
+		const uint8_t byte = ctr.readUint8(pos);
+		if (!referenceEnabled(byte)) continue;
+		if (std::find(numbers.begin(), numbers.end(), referenceNumber(byte)) == numbers.end()) {
+			numbers.push_back(referenceNumber(byte));
+		}
+	}
+	return numbers.size();
+}
 
 // A reference byte at pos: off keeps the stored number; on takes a new one.
 void reference(const BinaryContainer& ctr, size_t pos, InstrumentBuilder& b, int fileCode, int bodyCode,
@@ -365,6 +388,8 @@ AbstractInstrument* OcbIO::loadInstrument(const BinaryContainer& instCtr, const 
 		}
 		// All operators first, then operators 1-4; every failure names the byte after the
 		// all-operators reference of its kind.
+		b.expect(PROPERTY_ARPEGGIO_FM, distinctReferences(instCtr, { k + 41, k + 44, k + 45, k + 46, k + 47 }));
+		b.expect(PROPERTY_PITCH_FM, distinctReferences(instCtr, { k + 42, k + 48, k + 49, k + 50, k + 51 }));
 		for (size_t t = 0; t < ALL_OP_TYPES.size(); ++t) {
 			const FMOperatorType op = ALL_OP_TYPES[t];
 			reference(instCtr, t == 0 ? k + 41 : k + 43 + t, b, PROPERTY_ARPEGGIO_FM, PROPERTY_ARPEGGIO_FM, k + 42,
@@ -442,6 +467,12 @@ AbstractInstrument* OcbIO::loadInstrument(const BinaryContainer& instCtr, const 
 		auto kit = std::make_unique<InstrumentDrumkit>(instNum, name, m.get());
 		const int keys = instCtr.readUint8(k + 1);
 		const size_t entry = withPan ? 4 : 3;
+		std::vector<int> samples;
+		for (int i = 0; i < keys; ++i) {
+			const int stored = instCtr.readUint8(k + 3 + entry * static_cast<size_t>(i));
+			if (std::find(samples.begin(), samples.end(), stored) == samples.end()) samples.push_back(stored);
+		}
+		b.expect(PROPERTY_SAMPLE_ADPCM, samples.size());
 		for (int i = 0; i < keys; ++i) {
 			const size_t at = k + 2 + entry * static_cast<size_t>(i);
 			const int key = instCtr.readUint8(at);

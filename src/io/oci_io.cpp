@@ -300,10 +300,10 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 	// The property section is the last of the file.
 	if (pr.end() != ctr.size()) throw FileCorruptionError(FileType::Instrument, pr.end());
 
-	// First pass: every record gets its number before any is read.
+	// First pass: every record is checked, then every record gets its number before any is read.
 	struct Record { size_t bodyAt; int code; int number; };
 	std::vector<Record> records;
-	std::unordered_map<int, std::vector<int>> taken;
+	std::unordered_map<int, int> recordsOfCode;
 	int sampleRecords = 0;
 	while (pr.remaining() > 0) {
 		const size_t codeAt = pr.position();
@@ -314,12 +314,11 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 		if (kind == InstrumentType::Drumkit && keysOfSample.count(sampleRecords++) == 0) {
 			throw FileCorruptionError(FileType::Instrument, codeAt);
 		}
-		std::vector<int>& given = taken[code];
 		// Every record is one the instrument uses. A kind has one, but for the FM arpeggios and
 		// pitches that operators name by their index and the samples that drum-kit keys name:
 		// a second one, or one that nothing names, is a copy, which would merge into the first
 		// record's property or stay in the module unused.
-		const int index = static_cast<int>(given.size());
+		const int index = recordsOfCode[code]++;
 		const auto named = [index](const std::array<int, 5>& indices) {
 			return std::find(indices.begin(), indices.end(), index) != indices.end();
 		};
@@ -332,10 +331,7 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 		else if (kind != InstrumentType::Drumkit) {
 			pr.check(index == 0, codeAt);
 		}
-		const int number = findFreePropertyNumber(*m, code, given);
-		if (number < 0) throw PropertyTableFullError(FileType::Instrument, bodyAt, propertyKindName(code));
-		given.push_back(number);
-		records.push_back({ bodyAt, code, number });
+		records.push_back({ bodyAt, code, -1 });
 		pr.skip(len);
 	}
 
@@ -343,6 +339,19 @@ AbstractInstrument* OciIO::load(const BinaryContainer& ctr, const std::string&,
 	// number in the module.
 	for (const auto& [sampleIndex, keyAt] : firstKeyOfSample) {
 		if (sampleIndex >= sampleRecords) throw FileCorruptionError(FileType::Instrument, keyAt);
+	}
+
+	// The numbers, once the file is known to hold what it says: a kind without room enough is
+	// told with how many entries of it the instrument needs and how many were free.
+	std::unordered_map<int, std::vector<int>> taken;
+	for (Record& r : records) {
+		std::vector<int>& given = taken[r.code];
+		r.number = findFreePropertyNumber(*m, r.code, given);
+		if (r.number < 0) {
+			throw propertyTableFull(FileType::Instrument, r.bodyAt, r.code, static_cast<size_t>(recordsOfCode[r.code]),
+									given.size());
+		}
+		given.push_back(r.number);
 	}
 
 	// Second pass: read each record into its number and connect it to the instrument.

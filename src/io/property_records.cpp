@@ -6,6 +6,7 @@
 #include "io/file_corruption_error.h"
 #include "io/fm_io_tables.h"
 #include "io/native_file.h"
+#include "io/property_table_full_error.h"
 #include "io/record_reader.h"
 #include "io/version.h"
 #include "module/note.h"
@@ -778,5 +779,33 @@ std::string propertyKindName(int code)
 	case PROPERTY_PAN_ADPCM: return "ADPCM pan";
 	default: return "property";
 	}
+}
+
+std::string propertyKindPluralName(int code)
+{
+	if (code >= PROPERTY_OPERATOR_SEQUENCE_FM_FIRST && code <= PROPERTY_OPERATOR_SEQUENCE_FM_LAST) return "FM operator sequences";
+	switch (code) {
+	case PROPERTY_ENVELOPE_FM: return "FM envelopes";
+	case PROPERTY_LFO_FM: return "FM LFOs";
+	case PROPERTY_ARPEGGIO_FM: return "FM arpeggios";
+	case PROPERTY_PITCH_FM: return "FM pitches";
+	case PROPERTY_PAN_FM: return "FM pans";
+	case PROPERTY_WAVEFORM_SSG: return "SSG waveforms";
+	case PROPERTY_TONE_NOISE_SSG: return "SSG tone/noise sequences";
+	case PROPERTY_ENVELOPE_SSG: return "SSG envelopes";
+	case PROPERTY_ARPEGGIO_SSG: return "SSG arpeggios";
+	case PROPERTY_PITCH_SSG: return "SSG pitches";
+	case PROPERTY_SAMPLE_ADPCM: return "ADPCM samples";
+	case PROPERTY_ENVELOPE_ADPCM: return "ADPCM envelopes";
+	case PROPERTY_ARPEGGIO_ADPCM: return "ADPCM arpeggios";
+	case PROPERTY_PITCH_ADPCM: return "ADPCM pitches";
+	case PROPERTY_PAN_ADPCM: return "ADPCM pans";
+	default: return "properties";
+	}
+}
+
+PropertyTableFullError propertyTableFull(FileType type, size_t position, int code, size_t needed, size_t free)
+{
+	return PropertyTableFullError(type, position, propertyKindName(code), propertyKindPluralName(code), needed, free);
 }
 }

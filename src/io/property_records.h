@@ -55,6 +55,12 @@ struct PropertyReadRules
 bool isPropertyCode(int code);
 // The name of the property kind of a record code, as the program says it ("FM arpeggio").
 std::string propertyKindName(int code);
+// The same for several of them ("FM arpeggios").
+std::string propertyKindPluralName(int code);
+// The refusal when a property of the code finds no free entry: needed of the kind for the
+// instrument, free of them found before.
+class PropertyTableFullError;
+PropertyTableFullError propertyTableFull(FileType type, size_t position, int code, size_t needed, size_t free);
 // Width in bytes of the body's length field: 1, 2 or 4 (2 for codes that no kind uses).
 size_t propertyLengthWidth(int code);
 // The value of the length field of the body at pos.

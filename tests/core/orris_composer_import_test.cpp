@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 #include "core/facade_rig.h"
 #include "core/instrument_fixtures.h"
+#include "instrument/instruments_manager.h"
 #include "io/bank.h"
 #include "io/bank_io.h"
 #include "io/file_io_error.h"
@@ -201,4 +206,139 @@ TEST_F(ImportTest, AFullTableRefusesAnInstrumentByTheKindThatIsFull)
 	EXPECT_TRUE(instrument_fixtures::sameFile(saved(*oc), before));
 	EXPECT_EQ(refusedKind([&] { oc->importInstrument(*bank, 0, 127); }), "FM arpeggio");
 	EXPECT_TRUE(instrument_fixtures::sameFile(saved(*oc), before));
+}
+
+namespace
+{
+// An instrument that needs more entries of a kind than the module has free is refused with how
+// many it needs and how many are free, and the module stays as it was.
+struct RoomCase
+{
+	const char* name;
+	// Instrument 1 of the source module, which needs `needed` entries of the kind.
+	void (*source)(OrrisComposer& oc);
+	// Uses every entry of the kind but the last `free` ones.
+	void (*fill)(OrrisComposer& oc, int free);
+	const char* kind;
+	size_t needed;
+	size_t free;
+};
+
+const FMOperatorType OP_TYPES[] = { FMOperatorType::All, FMOperatorType::Op1, FMOperatorType::Op2, FMOperatorType::Op3,
+									FMOperatorType::Op4 };
+constexpr int ENTRIES = static_cast<int>(InstrumentsManager::TABLE_SIZE);
+
+// Entry j of the kind on operator type j % 5 of instrument 1 + j / 5.
+void fillOperators(OrrisComposer& oc, int free, void (OrrisComposer::*number)(int, FMOperatorType, int),
+				   void (OrrisComposer::*enable)(int, FMOperatorType, bool))
+{
+	for (int j = 0; j < ENTRIES - free; ++j) {
+		const int n = 1 + j / 5;
+		if (j % 5 == 0) oc.addInstrument(n, InstrumentType::FM, "");
+		(oc.*number)(n, OP_TYPES[j % 5], j);
+		(oc.*enable)(n, OP_TYPES[j % 5], true);
+	}
+}
+
+const RoomCase ROOM_CASES[] = {
+	{ "two_fm_arpeggios_one_free",
+	  [](OrrisComposer& oc) {
+		  oc.addInstrument(1, InstrumentType::FM, "two arpeggios");
+		  oc.setInstrumentFMArpeggio(1, FMOperatorType::All, 1);
+		  oc.setInstrumentFMArpeggioEnabled(1, FMOperatorType::All, true);
+		  oc.setInstrumentFMArpeggio(1, FMOperatorType::Op2, 2);
+		  oc.setInstrumentFMArpeggioEnabled(1, FMOperatorType::Op2, true);
+		  oc.addArpeggioFMSequenceData(2, 60);
+	  },
+	  [](OrrisComposer& oc, int free) {
+		  fillOperators(oc, free, &OrrisComposer::setInstrumentFMArpeggio, &OrrisComposer::setInstrumentFMArpeggioEnabled);
+	  },
+	  "FM arpeggio", 2, 1 },
+	{ "two_fm_arpeggios_none_free",
+	  [](OrrisComposer& oc) {
+		  oc.addInstrument(1, InstrumentType::FM, "two arpeggios");
+		  oc.setInstrumentFMArpeggioEnabled(1, FMOperatorType::All, true);
+		  oc.setInstrumentFMArpeggio(1, FMOperatorType::Op4, 3);
+		  oc.setInstrumentFMArpeggioEnabled(1, FMOperatorType::Op4, true);
+	  },
+	  [](OrrisComposer& oc, int free) {
+		  fillOperators(oc, free, &OrrisComposer::setInstrumentFMArpeggio, &OrrisComposer::setInstrumentFMArpeggioEnabled);
+	  },
+	  "FM arpeggio", 2, 0 },
+	{ "three_fm_pitches_one_free",
+	  [](OrrisComposer& oc) {
+		  oc.addInstrument(1, InstrumentType::FM, "three pitches");
+		  for (int i = 0; i < 3; ++i) {
+			  oc.setInstrumentFMPitch(1, OP_TYPES[i], 4 + i);
+			  oc.setInstrumentFMPitchEnabled(1, OP_TYPES[i], true);
+			  oc.addPitchFMSequenceData(4 + i, 130 + i);
+		  }
+	  },
+	  [](OrrisComposer& oc, int free) {
+		  fillOperators(oc, free, &OrrisComposer::setInstrumentFMPitch, &OrrisComposer::setInstrumentFMPitchEnabled);
+	  },
+	  "FM pitch", 3, 1 },
+	{ "three_kit_samples_two_free",
+	  [](OrrisComposer& oc) {
+		  oc.addInstrument(1, InstrumentType::Drumkit, "three samples");
+		  for (int i = 0; i < 3; ++i) {
+			  oc.setInstrumentDrumkitSampleEnabled(1, 36 + i, true);
+			  oc.setInstrumentDrumkitSample(1, 36 + i, i);
+			  oc.storeSampleADPCMRawSample(i, instrument_fixtures::sampleBytes(i, 64));
+		  }
+	  },
+	  [](OrrisComposer& oc, int free) {
+		  oc.addInstrument(1, InstrumentType::Drumkit, "");
+		  for (int j = 0; j < ENTRIES - free; ++j) {
+			  oc.setInstrumentDrumkitSampleEnabled(1, j, true);
+			  oc.setInstrumentDrumkitSample(1, j, j);
+		  }
+	  },
+	  "ADPCM sample", 3, 2 },
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
+
+class RoomForAnInstrument : public ::testing::TestWithParam<std::tuple<RoomCase, bool>>
+{
+};
+
+TEST_P(RoomForAnInstrument, a_refusal_says_how_many_entries_are_needed_and_how_many_are_free)
+{
+	const auto& [c, overwrite] = GetParam();
+	auto config = makeConfiguration();
+	config->setOverwriteUnusedUnedited(overwrite);
+	OrrisComposer source(config);
+	c.source(source);
+	io::BinaryContainer file;
+	source.saveInstrument(file, 1);
+	io::BinaryContainer bankImage;
+	source.exportInstruments(bankImage, { 1 });
+	std::unique_ptr<AbstractBank> bank(io::BankIO::getInstance()->loadBank(bankImage, "one.ocb"));
+
+	OrrisComposer oc(config);
+	c.fill(oc, static_cast<int>(c.free));
+	const std::vector<uint8_t> before = saved(oc);
+	const auto refusal = [&](const char* what, const std::function<void()>& load) {
+		SCOPED_TRACE(what);
+		try {
+			load();
+			ADD_FAILURE() << "accepted";
+		}
+		catch (const io::PropertyTableFullError& e) {
+			EXPECT_EQ(e.getPropertyKind(), c.kind);
+			EXPECT_EQ(e.getNeeded(), c.needed);
+			EXPECT_EQ(e.getFree(), c.free);
+		}
+		EXPECT_TRUE(instrument_fixtures::sameFile(saved(oc), before)) << "the module after the refusal";
+	};
+	refusal("instrument file", [&] { oc.loadInstrument(file, "voice.oci", 127); });
+	refusal("bank entry", [&] { oc.importInstrument(*bank, 0, 127); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RoomForAnInstrument, ::testing::Combine(::testing::ValuesIn(ROOM_CASES), ::testing::Bool()),
+						 [](const ::testing::TestParamInfo<std::tuple<RoomCase, bool>>& info) {
+							 return std::string(std::get<0>(info.param).name)
+									+ (std::get<1>(info.param) ? "_overwriting_unused_unedited" : "_clearing_unused");
+						 });
 }

@@ -75,9 +75,29 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 					  .arg(static_cast<qulonglong>(me->getPosition()), 0, 10);
 	}
 	else if (auto fe = dynamic_cast<const io::PropertyTableFullError*>(&e)) {
-		reason_ = tr("Could not load the %1. The module has no free %2 left: all %3 are in use.")
-					  .arg(kind, QString::fromStdString(fe->getPropertyKind()))
-					  .arg(InstrumentsManager::TABLE_SIZE);
+		if (fe->getFree() == 0) {
+			reason_ = tr("Could not load the %1. The module has no free %2 left: all %3 are in use.")
+						  .arg(kind, QString::fromStdString(fe->getPropertyKind()))
+						  .arg(InstrumentsManager::TABLE_SIZE);
+		}
+		else {
+			// Some are free, only too few: say how many the instrument needs and how many there are.
+			const qulonglong needed = fe->getNeeded();
+			const QString kinds = QString::fromStdString(fe->getPropertyKinds());
+			if (fe->getFree() == 1) {
+				reason_ = tr("Could not load the %1. The module has no room for %2 more %3: only 1 is free.")
+							  .arg(kind)
+							  .arg(needed)
+							  .arg(kinds);
+			}
+			else {
+				reason_ = tr("Could not load the %1. The module has no room for %2 more %3: only %4 are free.")
+							  .arg(kind)
+							  .arg(needed)
+							  .arg(kinds)
+							  .arg(static_cast<qulonglong>(fe->getFree()));
+			}
+		}
 	}
 	else if (auto ce = dynamic_cast<const io::FileCorruptionError*>(&e)) {
 		reason_ = tr("Could not load the %1. It may be corrupted. Stopped at %2.")

@@ -33,6 +33,9 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 	const io::FileNotExistError missing(io::FileType::Module);
 	const PlainError plain;
 	const io::PropertyTableFullError full(io::FileType::Bank, 77, "FM arpeggio");
+	const io::PropertyTableFullError oneFree(io::FileType::Instrument, 60, "FM arpeggio", "FM arpeggios", 2, 1);
+	const io::PropertyTableFullError twoFree(io::FileType::Bank, 61, "ADPCM sample", "ADPCM samples", 3, 2);
+	const io::PropertyTableFullError noneOfTwoFree(io::FileType::Instrument, 62, "FM pitch", "FM pitches", 2, 0);
 	Case cases[] = {
 		{"corrupt module", {path, true, corrupt}, "Failed to load /home/u/song.ocm.",
 		 "Could not load the module. It may be corrupted. Stopped at 1234."},
@@ -47,6 +50,12 @@ TEST(FileIOErrorMessageBoxTest, words_each_error_kind_and_direction)
 		{"missing path", {path, true, missing}, "Failed to load /home/u/song.ocm.", "Path does not exist."},
 		{"bank entry with every arpeggio in use", {path, true, full}, "Failed to load /home/u/song.ocm.",
 		 "Could not load the bank. The module has no free FM arpeggio left: all 128 are in use."},
+		{"instrument that needs two arpeggios with one free", {path, true, oneFree}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the instrument. The module has no room for 2 more FM arpeggios: only 1 is free."},
+		{"bank entry that needs three samples with two free", {path, true, twoFree}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the bank. The module has no room for 3 more ADPCM samples: only 2 are free."},
+		{"instrument that needs two pitches with none free", {path, true, noneOfTwoFree}, "Failed to load /home/u/song.ocm.",
+		 "Could not load the instrument. The module has no free FM pitch left: all 128 are in use."},
 		{"plain error", {path, true, plain}, "Failed to load /home/u/song.ocm.", ""},
 		{"reading a wav", {path, true, io::FileType::WAV, "rate"}, "Failed to load /home/u/song.ocm.", "rate"},
 		{"exporting vgm", {path, false, io::FileType::VGM, "r"}, "Failed to export to /home/u/song.ocm.", "r"},
