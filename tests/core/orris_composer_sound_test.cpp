@@ -254,3 +254,47 @@ TEST_F(FacadeSoundTest, ConfiguredFMLevelAppliesUnlessTheModuleHasItsOwnMixer)
 	oc->changeConfiguration(config);
 	EXPECT_NEAR(20.0 * std::log10(level() / full), -12.0, 1.0) << "the module's mixer keeps the chip level";
 }
+
+// A drum kit whose keys share samples (36, 38, 42, 46 on samples 0, 1, 2, 1) is removed, another
+// instrument takes one of its samples, and the removal is undone: every key sounds as it did
+// before, each with the tone of its own sample.
+TEST_F(FacadeSoundTest, AKitWhoseRemovalIsUndonePlaysEveryKeyAsBefore)
+{
+	oc->addInstrument(1, InstrumentType::ADPCM, "adpcm");
+	oc->setInstrumentADPCMSample(1, 3);
+	oc->addInstrument(2, InstrumentType::Drumkit, "kit");
+	const double periods[] = { 32.0, 48.0, 72.0 };  // one tone a sample
+	for (int s = 0; s < 3; ++s) ASSERT_TRUE(oc->storeSampleADPCMRawSample(s, sineSample(32000, periods[s])));
+	const std::pair<int, int> keys[] = { { 36, 0 }, { 38, 1 }, { 42, 2 }, { 46, 1 } };
+	for (const auto& [key, sample] : keys) {
+		oc->setInstrumentDrumkitSampleEnabled(2, key, true);
+		oc->setInstrumentDrumkitSample(2, key, sample);
+	}
+	oc->setCurrentTrack(firstTrackOf(*oc, SoundSource::ADPCM));
+	const auto heard = [&](int key) {
+		oc->setCurrentInstrument(2);
+		oc->killSound();
+		EXPECT_TRUE(oc->assignSampleADPCMRawSamples());
+		playTicks(*oc, 5);
+		oc->jamKeyOn(key, true);
+		const Render r = playTicks(*oc, 20);
+		oc->jamKeyOff(key);
+		return window(r.left, 0.03, 0.25);
+	};
+	std::vector<double> before;
+	for (const auto& [key, sample] : keys) {
+		const std::vector<double> tone = heard(key);
+		ASSERT_GT(rms(tone), 100.0) << "key " << key << " is heard";
+		before.push_back(toneFrequency(tone));
+	}
+	ASSERT_GT(std::abs(before[0] - before[1]), 50.0) << "the samples sound apart";
+
+	oc->removeInstrument(2);
+	oc->setInstrumentADPCMSample(1, 1);  // as the ADPCM editor switches it
+	ASSERT_TRUE(oc->undo());
+	for (size_t i = 0; i < std::size(keys); ++i) {
+		const std::vector<double> tone = heard(keys[i].first);
+		EXPECT_GT(rms(tone), 100.0) << "key " << keys[i].first;
+		EXPECT_NEAR(toneFrequency(tone), before[i], before[i] * 0.01) << "key " << keys[i].first;
+	}
+}
