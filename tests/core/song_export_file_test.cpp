@@ -63,6 +63,16 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count)
 
 namespace
 {
+// What a child process wrote into its end of a pipe; closes this end.
+std::string readToEnd(int fd)
+{
+	std::string text;
+	char buffer[1024];
+	for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
+	::close(fd);
+	return text;
+}
+
 class AtomicWrite : public ::testing::Test
 {
 protected:
@@ -350,10 +360,7 @@ TEST_F(AtomicWrite, PastTheFileSizeLimitASaveSaysSoInTheProgramsWords)
 		::_exit(sent ? 0 : 3);
 	}
 	::close(fds[1]);
-	std::string report;
-	char buffer[1024];
-	for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;) report.append(buffer, static_cast<size_t>(n));
-	::close(fds[0]);
+	const std::string report = readToEnd(fds[0]);
 	int status = 0;
 	ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
@@ -453,10 +460,7 @@ std::optional<std::string> runAsOrdinaryUser(const fs::path& reach, const std::f
 		say(work(), 0);
 	}
 	::close(fds[1]);
-	std::string report;
-	char buffer[1024];
-	for (ssize_t n; (n = ::read(fds[0], buffer, sizeof(buffer))) > 0;) report.append(buffer, static_cast<size_t>(n));
-	::close(fds[0]);
+	const std::string report = readToEnd(fds[0]);
 	int status = 0;
 	if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::nullopt;
 	if (WEXITSTATUS(status) == 77) {
