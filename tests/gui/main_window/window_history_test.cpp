@@ -1,6 +1,7 @@
 // The window's undo history beside the facade's, and the modified mark, driven as a user drives
 // them: key presses in the pattern editor and the order list, the menus' actions, Save.
 #include <functional>
+#include <random>
 #include <string>
 #include <QApplication>
 #include <QDialog>
@@ -82,7 +83,7 @@ protected:
 	// Undo until the window has nothing more to undo: the module must be the one opened.
 	void undoToTheStart()
 	{
-		for (int guard = 0; ui->actionUndo->isEnabled() && guard < 100; ++guard) ui->actionUndo->trigger();
+		for (int guard = 0; ui->actionUndo->isEnabled() && guard < 1000; ++guard) ui->actionUndo->trigger();
 		EXPECT_EQ(core().getUndoDepth(), 0u) << "the window's Undo is greyed while the module still holds edits";
 		EXPECT_TRUE(moduleBytes(core()) == opened) << "Undo to the start did not give back the module opened";
 		EXPECT_TRUE(fx.services->messages.empty()) << "an undo or redo was refused";
@@ -312,4 +313,76 @@ TEST_F(WindowHistoryTest, ChangingTheEffectColumnsMarksTheModuleModified)
 	saveAs();
 	pattern()->onShrinkEffectColumnPressed(0);
 	EXPECT_TRUE(window->isWindowModified());
+}
+
+// Many edits, undos, redos and saves in a row, chosen at random but the same every run: after
+// every step both histories agree, the window never claims that the file holds what is shown
+// when it does not, and Undo to the start gives back the module opened.
+TEST_F(WindowHistoryTest, ALongRunOfEditsUndosAndSavesKeepsBothHistoriesAndTheMarkTrue)
+{
+	open();
+	fx.services->onDialog = chooseFirstBankEntry;
+	QByteArray saved = opened;
+	const auto hex = [](int d) { return static_cast<Qt::Key>(d < 10 ? Qt::Key_0 + d : Qt::Key_A + d - 10); };
+	std::mt19937 random(20261229);
+	const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+	const Qt::Key moves[] = { Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right };
+	for (int step = 0; step < 400; ++step) {
+		const int what = pick(14);
+		std::string done;
+		switch (what) {
+		case 0: case 1: case 2:
+			done = "pattern digit";
+			typeInPattern(hex(pick(16)));
+			break;
+		case 3: case 4:
+			done = "order digit";
+			typeInOrders(hex(pick(4)));
+			break;
+		case 5:
+			done = "pattern move";
+			typeInPattern(moves[pick(4)]);
+			break;
+		case 6:
+			done = "order move";
+			typeInOrders(moves[pick(2)]);
+			break;
+		case 7:
+			done = "note";
+			typeInPattern(Qt::Key_Q);
+			break;
+		case 8:
+			done = "duplicate order";
+			if (core().canAddNewOrder(0)) ui->actionDuplicate_Order->trigger();
+			break;
+		case 9:
+			done = "clone";
+			if (core().findFirstFreeInstrumentNumber() != -1) {
+				ui->instrumentList->setCurrentRow(0);
+				ui->actionClone_Instrument->trigger();
+			}
+			break;
+		case 10: case 11:
+			done = "undo";
+			ui->actionUndo->trigger();
+			break;
+		case 12:
+			done = "redo";
+			ui->actionRedo->trigger();
+			break;
+		case 13:
+			done = "save";
+			saveAs();
+			saved = moduleBytes(core());
+			break;
+		}
+		const std::string when = "step " + std::to_string(step) + " (" + done + ")";
+		expectSameDepths(when);
+		if (!window->isWindowModified()) {
+			EXPECT_TRUE(moduleBytes(core()) == saved) << "unmarked, yet the module is not the file, after " << when;
+		}
+		if (testing::Test::HasFailure()) return;
+	}
+	undoToTheStart();
+	fx.services->onDialog = nullptr;
 }
