@@ -567,9 +567,8 @@ void InstrumentsManager::restoreInstrument(const KeptInstrument& kept)
 	using Key = std::pair<const void*, int>;
 	struct Place
 	{
-		int at = -1;  // -1: a new home is still to be found
-		bool write = false;
-		bool written = false;
+		int at = -1;		 // -1: a new home is still to be found
+		bool write = false;	 // the kept copy is still to be written there
 	};
 	std::map<Key, Place> places;
 	std::set<Key> reserved;
@@ -606,23 +605,18 @@ void InstrumentsManager::restoreInstrument(const KeptInstrument& kept)
 			// Its own copy in an entry that holds nothing of anyone's and that no other use of
 			// this instrument goes to, whatever the overwrite setting; with none left it shares
 			// the entry as it is now, as a new instrument shares when a kind is full.
-			place.at = k;
-			for (std::size_t j = 0; j < table.size(); ++j) {
-				const auto e = table.peek(j);
-				if (reserved.count(Key(&table, static_cast<int>(j))) != 0) continue;
-				if (e && (e->isUserInstrument() || e->isEdited())) continue;
-				place.at = static_cast<int>(j);
-				place.write = true;
-				break;
-			}
+			int home = findFirstAssignableProperty(table, true, 0);
+			while (home != -1 && reserved.count(Key(&table, home)) != 0) home = findFirstAssignableProperty(table, true, home + 1);
+			place.at = home == -1 ? k : home;
+			place.write = home != -1;
 			reserved.insert(Key(&table, place.at));
 		}
-		if (place.write && !place.written) {
+		if (place.write) {
 			std::shared_ptr<Entry> fresh(std::static_pointer_cast<const Entry>(use.copy)->clone());
 			fresh->setNumber(place.at);
 			fresh->clearUserInstruments();
 			std::atomic_store(&table[static_cast<std::size_t>(place.at)], fresh);
-			place.written = true;
+			place.write = false;
 		}
 		if (place.at != k) renumber(place.at);
 	});

@@ -758,51 +758,43 @@ size_t loadPropertySection(std::weak_ptr<InstrumentsManager> manager, const Bina
 	return section.end();
 }
 
-std::string propertyKindName(int code)
+namespace
 {
-	if (code >= PROPERTY_OPERATOR_SEQUENCE_FM_FIRST && code <= PROPERTY_OPERATOR_SEQUENCE_FM_LAST) return "FM operator sequence";
-	switch (code) {
-	case PROPERTY_ENVELOPE_FM: return "FM envelope";
-	case PROPERTY_LFO_FM: return "FM LFO";
-	case PROPERTY_ARPEGGIO_FM: return "FM arpeggio";
-	case PROPERTY_PITCH_FM: return "FM pitch";
-	case PROPERTY_PAN_FM: return "FM pan";
-	case PROPERTY_WAVEFORM_SSG: return "SSG waveform";
-	case PROPERTY_TONE_NOISE_SSG: return "SSG tone/noise";
-	case PROPERTY_ENVELOPE_SSG: return "SSG envelope";
-	case PROPERTY_ARPEGGIO_SSG: return "SSG arpeggio";
-	case PROPERTY_PITCH_SSG: return "SSG pitch";
-	case PROPERTY_SAMPLE_ADPCM: return "ADPCM sample";
-	case PROPERTY_ENVELOPE_ADPCM: return "ADPCM envelope";
-	case PROPERTY_ARPEGGIO_ADPCM: return "ADPCM arpeggio";
-	case PROPERTY_PITCH_ADPCM: return "ADPCM pitch";
-	case PROPERTY_PAN_ADPCM: return "ADPCM pan";
-	default: return "property";
+struct KindNames
+{
+	const char* one;
+	const char* many;
+};
+
+KindNames kindNames(int code)
+{
+	if (code >= PROPERTY_OPERATOR_SEQUENCE_FM_FIRST && code <= PROPERTY_OPERATOR_SEQUENCE_FM_LAST) {
+		return { "FM operator sequence", "FM operator sequences" };
 	}
+	switch (code) {
+	case PROPERTY_ENVELOPE_FM: return { "FM envelope", "FM envelopes" };
+	case PROPERTY_LFO_FM: return { "FM LFO", "FM LFOs" };
+	case PROPERTY_ARPEGGIO_FM: return { "FM arpeggio", "FM arpeggios" };
+	case PROPERTY_PITCH_FM: return { "FM pitch", "FM pitches" };
+	case PROPERTY_PAN_FM: return { "FM pan", "FM pans" };
+	case PROPERTY_WAVEFORM_SSG: return { "SSG waveform", "SSG waveforms" };
+	case PROPERTY_TONE_NOISE_SSG: return { "SSG tone/noise", "SSG tone/noise sequences" };
+	case PROPERTY_ENVELOPE_SSG: return { "SSG envelope", "SSG envelopes" };
+	case PROPERTY_ARPEGGIO_SSG: return { "SSG arpeggio", "SSG arpeggios" };
+	case PROPERTY_PITCH_SSG: return { "SSG pitch", "SSG pitches" };
+	case PROPERTY_SAMPLE_ADPCM: return { "ADPCM sample", "ADPCM samples" };
+	case PROPERTY_ENVELOPE_ADPCM: return { "ADPCM envelope", "ADPCM envelopes" };
+	case PROPERTY_ARPEGGIO_ADPCM: return { "ADPCM arpeggio", "ADPCM arpeggios" };
+	case PROPERTY_PITCH_ADPCM: return { "ADPCM pitch", "ADPCM pitches" };
+	case PROPERTY_PAN_ADPCM: return { "ADPCM pan", "ADPCM pans" };
+	default: return { "property", "properties" };
+	}
+}
 }
 
-std::string propertyKindPluralName(int code)
-{
-	if (code >= PROPERTY_OPERATOR_SEQUENCE_FM_FIRST && code <= PROPERTY_OPERATOR_SEQUENCE_FM_LAST) return "FM operator sequences";
-	switch (code) {
-	case PROPERTY_ENVELOPE_FM: return "FM envelopes";
-	case PROPERTY_LFO_FM: return "FM LFOs";
-	case PROPERTY_ARPEGGIO_FM: return "FM arpeggios";
-	case PROPERTY_PITCH_FM: return "FM pitches";
-	case PROPERTY_PAN_FM: return "FM pans";
-	case PROPERTY_WAVEFORM_SSG: return "SSG waveforms";
-	case PROPERTY_TONE_NOISE_SSG: return "SSG tone/noise sequences";
-	case PROPERTY_ENVELOPE_SSG: return "SSG envelopes";
-	case PROPERTY_ARPEGGIO_SSG: return "SSG arpeggios";
-	case PROPERTY_PITCH_SSG: return "SSG pitches";
-	case PROPERTY_SAMPLE_ADPCM: return "ADPCM samples";
-	case PROPERTY_ENVELOPE_ADPCM: return "ADPCM envelopes";
-	case PROPERTY_ARPEGGIO_ADPCM: return "ADPCM arpeggios";
-	case PROPERTY_PITCH_ADPCM: return "ADPCM pitches";
-	case PROPERTY_PAN_ADPCM: return "ADPCM pans";
-	default: return "properties";
-	}
-}
+std::string propertyKindName(int code) { return kindNames(code).one; }
+
+std::string propertyKindPluralName(int code) { return kindNames(code).many; }
 
 PropertyTableFullError propertyTableFull(FileType type, size_t position, int code, size_t needed, size_t free)
 {

@@ -82,21 +82,12 @@ FileIOErrorMessageBox::FileIOErrorMessageBox(const QString& file, bool isInput, 
 		}
 		else {
 			// Some are free, only too few: say how many the instrument needs and how many there are.
-			const qulonglong needed = fe->getNeeded();
-			const QString kinds = QString::fromStdString(fe->getPropertyKinds());
-			if (fe->getFree() == 1) {
-				reason_ = tr("Could not load the %1. The module has no room for %2 more %3: only 1 is free.")
-							  .arg(kind)
-							  .arg(needed)
-							  .arg(kinds);
-			}
-			else {
-				reason_ = tr("Could not load the %1. The module has no room for %2 more %3: only %4 are free.")
-							  .arg(kind)
-							  .arg(needed)
-							  .arg(kinds)
-							  .arg(static_cast<qulonglong>(fe->getFree()));
-			}
+			const QString free = fe->getFree() == 1 ? tr("only 1 is free")
+													: tr("only %1 are free").arg(static_cast<qulonglong>(fe->getFree()));
+			reason_ = tr("Could not load the %1. The module has no room for %2 more %3: %4.")
+						  .arg(kind)
+						  .arg(static_cast<qulonglong>(fe->getNeeded()))
+						  .arg(QString::fromStdString(fe->getPropertyKinds()), free);
 		}
 	}
 	else if (auto ce = dynamic_cast<const io::FileCorruptionError*>(&e)) {

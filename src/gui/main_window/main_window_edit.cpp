@@ -335,14 +335,14 @@ void MainWindow::setOrderListGroupMaximumWidth()
 void MainWindow::setModifiedTrue()
 {
 	isModifiedForNotCommand_ = true;
-	setWindowModified(true);
+	updateModifiedMark();
 }
 
 void MainWindow::markModuleSaved()
 {
 	isModifiedForNotCommand_ = false;
 	comStack_->setClean();
-	setWindowModified(false);
+	updateModifiedMark();
 }
 
 void MainWindow::updateModifiedMark()

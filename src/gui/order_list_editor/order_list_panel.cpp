@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcut>
-#include <QUndoStack>
 #include <QWheelEvent>
 #include "configuration/color_palette.h"
 #include "configuration/configuration.h"
@@ -81,13 +80,8 @@ void OrderListPanel::setCore(std::shared_ptr<OrrisComposer> core)
 
 void OrderListPanel::setCommandStack(std::weak_ptr<QUndoStack> stack)
 {
-	if (auto old = comStack_.lock()) disconnect(old.get(), nullptr, this, nullptr);
 	comStack_ = std::move(stack);
-	if (auto now = comStack_.lock()) {
-		connect(now.get(), &QUndoStack::indexChanged, this, [this] {
-			if (!isPushingEntry_) entryCnt_ = 0;
-		});
-	}
+	digitLink_.follow(comStack_.lock().get(), this, [this] { entryCnt_ = 0; });
 }
 
 void OrderListPanel::setConfiguration(std::shared_ptr<Configuration> config)

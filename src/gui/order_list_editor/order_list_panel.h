@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include "gui/common/digit_entry_link.h"
 #include "gui/common/grid_panel.h"
 #include "gui/order_list_editor/order_list_layout.h"
 #include "gui/order_list_editor/order_position.h"
@@ -140,9 +141,7 @@ private:
 
 	bool isIgnoreToSlider_, isIgnoreToPattern_;
 	int entryCnt_;
-	// While the panel pushes a digit's own entry: every other change of the history ends the
-	// number being typed, as it ends the facade's open entry.
-	bool isPushingEntry_ = false;
+	DigitEntryLink digitLink_;
 	int selectAllState_;
 
 	int centreDrawnOrder_, lastDrawnOrder_;

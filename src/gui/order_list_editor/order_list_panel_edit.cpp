@@ -13,7 +13,6 @@
 #include <QUndoStack>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
-#include "gui/common/digit_entry_push.h"
 #include "gui/order_list_editor/order_clipboard.h"
 #include "gui/order_list_editor/order_list_common_qt_command.h"
 #include "gui/order_list_editor/order_list_menu_rules.h"
@@ -53,11 +52,9 @@ void OrderListPanel::setCellOrderNum(int digit)
 	core_->setOrderPatternDigit(curSongNum_, trackAt(curPos_.track), curPos_.order, digit, second);
 	const HistoryEffect effect = core_->getLastEditEffect();
 	if (effect == HistoryEffect::None) return;
-	const bool merged = effect == HistoryEffect::Merged;
 	if (auto stack = comStack_.lock()) {
-		isPushingEntry_ = true;
-		gui_utils::pushDigitEntry(*stack, new SetPatternToOrderQtCommand(this, curPos_, merged), merged);
-		isPushingEntry_ = false;
+		digitLink_.push(*stack, effect,
+						[this](bool merged) { return new SetPatternToOrderQtCommand(this, curPos_, merged); });
 	}
 	entryCnt_ = (entryCnt_ + 1) % 2;
 	if (!entryCnt_ && !isPlayingWithFollow()) moveCursorToDown(1);
@@ -204,13 +201,12 @@ void OrderListPanel::onPastePressed()
 void OrderListPanel::pasteCopiedCells(const OrderPosition& pos)
 {
 	if (!core_) return;
-	const std::string text = QGuiApplication::clipboard()->text().toStdString();
-	if (const QString why = order_paste_check::refusal(text); !why.isEmpty()) {
+	const auto block = order_clipboard::decode(QGuiApplication::clipboard()->text().toStdString());
+	if (const QString why = order_paste_check::refusal(block); !why.isEmpty()) {
 		reportFailure(why);
 		return;
 	}
-	const auto block = order_clipboard::decode(text);
-	if (!block || pos.track < 0 || pos.order < 0
+	if (pos.track < 0 || pos.order < 0
 		|| !core_->pasteOrderCells(curSongNum_, trackAt(pos.track), pos.order, *block)) {
 		reportFailure();
 		return;

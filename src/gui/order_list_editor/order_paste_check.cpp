@@ -1,14 +1,12 @@
 #include "gui/order_list_editor/order_paste_check.h"
 
 #include <QCoreApplication>
-#include "gui/order_list_editor/order_clipboard.h"
 #include "module/track.h"
 
 namespace order_paste_check
 {
-QString refusal(std::string_view clipboardText)
+QString refusal(const std::optional<Vector2d<int>>& block)
 {
-	const auto block = order_clipboard::decode(clipboardText);
 	if (!block) return QCoreApplication::translate("OrderListPanel", "The clipboard holds no order cells.");
 	constexpr int patterns = static_cast<int>(Track::PATTERN_COUNT);
 	for (const auto& row : *block) {

@@ -177,13 +177,8 @@ PatternEditorPanel::~PatternEditorPanel()
 void PatternEditorPanel::setCore(std::shared_ptr<OrrisComposer> core) { core_ = core; }
 void PatternEditorPanel::setCommandStack(std::weak_ptr<QUndoStack> stack)
 {
-	if (auto old = comStack_.lock()) disconnect(old.get(), nullptr, this, nullptr);
 	comStack_ = stack;
-	if (auto now = stack.lock()) {
-		connect(now.get(), &QUndoStack::indexChanged, this, [this] {
-			if (!isPushingEntry_) entryCnt_ = 0;
-		});
-	}
+	digitLink_.follow(stack.lock().get(), this, [this] { entryCnt_ = 0; });
 }
 void PatternEditorPanel::setConfiguration(std::shared_ptr<Configuration> config)
 {
@@ -279,7 +274,6 @@ void PatternEditorPanel::pushCommand(QUndoCommand* command)
 	if (stack && core_ && core_->getLastEditEffect() == HistoryEffect::Added) stack->push(command);
 	else delete command;
 }
-
 
 void PatternEditorPanel::showError(const QString& text)
 {

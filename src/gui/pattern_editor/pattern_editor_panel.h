@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include "gui/common/digit_entry_link.h"
 #include "gui/common/grid_panel.h"
 #include <functional>
 #include "command/vector_2d.h"
@@ -215,9 +216,7 @@ private:
 	bool isIgnoreToOrder_;
 	bool isPressedPlus_, isPressedMinus_;
 	int entryCnt_;
-	// While the panel pushes a digit's own entry: every other change of the history ends the
-	// value being typed, as it ends the facade's open entry.
-	bool isPushingEntry_ = false;
+	DigitEntryLink digitLink_;
 	int selectAllState_;
 	bool isMuteElse_;
 	int hl1Cnt_, hl2Cnt_;

@@ -7,7 +7,6 @@
 #include <QUndoStack>
 #include "configuration/configuration.h"
 #include "core/orris_composer.h"
-#include "gui/common/digit_entry_push.h"
 #include "gui/common/gui_utils.h"
 #include "gui/pattern_editor/effect_description.h"
 #include "gui/pattern_editor/pattern_editor_common_qt_command.h"
@@ -120,14 +119,9 @@ void PatternEditorPanel::afterEntryMove(bool completed, bool toRight)
 template <typename QtCommand>
 void PatternEditorPanel::pushEntry(const PatternPosition& pos)
 {
-	const HistoryEffect effect = core_->getLastEditEffect();
-	if (effect == HistoryEffect::None) return;
-	const bool merged = effect == HistoryEffect::Merged;
-	auto stack = comStack_.lock();
-	if (!stack) return;
-	isPushingEntry_ = true;
-	gui_utils::pushDigitEntry(*stack, new QtCommand(this, pos, merged), merged);
-	isPushingEntry_ = false;
+	if (auto stack = comStack_.lock()) {
+		digitLink_.push(*stack, core_->getLastEditEffect(), [&](bool merged) { return new QtCommand(this, pos, merged); });
+	}
 }
 
 bool PatternEditorPanel::enterInstrumentData(int key)
